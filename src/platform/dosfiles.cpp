@@ -1,0 +1,238 @@
+#include "platform/dosfiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace kirvo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::vector<std::string> splitPath(std::string_view p) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (char c : p) {
+    if (c == '\\' || c == '/') {
+      if (!cur.empty()) parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) parts.push_back(cur);
+  return parts;
+}
+
+// Splits "NAME.EXT" at its last dot.
+void splitName(std::string_view n, std::string_view& base, std::string_view& ext) {
+  size_t dot = n.rfind('.');
+  if (dot == std::string_view::npos) {
+    base = n;
+    ext = {};
+  } else {
+    base = n.substr(0, dot);
+    ext = n.substr(dot + 1);
+  }
+}
+
+bool isShortName(std::string_view n) {
+  if (n.empty() || n.size() > 12 || n == "." || n == "..") return false;
+  std::string_view base, ext;
+  splitName(n, base, ext);
+  return !base.empty() && base.size() <= 8 && ext.size() <= 3 &&
+         base.find('.') == std::string_view::npos;
+}
+
+// DOS matching of one part: "?" matches one character or the end, "*" the rest.
+bool matchPart(std::string_view pat, std::string_view s) {
+  size_t i = 0;
+  for (; i < pat.size(); ++i) {
+    char p = pat[i];
+    if (p == '*') return true;
+    if (p == '?') continue;
+    if (i >= s.size()) return false;
+    if (std::toupper(static_cast<unsigned char>(p)) != std::toupper(static_cast<unsigned char>(s[i])))
+      return false;
+  }
+  return s.size() <= pat.size();
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool dosWildcardMatch(std::string_view pattern, std::string_view name) {
+  std::string_view pb, pe, nb, ne;
+  splitName(pattern, pb, pe);
+  splitName(name, nb, ne);
+  if (pattern.find('.') == std::string_view::npos) pe = pb == "*" ? "*" : "";
+  return matchPart(pb, nb) && matchPart(pe, ne);
+}
+
+DosFiles::DosFiles(fs::path workingDir) : workingDir_(std::move(workingDir)) {}
+
+fs::path DosFiles::resolve(std::string_view dosPath) const {
+  fs::path base = workingDir_;
+  std::string_view rest = dosPath;
+  if (rest.size() >= 2 && std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':') {
+    rest.remove_prefix(2);
+    base = "/";
+  } else if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) {
+    base = "/";
+  }
+  fs::path p = base;
+  bool existing = true;
+  for (const std::string& part : splitPath(rest)) {
+    if (part == "." || part == "..") {
+      p /= part;
+      continue;
+    }
+    std::error_code ec;
+    if (existing && !fs::exists(p / part, ec)) {
+      std::string match;
+      for (fs::directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string n = it->path().filename().string();
+        if (sameIgnoringCase(n, part)) {
+          match = n;
+          break;
+        }
+      }
+      if (match.empty()) {
+        existing = false;
+        p /= part;
+      } else {
+        p /= match;
+      }
+    } else {
+      p /= part;
+    }
+  }
+  return p;
+}
+
+bool DosFiles::exists(std::string_view dosPath) const {
+  std::error_code ec;
+  return fs::is_regular_file(resolve(dosPath), ec);
+}
+
+std::optional<std::string> DosFiles::read(std::string_view dosPath) const {
+  fs::path p = resolve(dosPath);
+  std::error_code ec;
+  if (fs::is_directory(p, ec)) return std::nullopt;
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return data;
+}
+
+bool DosFiles::write(std::string_view dosPath, std::string_view bytes) const {
+  int fd = ::open(resolve(dosPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, bytes);
+  return ::close(fd) == 0 && ok;
+}
+
+bool DosFiles::append(std::string_view dosPath, std::string_view bytes) const {
+  int fd = ::open(resolve(dosPath).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, bytes);
+  return ::close(fd) == 0 && ok;
+}
+
+bool DosFiles::rewrite(std::string_view dosPath, std::string_view bytes) const {
+  fs::path target = resolve(dosPath);
+  std::string hidden = target.filename().string();
+  hidden.insert(hidden.begin(), '.');
+  hidden.append(".XXXXXX");
+  std::string tmpl = (target.parent_path() / hidden).string();
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return false;
+  struct stat st {};
+  mode_t mode = 0666;
+  if (::stat(target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode &= ~mask;
+  }
+  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (ok && ::rename(tmpl.c_str(), target.c_str()) == 0) return true;
+  ::unlink(tmpl.c_str());
+  return false;
+}
+
+bool DosFiles::remove(std::string_view dosPath) const {
+  fs::path p = resolve(dosPath);
+  std::error_code ec;
+  if (!fs::is_regular_file(p, ec)) return false;
+  return ::unlink(p.c_str()) == 0;
+}
+
+bool DosFiles::rename(std::string_view from, std::string_view to) const {
+  fs::path a = resolve(from);
+  fs::path b = resolve(to);
+  std::error_code ec;
+  if (!fs::is_regular_file(a, ec)) return false;
+  // The same file under another spelling of its name may be renamed; another file may not be
+  // replaced.
+  if (fs::exists(b, ec) && !fs::equivalent(a, b, ec)) return false;
+  return ::rename(a.c_str(), b.c_str()) == 0;
+}
+
+std::optional<std::vector<std::string>> DosFiles::find(std::string_view pattern) const {
+  std::string_view dir, name = pattern;
+  size_t slash = pattern.find_last_of("\\/:");
+  if (slash != std::string_view::npos) {
+    dir = pattern.substr(0, slash + 1);
+    name = pattern.substr(slash + 1);
+  }
+  fs::path d = dir.empty() ? workingDir_ : resolve(dir);
+  std::error_code ec;
+  fs::directory_iterator it(d, ec);
+  if (ec) return std::nullopt;
+  std::vector<std::string> names;
+  for (fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) return std::nullopt;
+    std::string n = it->path().filename().string();
+    if (!isShortName(n) || !dosWildcardMatch(name, n)) continue;
+    if (!it->is_regular_file(ec)) continue;
+    names.push_back(n);
+  }
+  return names;
+}
+
+}  // namespace kirvo

@@ -1,0 +1,51 @@
+// DOS-style files on the host. "\" (and "/") separate directories, a drive letter stands for
+// the root of the host's file system, and every component of a path is found without regard
+// to case, so "MATCH.DAT" opens match.dat and "\HOME\ME\STORMS" finds /home/me/storms.
+// Relative paths are taken from the working directory given at construction.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kirvo {
+
+class DosFiles {
+ public:
+  explicit DosFiles(std::filesystem::path workingDir);
+
+  const std::filesystem::path& workingDir() const { return workingDir_; }
+
+  // The host path of a DOS path: each existing component matched case-insensitively (an
+  // exact match first); components that do not exist are kept as written.
+  std::filesystem::path resolve(std::string_view dosPath) const;
+
+  bool exists(std::string_view dosPath) const;
+  // The whole file, or nullopt when it cannot be opened or read.
+  std::optional<std::string> read(std::string_view dosPath) const;
+  // Creates or truncates the file with these bytes.
+  bool write(std::string_view dosPath, std::string_view bytes) const;
+  // Adds the bytes at the end of the file, creating it when missing.
+  bool append(std::string_view dosPath, std::string_view bytes) const;
+  // Replaces the file whole through a temporary file renamed over it, so a failed write leaves
+  // the old file as it was.
+  bool rewrite(std::string_view dosPath, std::string_view bytes) const;
+  bool remove(std::string_view dosPath) const;
+  // Renames a file; refused when the new name is taken by another file.
+  bool rename(std::string_view from, std::string_view to) const;
+
+  // The names of the plain files matching a DOS wildcard pattern (directory allowed, "*" and
+  // "?" in the name and the extension, case ignored), in the order the directory gives them.
+  // Only names of the 8.3 form are found. nullopt when the directory cannot be searched.
+  std::optional<std::vector<std::string>> find(std::string_view pattern) const;
+
+ private:
+  std::filesystem::path workingDir_;
+};
+
+// True when `name` (an 8.3 name) matches the DOS wildcard `pattern`, ignoring case.
+bool dosWildcardMatch(std::string_view pattern, std::string_view name);
+
+}  // namespace kirvo

@@ -1,0 +1,82 @@
+#include "platform/machine.h"
+
+#include <algorithm>
+
+#include "platform/numtext.h"
+
+namespace kirvo {
+
+Machine::Machine(FrontEnd& frontEnd, Clock& clock, DosFiles files)
+    : frontEnd_(frontEnd), clock_(clock), files_(std::move(files)) {}
+
+void Machine::checkPoint() {
+  frontEnd_.present(display_);
+  // Only an event key at the head of the typed keys is taken, so keys keep their order.
+  while (auto k = frontEnd_.peekKey()) {
+    auto e = events_.trapping(*k);
+    if (!e) break;
+    frontEnd_.popKey();
+    events_.raise(*e);
+    frontEnd_.present(display_);
+  }
+}
+
+Key Machine::waitKey() {
+  for (;;) {
+    frontEnd_.present(display_);
+    frontEnd_.beforeKeyWait(display_);
+    checkPoint();
+    if (auto k = frontEnd_.peekKey()) {
+      frontEnd_.popKey();
+      return *k;
+    }
+    frontEnd_.waitForInput(0.05);
+  }
+}
+
+std::optional<Key> Machine::pollKey() {
+  checkPoint();
+  auto k = frontEnd_.peekKey();
+  if (k) frontEnd_.popKey();
+  return k;
+}
+
+void Machine::wait(double seconds) {
+  frontEnd_.present(display_);
+  frontEnd_.beforeTimedWait(display_);
+  if (clock_.isVirtual()) {
+    clock_.sleep(seconds);
+    checkPoint();
+    return;
+  }
+  // Measured on the time of day, so a wait over midnight ends too.
+  double start = clock_.secondsSinceMidnight();
+  for (;;) {
+    double now = clock_.secondsSinceMidnight();
+    double elapsed = now >= start ? now - start : now + 86400.0 - start;
+    if (elapsed >= seconds) break;
+    checkPoint();
+    clock_.sleep(std::min(0.02, seconds - elapsed));
+  }
+}
+
+void Machine::beep() {
+  if (soundLog_.is_open()) soundLog_ << "beep\n" << std::flush;
+  frontEnd_.beep();
+}
+
+void Machine::tone(double hz, double ticks) {
+  if (soundLog_.is_open())
+    soundLog_ << "tone " << dataNumberText(static_cast<float>(hz)) << ' '
+              << dataNumberText(static_cast<float>(ticks)) << '\n'
+              << std::flush;
+  frontEnd_.tone(hz, ticks);
+  clock_.sleep(ticks / 18.2);
+}
+
+bool Machine::openSoundLog(const std::string& path) {
+  soundLog_.open(path, std::ios::out | std::ios::trunc);
+  return soundLog_.is_open();
+}
+
+}  // namespace kirvo

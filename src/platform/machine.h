@@ -1,0 +1,61 @@
+// The machine the program runs on: display, keyboard with its events, clock, sound and files.
+// One is made in main and handed by reference to the program; nothing above the platform
+// layer reaches the host in any other way.
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/dosfiles.h"
+#include "platform/events.h"
+#include "platform/frontend.h"
+#include "platform/keys.h"
+
+namespace kirvo {
+
+class Machine {
+ public:
+  // The front end and the clock must outlive the machine.
+  Machine(FrontEnd& frontEnd, Clock& clock, DosFiles files);
+
+  Display& display() { return display_; }
+  TextScreen& text() { return display_.text; }
+  Events& events() { return events_; }
+  Clock& clock() { return clock_; }
+  DosFiles& files() { return files_; }
+
+  // Switches to the 80 x 25 text mode (the text screen keeps its cells).
+  void setTextMode() { display_.mode = VideoMode::Text80x25; }
+
+  // Waits for a key; F1/F9/F10 of armed events run their handlers meanwhile.
+  Key waitKey();
+  // A key if one was typed, else nullopt, without waiting.
+  std::optional<Key> pollKey();
+  // Discards keys already typed.
+  void discardTypedKeys() { frontEnd_.discardTypedKeys(); }
+  // A point between two steps of long work: shows the display and delivers pending events.
+  void checkPoint();
+  // Waits `seconds` on the clock; keys typed meanwhile stay typed.
+  void wait(double seconds);
+
+  void beep();
+  // A tone of `hz` lasting `ticks` clock ticks (18.2 a second).
+  void tone(double hz, double ticks);
+
+  // Writes one line per sound ("beep", "tone HZ TICKS") to this file from now on.
+  bool openSoundLog(const std::string& path);
+
+ private:
+  FrontEnd& frontEnd_;
+  Clock& clock_;
+  DosFiles files_;
+  Display display_;
+  Events events_;
+  std::ofstream soundLog_;
+};
+
+}  // namespace kirvo

@@ -1,0 +1,158 @@
+#include "platform/numtext.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace kirvo {
+
+double roundHalfEven(double x) {
+  double r = std::round(x);  // halves away from zero
+  if (std::fabs(x - std::trunc(x)) == 0.5) r = 2.0 * std::round(x / 2.0);
+  return r;
+}
+
+int16_t roundToInt16(double x) {
+  double r = roundHalfEven(x);
+  if (!(r >= std::numeric_limits<int16_t>::min())) return std::numeric_limits<int16_t>::min();
+  if (r > std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
+  return static_cast<int16_t>(r);
+}
+
+namespace {
+
+// Seven significant digits of a single-precision value, trailing zeros and the zero before the
+// point removed, exponent written "E+07" as the classic BASIC does.
+std::string plainNumber(float x) {
+  if (x == 0.0f || std::isnan(x)) return "0";
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(x));
+  std::string s = buf;
+  if (s.compare(0, 2, "0.") == 0) s.erase(0, 1);
+  if (s.compare(0, 3, "-0.") == 0) s.erase(1, 1);
+  return s;
+}
+
+}  // namespace
+
+std::string numberText(float x) {
+  std::string s = plainNumber(x);
+  return s[0] == '-' ? s : " " + s;
+}
+
+std::string numberText(long x) { return (x < 0 ? "" : " ") + std::to_string(x); }
+
+std::string dataNumberText(float x) { return plainNumber(x); }
+
+std::string dataNumberText(long x) { return std::to_string(x); }
+
+namespace {
+
+// Length of the decimal number at the start of s (sign, digits, point, exponent), 0 if none.
+size_t numberPrefix(std::string_view s) {
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+    size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    size_t expDigits = 0;
+    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j, ++expDigits;
+    if (expDigits > 0) i = j;
+  }
+  return i;
+}
+
+std::string_view skipBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return s;
+}
+
+}  // namespace
+
+double textValue(std::string_view text) {
+  text = skipBlanks(text);
+  size_t n = numberPrefix(text);
+  if (n == 0) return 0.0;
+  std::string num(text.substr(0, n));
+  for (char& c : num)
+    if (c == 'D' || c == 'd') c = 'E';
+  return std::strtod(num.c_str(), nullptr);
+}
+
+bool isNumberText(std::string_view text) {
+  text = skipBlanks(text);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return !text.empty() && numberPrefix(text) == text.size();
+}
+
+namespace {
+
+std::string formatNumberField(double value, int width, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+  std::string s = buf;
+  if (s == "-0" || (s.compare(0, 2, "-0") == 0 && s.find_first_not_of("-0.") == std::string::npos))
+    s.erase(0, 1);  // a negative value rounded to zero shows without its sign
+  if (decimals > 0 && width > 0 && s.compare(0, 2, "0.") == 0 &&
+      static_cast<int>(s.size()) > width)
+    s.erase(0, 1);  // ".5" fits where "0.5" would not
+  if (static_cast<int>(s.size()) > width) return "%" + s;
+  return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+}
+
+}  // namespace
+
+std::string formatUsing(std::string_view templ, const std::vector<UsingValue>& values) {
+  std::string out;
+  size_t next = 0;
+  size_t i = 0;
+  while (i < templ.size()) {
+    char c = templ[i];
+    if (c == '\\') {
+      size_t close = templ.find('\\', i + 1);
+      if (close != std::string_view::npos &&
+          templ.substr(i + 1, close - i - 1).find_first_not_of(' ') == std::string_view::npos) {
+        if (next >= values.size()) return out;
+        size_t width = close - i + 1;
+        const auto* text = std::get_if<std::string>(&values[next++]);
+        std::string field = text ? *text : std::string();
+        field.resize(width, ' ');
+        out += field;
+        i = close + 1;
+        continue;
+      }
+    }
+    bool startsNumber = c == '#' || (c == '.' && i + 1 < templ.size() && templ[i + 1] == '#');
+    if (startsNumber) {
+      size_t j = i;
+      int decimals = -1;
+      while (j < templ.size() && (templ[j] == '#' || (templ[j] == '.' && decimals < 0))) {
+        if (templ[j] == '.') {
+          decimals = 0;
+        } else if (decimals >= 0) {
+          ++decimals;
+        }
+        ++j;
+      }
+      if (next >= values.size()) return out;
+      const auto* number = std::get_if<double>(&values[next++]);
+      out += formatNumberField(number ? *number : 0.0, static_cast<int>(j - i),
+                               decimals < 0 ? 0 : decimals);
+      i = j;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace kirvo

@@ -1,0 +1,44 @@
+// The number rules every screen and data file shares: rounding, number texts, the value of a
+// text, and formatted output through print templates.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace kirvo {
+
+// Rounds to the nearest integer; a half goes to the even neighbour (2.5 -> 2, 3.5 -> 4).
+double roundHalfEven(double x);
+// roundHalfEven as a 16-bit integer (saturating at the ends of the range).
+int16_t roundToInt16(double x);
+
+// The screen form of a number: a leading blank when not negative, at most seven significant
+// digits, no trailing zeros, no zero before the point (" .5", "-1.5", " 1013.271").
+std::string numberText(float x);
+// The same for an integer (" 5", "-5").
+std::string numberText(long x);
+// The data-file form: the screen form without the leading blank ("29.77", ".5", "-88").
+std::string dataNumberText(float x);
+std::string dataNumberText(long x);
+
+// The value of a text: the decimal number it starts with after leading blanks, or 0 when it
+// starts with none ("12abc" -> 12, "abc" -> 0, "" -> 0, " -1.5E2" -> -150).
+double textValue(std::string_view text);
+
+// True when the whole text, less surrounding blanks, is one decimal number.
+bool isNumberText(std::string_view text);
+
+// One value handed to a print template: a text for a "\  \" field, a number for a "#" field.
+using UsingValue = std::variant<std::string, double>;
+
+// Formatted output: "\  \" is a text field as wide as the backslashes and the blanks between
+// them (left-justified, cut or padded); "#" digit positions with an optional "." make a number
+// field (right-justified, rounded to the decimals shown, "%" before a number too wide); every
+// other character is printed unchanged. Values fill the fields in order; fields left without a
+// value end the output there.
+std::string formatUsing(std::string_view templ, const std::vector<UsingValue>& values);
+
+}  // namespace kirvo

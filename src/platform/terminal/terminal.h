@@ -1,0 +1,20 @@
+// The terminal front end (ncursesw): the text screen in a real terminal.
+#pragma once
+
+#include <memory>
+
+#include "platform/frontend.h"
+
+namespace kirvo {
+
+// Takes over the terminal until the front end is destroyed; throws std::runtime_error when
+// standard input or output is not a usable terminal.
+std::unique_ptr<FrontEnd> makeTerminalFrontEnd();
+
+// Set when SIGINT, SIGTERM or SIGHUP arrived: the terminal front end ends the run at the next
+// key read by throwing TerminalSignal.
+struct TerminalSignal {
+  int signal;
+};
+
+}  // namespace kirvo

@@ -1,0 +1,56 @@
+// The one settings record of the program and its defaults file kirvo6.DFT.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "cities/tracktocity.h"
+#include "map/mapview.h"
+#include "shell/colortable.h"
+
+namespace kirvo {
+
+class DosFiles;
+
+inline constexpr const char* kDefaultsFileName = "kirvo6.DFT";
+
+// Text values are compared exactly and case-sensitively with their fixed lists.
+struct Settings {
+  std::string autoAdvanceDelay = "0.01";
+  std::string adapterType = "CGA";
+  std::string monitorType = "COLOR";
+  std::string plotterType = "NONE";
+  std::string plotterPort = "NONE";
+  std::string defaultMap = "FULL";
+  std::string stormFilesPath;  // empty, or a directory ending in "\"
+  std::string plotFileName = "KIRVO.PLT";
+  std::string timeZone = "GMT";
+  std::string windUnits = "MPH";
+  std::string pressureUnits = "in";
+  std::array<std::string, 4> stormSlots{"GALV1900.'00", "", "", ""};  // slot 1 is the current storm
+  std::string drawLatLonLines = "Y";
+  std::string autoAdvance = "Y";
+  std::string spareFlag = "N";  // carried through load and save; nothing reads it
+  std::string annotateTrack = "D";
+  std::string plot12HourProjection = "N";
+  std::string pauseBetweenTracks = "N";
+  std::string displayMethod = "S";
+  MapView mapWindow;
+  TrackToCity trackToCity;
+  bool operator==(const Settings&) const = default;
+};
+
+// Sets every field to its default.
+void restoreDefaultSettings(Settings& settings);
+// The five lines of the defaults file, CR LF after each.
+std::string settingsFileText(const Settings& settings);
+// Reads the defaults file into the record; a file that is missing, short or unreadable gives the
+// defaults, which are then written. Never fails towards the caller.
+void loadSettings(const DosFiles& files, Settings& settings);
+// Writes the whole record to the defaults file, replacing it. A file that cannot be written
+// leaves the old one as it was; the record stays valid in memory either way.
+bool saveSettings(const DosFiles& files, const Settings& settings);
+// Fills entries 1 to 22 of the colour table for the monitor of the settings.
+void applyMonitorColors(const Settings& settings, ColorTable& colors);
+
+}  // namespace kirvo

@@ -1,0 +1,43 @@
+#include "shell/startup.h"
+
+#include <cctype>
+
+#include "shell/mainmenu.h"
+#include "shell/program.h"
+#include "shell/settings.h"
+#include "tui/winstore.h"
+
+namespace kirvo {
+
+bool hasSwitch(std::string_view tail, char letter) {
+  for (size_t i = 0; i + 1 < tail.size(); ++i)
+    if (tail[i] == '/' &&
+        std::toupper(static_cast<unsigned char>(tail[i + 1])) ==
+            std::toupper(static_cast<unsigned char>(letter)))
+      return true;
+  return false;
+}
+
+void runKirvo(Machine& machine, std::string_view commandTail) {
+  Program program(machine);
+
+  WINSTORE(program.screen, 0, &program.windowStore, winstore::kInit, 0, 0, 0, 0, 0, 2, 8100);
+  WINSTORE(program.screen, 0, &program.windowStore, winstore::kSave, 0, 1, 1, 25, 80, 1, 0);
+
+  loadSettings(program.files, program.settings);
+  if (hasSwitch(commandTail, 'M')) program.settings.monitorType = "MONOCHROME";
+  if (hasSwitch(commandTail, 'S')) program.startupOptionS = 1;
+  applyMonitorColors(program.settings, program.colors);
+
+  program.palette = builtInPalette();
+
+  machine.events().arm(Event::F1);
+
+  // The second load brings back what /M changed in memory: the switch colours this run's text
+  // screens only.
+  loadSettings(program.files, program.settings);
+  machine.wait(3.0);
+  showMainMenu(program);
+}
+
+}  // namespace kirvo

@@ -1,0 +1,17 @@
+// From start-up to the end of the program.
+#pragma once
+
+#include <string_view>
+
+#include "platform/machine.h"
+
+namespace kirvo {
+
+// Runs the program on the machine with the command tail (the text after the program name).
+// Returns when the user returns to DOS.
+void runKirvo(Machine& machine, std::string_view commandTail);
+
+// True when the tail holds the switch ("/M", "/S") anywhere, in either case.
+bool hasSwitch(std::string_view commandTail, char letter);
+
+}  // namespace kirvo
