@@ -48,7 +48,8 @@ int usageError(const std::string& what) {
 
 std::optional<std::string> readScript(const std::string& path) {
   if (path == "-") {
-    return std::string((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    return std::string((std::istreambuf_iterator<char>(std::cin)),
+                       std::istreambuf_iterator<char>());
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -124,8 +125,10 @@ int main(int argc, char** argv) {
   if (o.frontend != "terminal") return usageError("unknown front end " + o.frontend);
 
   std::unique_ptr<kirvo::Clock> clock;
-  if (today) clock = std::make_unique<kirvo::VirtualClock>(*today);
-  else clock = std::make_unique<kirvo::RealClock>();
+  if (today)
+    clock = std::make_unique<kirvo::VirtualClock>(*today);
+  else
+    clock = std::make_unique<kirvo::RealClock>();
   try {
     auto frontEnd = kirvo::makeTerminalFrontEnd();
     kirvo::Machine machine(*frontEnd, *clock, files);

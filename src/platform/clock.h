@@ -42,7 +42,8 @@ class RealClock : public Clock {
 class VirtualClock : public Clock {
  public:
   // Starts at noon so that short waits never pass midnight.
-  explicit VirtualClock(Date today, double seconds = 12 * 3600.0) : today_(today), seconds_(seconds) {}
+  explicit VirtualClock(Date today, double seconds = 12 * 3600.0)
+      : today_(today), seconds_(seconds) {}
   Date today() override { return today_; }
   double secondsSinceMidnight() override { return seconds_; }
   void sleep(double seconds) override;

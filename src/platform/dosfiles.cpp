@@ -69,7 +69,8 @@ bool matchPart(std::string_view pat, std::string_view s) {
     if (p == '*') return true;
     if (p == '?') continue;
     if (i >= s.size()) return false;
-    if (std::toupper(static_cast<unsigned char>(p)) != std::toupper(static_cast<unsigned char>(s[i])))
+    if (std::toupper(static_cast<unsigned char>(p)) !=
+        std::toupper(static_cast<unsigned char>(s[i])))
       return false;
   }
   return s.size() <= pat.size();

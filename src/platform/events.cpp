@@ -27,7 +27,9 @@ void Events::disarm(Event e) {
   slot(e).pending = false;
 }
 
-void Events::hold(Event e) { slot(e).state = State::Held; }
+void Events::hold(Event e) {
+  slot(e).state = State::Held;
+}
 
 std::optional<Event> Events::trapping(const Key& key) const {
   auto e = eventOfKey(key);

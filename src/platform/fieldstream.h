@@ -11,7 +11,7 @@ namespace kirvo {
 struct Field {
   std::string text;  // without its quotes
   bool quoted = false;
-  int line = 0;      // 1-based line on which the field starts
+  int line = 0;  // 1-based line on which the field starts
 };
 
 class FieldReader {

@@ -41,11 +41,17 @@ std::string numberText(float x) {
   return s[0] == '-' ? s : " " + s;
 }
 
-std::string numberText(long x) { return (x < 0 ? "" : " ") + std::to_string(x); }
+std::string numberText(long x) {
+  return (x < 0 ? "" : " ") + std::to_string(x);
+}
 
-std::string dataNumberText(float x) { return plainNumber(x); }
+std::string dataNumberText(float x) {
+  return plainNumber(x);
+}
 
-std::string dataNumberText(long x) { return std::to_string(x); }
+std::string dataNumberText(long x) {
+  return std::to_string(x);
+}
 
 namespace {
 
@@ -101,8 +107,7 @@ std::string formatNumberField(double value, int width, int decimals) {
   std::string s = buf;
   if (s == "-0" || (s.compare(0, 2, "-0") == 0 && s.find_first_not_of("-0.") == std::string::npos))
     s.erase(0, 1);  // a negative value rounded to zero shows without its sign
-  if (decimals > 0 && width > 0 && s.compare(0, 2, "0.") == 0 &&
-      static_cast<int>(s.size()) > width)
+  if (decimals > 0 && width > 0 && s.compare(0, 2, "0.") == 0 && static_cast<int>(s.size()) > width)
     s.erase(0, 1);  // ".5" fits where "0.5" would not
   if (static_cast<int>(s.size()) > width) return "%" + s;
   return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;

@@ -31,7 +31,9 @@ class TextScreen {
   // Writes one cell by its offset from the top-left cell; offsets off the screen are ignored,
   // as writes past the end of the visible page would be.
   void put(int offset, uint8_t ch, uint8_t attr);
-  void put(int row, int col, uint8_t ch, uint8_t attr) { put((row - 1) * kCols + col - 1, ch, attr); }
+  void put(int row, int col, uint8_t ch, uint8_t attr) {
+    put((row - 1) * kCols + col - 1, ch, attr);
+  }
 
   // The current colours of ordinary output: foreground 0-31 (16-31 blinking), background 0-7.
   void setColor(int fg, int bg);

@@ -13,7 +13,7 @@ struct Choice {
   int row;
   const char* number;
   const char* text;
-  int keyCol;     // column of the highlighted key letter
+  int keyCol;  // column of the highlighted key letter
   char keyLetter;
 };
 

@@ -10,7 +10,9 @@
 
 namespace kirvo {
 
-void restoreDefaultSettings(Settings& settings) { settings = Settings{}; }
+void restoreDefaultSettings(Settings& settings) {
+  settings = Settings{};
+}
 
 std::string settingsFileText(const Settings& s) {
   FieldWriter w;
@@ -37,8 +39,10 @@ bool parseSettings(std::string_view data, Settings& s) {
   bool ok = true;
   auto text = [&](std::string& into) {
     auto t = r.nextText();
-    if (!t) ok = false;
-    else into = *t;
+    if (!t)
+      ok = false;
+    else
+      into = *t;
   };
   auto number = [&]() -> double {
     auto v = r.nextNumber();
@@ -49,12 +53,15 @@ bool parseSettings(std::string_view data, Settings& s) {
     double v = roundHalfEven(number());
     if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max())
       ok = false;
-    else into = static_cast<int16_t>(v);
+    else
+      into = static_cast<int16_t>(v);
   };
   auto single = [&](float& into) {
     double v = number();
-    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) ok = false;
-    else into = static_cast<float>(v);
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+      ok = false;
+    else
+      into = static_cast<float>(v);
   };
   int16_t ignored = 0;
   int16(ignored);

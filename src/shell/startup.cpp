@@ -11,9 +11,8 @@ namespace kirvo {
 
 bool hasSwitch(std::string_view tail, char letter) {
   for (size_t i = 0; i + 1 < tail.size(); ++i)
-    if (tail[i] == '/' &&
-        std::toupper(static_cast<unsigned char>(tail[i + 1])) ==
-            std::toupper(static_cast<unsigned char>(letter)))
+    if (tail[i] == '/' && std::toupper(static_cast<unsigned char>(tail[i + 1])) ==
+                              std::toupper(static_cast<unsigned char>(letter)))
       return true;
   return false;
 }

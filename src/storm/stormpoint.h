@@ -8,8 +8,8 @@ namespace kirvo {
 
 // In a storm file: GMT, knots, millibars. In memory: the time zone and units of the settings.
 struct StormPoint {
-  std::string date;  // "mm/dd/yy"
-  std::string time;  // "hh:mm", 24-hour clock
+  std::string date;     // "mm/dd/yy"
+  std::string time;     // "hh:mm", 24-hour clock
   float latitude = 0;   // degrees north
   float longitude = 0;  // degrees west, positive
   int16_t wind = 0;

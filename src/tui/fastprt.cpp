@@ -10,7 +10,9 @@ void FASTPRT(TextScreen& screen, std::string_view text, int row, int col, int at
   for (char ch : text) screen.put(offset++, static_cast<uint8_t>(ch), attr);
 }
 
-int centredColumn(int length) { return static_cast<int>(roundHalfEven(40.5 - length / 2.0)); }
+int centredColumn(int length) {
+  return static_cast<int>(roundHalfEven(40.5 - length / 2.0));
+}
 
 void FASTPRTC(TextScreen& screen, std::string_view text, int row, int attribute) {
   FASTPRT(screen, text, row, centredColumn(static_cast<int>(text.size())), attribute);

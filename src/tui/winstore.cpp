@@ -17,8 +17,12 @@ void setWord(WindowStore& b, int i, int v) {
   b[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
 }
 
-int offsetOf(const WindowStore& b, int k) { return word(b, 2 * k); }
-int lengthOf(const WindowStore& b, int k) { return word(b, 2 * k + 1); }
+int offsetOf(const WindowStore& b, int k) {
+  return word(b, 2 * k);
+}
+int lengthOf(const WindowStore& b, int k) {
+  return word(b, 2 * k + 1);
+}
 
 // Cells of display pages other than page 0 are not shown; they read as blanks.
 Cell readCell(const TextScreen& s, int page, int row, int col) {

@@ -31,7 +31,7 @@ constexpr int kEmptyRectangle = 11;
 // bytes (at least 1024) and `slot` the number of slots. For kSave and kRestore, the rectangle
 // rows top..bottom, columns left..right of display page `page` is copied into or out of `slot`.
 // `attribute` is not used by these commands.
-int WINSTORE(TextScreen& screen, int attribute, WindowStore* buffer, int command, int page,
-             int top, int left, int bottom, int right, int slot, int size);
+int WINSTORE(TextScreen& screen, int attribute, WindowStore* buffer, int command, int page, int top,
+             int left, int bottom, int right, int slot, int size);
 
 }  // namespace kirvo

@@ -66,6 +66,8 @@ void HeadlessFrontEnd::beforeTimedWait(Display& display) {
   }
 }
 
-void HeadlessFrontEnd::writeFinal(Display& display) { snap(display, "final"); }
+void HeadlessFrontEnd::writeFinal(Display& display) {
+  snap(display, "final");
+}
 
 }  // namespace kirvo

@@ -9,21 +9,33 @@ namespace {
 
 const std::map<std::string, Key>& keyNames() {
   static const std::map<std::string, Key> names = {
-      {"ENTER", Key::character(ascii::Enter)},  {"ESC", Key::character(ascii::Esc)},
-      {"BKSP", Key::character(ascii::Backspace)}, {"TAB", Key::character(ascii::Tab)},
-      {"SPACE", Key::character(' ')},           {"UP", Key::extended(scan::Up)},
-      {"DOWN", Key::extended(scan::Down)},      {"LEFT", Key::extended(scan::Left)},
-      {"RIGHT", Key::extended(scan::Right)},    {"HOME", Key::extended(scan::Home)},
-      {"END", Key::extended(scan::End)},        {"PGUP", Key::extended(scan::PgUp)},
-      {"PGDN", Key::extended(scan::PgDn)},      {"INS", Key::extended(scan::Ins)},
-      {"DEL", Key::extended(scan::Del)},        {"F1", Key::extended(scan::F1)},
-      {"F9", Key::extended(scan::F9)},          {"F10", Key::extended(scan::F10)},
-      {"CTRL-T", Key::character(ascii::CtrlT)}, {"CTRL-U", Key::character(ascii::CtrlU)},
+      {"ENTER", Key::character(ascii::Enter)},
+      {"ESC", Key::character(ascii::Esc)},
+      {"BKSP", Key::character(ascii::Backspace)},
+      {"TAB", Key::character(ascii::Tab)},
+      {"SPACE", Key::character(' ')},
+      {"UP", Key::extended(scan::Up)},
+      {"DOWN", Key::extended(scan::Down)},
+      {"LEFT", Key::extended(scan::Left)},
+      {"RIGHT", Key::extended(scan::Right)},
+      {"HOME", Key::extended(scan::Home)},
+      {"END", Key::extended(scan::End)},
+      {"PGUP", Key::extended(scan::PgUp)},
+      {"PGDN", Key::extended(scan::PgDn)},
+      {"INS", Key::extended(scan::Ins)},
+      {"DEL", Key::extended(scan::Del)},
+      {"F1", Key::extended(scan::F1)},
+      {"F9", Key::extended(scan::F9)},
+      {"F10", Key::extended(scan::F10)},
+      {"CTRL-T", Key::character(ascii::CtrlT)},
+      {"CTRL-U", Key::character(ascii::CtrlU)},
   };
   return names;
 }
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool isSpace(char c) {
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 }  // namespace
 

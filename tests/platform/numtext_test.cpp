@@ -1,0 +1,98 @@
+#include "platform/numtext.h"
+
+#include <gtest/gtest.h>
+
+namespace kirvo {
+namespace {
+
+TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
+  struct Case {
+    double in, out;
+  };
+  for (Case c : {Case{2.5, 2},
+                 {3.5, 4},
+                 {-2.5, -2},
+                 {-3.5, -4},
+                 {0.5, 0},
+                 {1.5, 2},
+                 {2.4, 2},
+                 {2.6, 3},
+                 {-0.4, 0},
+                 {26.5, 26},
+                 {27.5, 28}})
+    EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
+  EXPECT_EQ(roundToInt16(1e9), 32767);
+  EXPECT_EQ(roundToInt16(-1e9), -32768);
+}
+
+TEST(NumberText, ScreenAndFileForms) {
+  struct Case {
+    float in;
+    const char* screen;
+    const char* file;
+  };
+  for (Case c : {Case{0.5f, " .5", ".5"},
+                 {-0.5f, "-.5", "-.5"},
+                 {1013.271f, " 1013.271", "1013.271"},
+                 {29.77f, " 29.77", "29.77"},
+                 {95.37f, " 95.37", "95.37"},
+                 {0, " 0", "0"},
+                 {-1, "-1", "-1"},
+                 {100, " 100", "100"},
+                 {27.3f, " 27.3", "27.3"},
+                 {0.01f, " .01", ".01"},
+                 {1234567, " 1234567", "1234567"},
+                 {12345678, " 1.234568E+07", "1.234568E+07"},
+                 {69.5f, " 69.5", "69.5"}}) {
+    EXPECT_EQ(numberText(c.in), c.screen) << c.in;
+    EXPECT_EQ(dataNumberText(c.in), c.file) << c.in;
+  }
+  EXPECT_EQ(numberText(30L), " 30");
+  EXPECT_EQ(numberText(-88L), "-88");
+  EXPECT_EQ(dataNumberText(-88L), "-88");
+}
+
+TEST(TextValue, LeadingNumberOrZero) {
+  struct Case {
+    const char* in;
+    double out;
+  };
+  for (Case c : {Case{"12abc", 12},
+                 {"abc", 0},
+                 {"", 0},
+                 {"   ", 0},
+                 {" -1.5E2", -150},
+                 {".5", 0.5},
+                 {"29.92", 29.92},
+                 {"1D3", 1000},
+                 {"+7", 7},
+                 {"-", 0},
+                 {"3.", 3},
+                 {"1e", 1}})
+    EXPECT_DOUBLE_EQ(textValue(c.in), c.out) << c.in;
+  EXPECT_TRUE(isNumberText(" 12.5 "));
+  EXPECT_TRUE(isNumberText(".5"));
+  EXPECT_FALSE(isNumberText("12a"));
+  EXPECT_FALSE(isNumberText(""));
+  EXPECT_FALSE(isNumberText("."));
+}
+
+TEST(FormatUsing, TemplatesFillFieldsInOrder) {
+  EXPECT_EQ(formatUsing("##.#", {27.34}), "27.3");
+  EXPECT_EQ(formatUsing("##.#", {-1.0}), "-1.0");
+  EXPECT_EQ(formatUsing("###.#", {0.0}), "  0.0");
+  EXPECT_EQ(formatUsing("##.##", {29.92}), "29.92");
+  EXPECT_EQ(formatUsing(" ####", {1013.271}), " 1013");
+  EXPECT_EQ(formatUsing("##", {100.0}), "%100");
+  EXPECT_EQ(formatUsing("\\    \\|", {std::string("Stationary")}), "Statio|");
+  EXPECT_EQ(formatUsing("\\    \\|", {std::string("N")}), "N     |");
+  EXPECT_EQ(formatUsing(" \\       \\  ###", {std::string("08/17/83"), 115.0}),
+            " 08/17/83   115");  // the field is nine wide
+  // Output ends at the first field that has no value.
+  EXPECT_EQ(formatUsing("ab ## cd ##", {5.0}), "ab  5 cd ");
+  // A lone backslash pair with text between is not a field.
+  EXPECT_EQ(formatUsing("a\\b\\c", {}), "a\\b\\c");
+}
+
+}  // namespace
+}  // namespace kirvo

@@ -1,0 +1,74 @@
+// Runs the whole program in-process on the headless front end in a temporary directory, with
+// a key script as the headless command line takes it, and reads back what it left.
+#pragma once
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/keyscript.h"
+#include "platform/machine.h"
+#include "shell/startup.h"
+#include "support/tempdir.h"
+
+namespace kirvo::test {
+
+// One text-mode snapshot: 25 rows of UTF-8 text and 25 rows of attribute hex digits.
+struct Snapshot {
+  std::vector<std::string> text;  // UTF-8, one element per row
+  std::vector<std::string> attr;  // 160 hex digits per row
+
+  // The attribute byte of the cell at 1-based (row, col).
+  int attribute(int row, int col) const {
+    return std::stoi(
+        attr.at(static_cast<size_t>(row - 1)).substr(static_cast<size_t>(col - 1) * 2, 2), nullptr,
+        16);
+  }
+};
+
+class Scenario {
+ public:
+  // Runs the program with the script; the directory keeps its files between runs.
+  void run(const std::string& script, const std::string& tail = "", Date today = Date{1, 1, 1990}) {
+    KeyScript parsed = parseKeyScript(script);
+    if (!parsed.error.empty()) throw std::runtime_error("bad key script: " + parsed.error);
+    HeadlessFrontEnd frontEnd(std::move(parsed.tokens), snapDir());
+    VirtualClock clock(today);
+    Machine machine(frontEnd, clock, DosFiles(dir.path()));
+    machine.openSoundLog((snaps.path() / "sound.log").string());
+    try {
+      runKirvo(machine, tail);
+      frontEnd.writeFinal(machine.display());
+      ended = true;
+    } catch (const ScriptEnded&) {
+      ended = false;
+    }
+  }
+
+  Snapshot snap(const std::string& name) const {
+    Snapshot s;
+    s.text = lines(name + ".txt");
+    s.attr = lines(name + ".attr");
+    return s;
+  }
+  std::vector<std::string> sounds() const { return lines("sound.log"); }
+  std::string file(const std::string& name) const { return dir.read(name); }
+
+  TempDir dir;         // the program's working directory
+  TempDir snaps;       // snapshots and the sound log
+  bool ended = false;  // the program returned to DOS by itself
+
+ private:
+  std::filesystem::path snapDir() const { return snaps.path(); }
+  std::vector<std::string> lines(const std::string& name) const {
+    std::istringstream in(snaps.read(name));
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  }
+};
+
+}  // namespace kirvo::test
