@@ -6,8 +6,8 @@
 
 namespace kirvo {
 
-Machine::Machine(FrontEnd& frontEnd, Clock& clock, DosFiles files)
-    : frontEnd_(frontEnd), clock_(clock), files_(std::move(files)) {}
+Machine::Machine(FrontEnd& frontEnd, Clock& clock, DosFiles files, std::filesystem::path dataDir)
+    : frontEnd_(frontEnd), clock_(clock), files_(std::move(files)), dataDir_(std::move(dataDir)) {}
 
 void Machine::checkPoint() {
   frontEnd_.present(display_);

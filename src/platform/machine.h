@@ -14,19 +14,22 @@
 #include "platform/events.h"
 #include "platform/frontend.h"
 #include "platform/keys.h"
+#include "platform/shipped.h"
 
 namespace kirvo {
 
 class Machine {
  public:
-  // The front end and the clock must outlive the machine.
-  Machine(FrontEnd& frontEnd, Clock& clock, DosFiles files);
+  // The front end and the clock must outlive the machine. `dataDir` holds the shipped files.
+  Machine(FrontEnd& frontEnd, Clock& clock, DosFiles files,
+          std::filesystem::path dataDir = shippedDataDir());
 
   Display& display() { return display_; }
   TextScreen& text() { return display_.text; }
   Events& events() { return events_; }
   Clock& clock() { return clock_; }
   DosFiles& files() { return files_; }
+  const std::filesystem::path& dataDir() const { return dataDir_; }
 
   // Switches to the 80 x 25 text mode (the text screen keeps its cells).
   void setTextMode() { display_.mode = VideoMode::Text80x25; }
@@ -53,6 +56,7 @@ class Machine {
   FrontEnd& frontEnd_;
   Clock& clock_;
   DosFiles files_;
+  std::filesystem::path dataDir_;
   Display display_;
   Events events_;
   std::ofstream soundLog_;

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/shipped.h"
+#include "shell/help.h"
 #include "shell/mainmenu.h"
 #include "shell/program.h"
 #include "shell/settings.h"
@@ -17,8 +19,22 @@ bool hasSwitch(std::string_view tail, char letter) {
   return false;
 }
 
+namespace {
+
+// A first start in an empty directory finds the help and city files there, as it finds the
+// defaults file; files the user already has are never replaced.
+void installShippedFiles(Program& p) {
+  for (const char* name : {kHelpFileName, "kirvocty.dat"}) {
+    if (p.files.exists(name)) continue;
+    if (auto bytes = readShippedFile(p.machine.dataDir(), name)) p.files.write(name, *bytes);
+  }
+}
+
+}  // namespace
+
 void runKirvo(Machine& machine, std::string_view commandTail) {
   Program program(machine);
+  installShippedFiles(program);
 
   WINSTORE(program.screen, 0, &program.windowStore, winstore::kInit, 0, 0, 0, 0, 0, 2, 8100);
   WINSTORE(program.screen, 0, &program.windowStore, winstore::kSave, 0, 1, 1, 25, 80, 1, 0);
@@ -30,6 +46,7 @@ void runKirvo(Machine& machine, std::string_view commandTail) {
 
   program.palette = builtInPalette();
 
+  machine.events().setHandler(Event::F1, [&program] { showHelp(program, program.helpTopic); });
   machine.events().arm(Event::F1);
 
   // The second load brings back what /M changed in memory: the switch colours this run's text

@@ -11,6 +11,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/keyscript.h"
 #include "platform/machine.h"
+#include "platform/shipped.h"
 #include "shell/startup.h"
 #include "support/tempdir.h"
 
@@ -37,7 +38,7 @@ class Scenario {
     if (!parsed.error.empty()) throw std::runtime_error("bad key script: " + parsed.error);
     HeadlessFrontEnd frontEnd(std::move(parsed.tokens), snapDir());
     VirtualClock clock(today);
-    Machine machine(frontEnd, clock, DosFiles(dir.path()));
+    Machine machine(frontEnd, clock, DosFiles(dir.path()), dataDir);
     machine.openSoundLog((snaps.path() / "sound.log").string());
     try {
       runKirvo(machine, tail);
@@ -57,9 +58,10 @@ class Scenario {
   std::vector<std::string> sounds() const { return lines("sound.log"); }
   std::string file(const std::string& name) const { return dir.read(name); }
 
-  TempDir dir;         // the program's working directory
-  TempDir snaps;       // snapshots and the sound log
-  bool ended = false;  // the program returned to DOS by itself
+  TempDir dir;                                       // the program's working directory
+  TempDir snaps;                                     // snapshots and the sound log
+  std::filesystem::path dataDir = shippedDataDir();  // where shipped files are copied from
+  bool ended = false;                                // the program returned to DOS by itself
 
  private:
   std::filesystem::path snapDir() const { return snaps.path(); }

@@ -1,0 +1,93 @@
+#include "shell/help.h"
+
+#include <optional>
+#include <string>
+
+#include "tui/fastprt.h"
+#include "tui/makew.h"
+#include "tui/row25m.h"
+#include "tui/winstore.h"
+
+namespace kirvo {
+
+namespace {
+
+constexpr int kRecordBytes = 72;  // 70 characters, CR, LF
+constexpr int kRecordText = 70;
+constexpr int kRecords = 360;  // fixed: the file's length is not measured
+constexpr int kPage = 20;
+
+// Record r (from 1) of the help file; records past its end are blank. A missing file reads as
+// an empty one and is not created.
+std::string helpRecord(const std::optional<std::string>& file, int r) {
+  std::string text(kRecordText, ' ');
+  if (!file) return text;
+  size_t at = static_cast<size_t>(r - 1) * kRecordBytes;
+  if (at < file->size()) {
+    std::string part = file->substr(at, kRecordText);
+    text.replace(0, part.size(), part);
+  }
+  return text;
+}
+
+void showPage(Program& p, const std::optional<std::string>& file, int s) {
+  TextScreen& scr = p.screen;
+  for (int i = 1; i <= kPage; ++i) FASTPRT(scr, helpRecord(file, s + i - 1), i + 2, 7, p.ct(4));
+  const std::string frame(10, '\xCD');
+  if (s > 1) {
+    FASTPRTC(scr, " \x1E MORE \x1E ", 2, p.ct(21));
+  } else {
+    FASTPRTC(scr, frame, 2, p.ct(4));
+  }
+  if (s + kPage < kRecords) {
+    FASTPRTC(scr, " \x1F MORE \x1F ", 23, p.ct(21));
+  } else {
+    FASTPRTC(scr, frame, 23, p.ct(4));
+  }
+  ROW25M(scr, "Press <PgUP> , <PgDN> or <ESC> to RETURN", 15, p.ct(14));
+}
+
+}  // namespace
+
+void showHelp(Program& p, int16_t& topic) {
+  TextScreen& scr = p.screen;
+  const int row = scr.cursorRow(), col = scr.cursorCol();
+  const int16_t savedTopic = topic;
+  const int fg = scr.foreground(), bg = scr.background();
+  WINSTORE(scr, 0, &p.windowStore, winstore::kSave, 0, 1, 1, 25, 80, 1, 0);
+
+  scr.setColor(p.ct(12), p.ct(11));
+  scr.clear();
+  MAKEW(scr, 3, 4, 22, 77, 2, 15, p.ct(15), 0, 0, "");
+  FASTPRTC(scr, " *** KIRVO HELP UTILITY *** ", 1, p.ct(5));
+
+  const std::optional<std::string> file = p.files.read(kHelpFileName);
+  int s = topic;
+  if (s < 1) s = 1;
+  if (s > kRecords - kPage + 1) s = kRecords - kPage + 1;
+  showPage(p, file, s);
+  for (;;) {
+    Key k = p.machine.waitKey();
+    if (k.isChar(ascii::Esc)) break;
+    s += k.isScan(scan::PgUp) ? -kPage : kPage;
+    if (s < 1) {
+      FASTPRTC(scr, " *** TOP OF DATA *** ", 24, p.ct(8));
+      p.machine.beep();
+      s = 1;
+    } else if (s > kRecords - kPage) {
+      FASTPRTC(scr, " *** BOTTOM OF DATA *** ", 24, p.ct(8));
+      p.machine.beep();
+      s = kRecords - kPage + 1;
+    } else {
+      FASTPRTC(scr, std::string(30, ' '), 24, p.ct(1));
+    }
+    showPage(p, file, s);
+  }
+
+  WINSTORE(scr, 0, &p.windowStore, winstore::kRestore, 0, 1, 1, 25, 80, 1, 0);
+  scr.locate(row, col);
+  scr.setColor(fg, bg);
+  topic = savedTopic;
+}
+
+}  // namespace kirvo
