@@ -14,6 +14,7 @@
 #include "platform/events.h"
 #include "platform/frontend.h"
 #include "platform/keys.h"
+#include "platform/printer.h"
 #include "platform/shipped.h"
 
 namespace kirvo {
@@ -30,6 +31,9 @@ class Machine {
   Clock& clock() { return clock_; }
   DosFiles& files() { return files_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
+  // Where print jobs go (see Printer); taken from the environment unless set.
+  const std::string& printerDestination() const { return printerDestination_; }
+  void setPrinterDestination(std::string d) { printerDestination_ = std::move(d); }
 
   // Switches to the 80 x 25 text mode (the text screen keeps its cells).
   void setTextMode() { display_.mode = VideoMode::Text80x25; }
@@ -57,6 +61,7 @@ class Machine {
   Clock& clock_;
   DosFiles files_;
   std::filesystem::path dataDir_;
+  std::string printerDestination_ = Printer::destinationFromEnvironment();
   Display display_;
   Events events_;
   std::ofstream soundLog_;

@@ -40,6 +40,7 @@ class Scenario {
     VirtualClock clock(today);
     Machine machine(frontEnd, clock, DosFiles(dir.path()), dataDir);
     machine.openSoundLog((snaps.path() / "sound.log").string());
+    machine.setPrinterDestination((snaps.path() / "printer.out").string());
     try {
       runKirvo(machine, tail);
       frontEnd.writeFinal(machine.display());
@@ -56,6 +57,8 @@ class Scenario {
     return s;
   }
   std::vector<std::string> sounds() const { return lines("sound.log"); }
+  // Everything printed during the run.
+  std::string printed() const { return snaps.read("printer.out"); }
   std::string file(const std::string& name) const { return dir.read(name); }
 
   TempDir dir;                                       // the program's working directory

@@ -1,0 +1,121 @@
+#include "platform/ports.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+
+namespace kirvo {
+
+namespace {
+
+class FdPort : public OutputPort {
+ public:
+  FdPort(int fd, int timeoutMs, bool serial) : fd_(fd), timeoutMs_(timeoutMs), serial_(serial) {}
+  ~FdPort() override {
+    if (fd_ >= 0) {
+      ::tcdrain(fd_);
+      ::close(fd_);
+    }
+  }
+  bool write(std::string_view bytes) override {
+    using Clock = std::chrono::steady_clock;
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
+    while (!bytes.empty()) {
+      if (serial_ && !waitForCts(deadline)) return false;
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{fd_, POLLOUT, 0};
+      int r = ::poll(&p, 1, static_cast<int>(left.count()));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+      ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0) {
+        if (errno == EINTR || errno == EAGAIN) continue;
+        return false;
+      }
+      bytes.remove_prefix(static_cast<size_t>(n));
+      // A new write waits for CTS afresh.
+      deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
+    }
+    return true;
+  }
+
+ private:
+  // The plotter raises CTS when it can take data. A line without modem signals (a
+  // pseudo-terminal, say) has no handshake to wait for.
+  bool waitForCts(std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+      int lines = 0;
+      if (::ioctl(fd_, TIOCMGET, &lines) != 0) return true;
+      if (lines & TIOCM_CTS) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      ::usleep(10000);
+    }
+  }
+
+  int fd_;
+  int timeoutMs_;
+  bool serial_;
+};
+
+}  // namespace
+
+std::string portDevice(std::string_view name) {
+  if (name.size() != 4) return "";
+  std::string base(name.substr(0, 3));
+  char digit = name[3];
+  int n = digit - '0';
+  std::string fallback;
+  if (base == "COM" && (n == 1 || n == 2)) {
+    fallback = "/dev/ttyS" + std::to_string(n - 1);
+  } else if (base == "LPT" && n >= 1 && n <= 3) {
+    fallback = "/dev/lp" + std::to_string(n - 1);
+  } else {
+    return "";
+  }
+  std::string var = "KIRVO_" + std::string(name);
+  if (const char* env = std::getenv(var.c_str()); env && *env) return env;
+  return fallback;
+}
+
+std::unique_ptr<OutputPort> openSerialDevice(const std::string& device, int ctsTimeoutMs) {
+  int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  termios t{};
+  if (::tcgetattr(fd, &t) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  ::cfmakeraw(&t);
+  ::cfsetispeed(&t, B9600);
+  ::cfsetospeed(&t, B9600);
+  t.c_cflag &= ~static_cast<tcflag_t>(PARENB | CSTOPB | CSIZE);
+  // Carrier detect ignored; the CTS handshake is done by hand, so that RTS is not raised.
+  t.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
+  t.c_cflag |= CS8 | CLOCAL | CREAD;
+  if (::tcsetattr(fd, TCSANOW, &t) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  int rts = TIOCM_RTS;
+  ::ioctl(fd, TIOCMBIC, &rts);
+  return std::make_unique<FdPort>(fd, ctsTimeoutMs, true);
+}
+
+std::unique_ptr<OutputPort> openPort(std::string_view name) {
+  std::string device = portDevice(name);
+  if (device.empty()) return nullptr;
+  if (name.substr(0, 3) == "COM") return openSerialDevice(device);
+  // A parallel port may also be pointed at a plain file.
+  int fd = ::open(device.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  return std::make_unique<FdPort>(fd, 65535, false);
+}
+
+}  // namespace kirvo

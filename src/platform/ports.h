@@ -1,0 +1,29 @@
+// The plotter's ports: COM1 and COM2 are serial devices at 9600 baud, 8 data bits, no parity,
+// 1 stop bit, with each write waiting up to 65535 ms for CTS; LPT1 to LPT3 are output devices.
+// The host devices come from KIRVO_COM1, KIRVO_COM2, KIRVO_LPT1... (default /dev/ttyS0,
+// /dev/ttyS1, /dev/lp0...).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kirvo {
+
+class OutputPort {
+ public:
+  virtual ~OutputPort() = default;
+  // Sends the bytes; false when they could not all be sent in time.
+  virtual bool write(std::string_view bytes) = 0;
+};
+
+// The host device of a port name ("COM1", "LPT2"), or empty for a name that is no port.
+std::string portDevice(std::string_view portName);
+
+// Opens the port; nullptr when it cannot be opened (or set up, for a serial port).
+std::unique_ptr<OutputPort> openPort(std::string_view portName);
+
+// Opens a serial device directly with the plotter's line settings.
+std::unique_ptr<OutputPort> openSerialDevice(const std::string& device, int ctsTimeoutMs = 65535);
+
+}  // namespace kirvo

@@ -1,0 +1,37 @@
+// The line printer as a text stream. KIRVO_PRINTER names a file or device to write, or
+// "|command" to pipe the text into; without it the system's `lp` is used when there is one.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace kirvo {
+
+class Printer {
+ public:
+  // `destination` as KIRVO_PRINTER gives it; empty means the default.
+  explicit Printer(std::string destination);
+  ~Printer();
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+
+  // The destination from the environment (KIRVO_PRINTER, else "|lp" when lp exists, else "").
+  static std::string destinationFromEnvironment();
+
+  // Starts a print job; false when the printer is not ready.
+  bool open();
+  // Sends text; false once anything could not be sent.
+  bool write(std::string_view text);
+  // Ends the job; false when it failed (a write failed, or the command reported an error).
+  bool close();
+  bool isOpen() const { return out_ != nullptr; }
+
+ private:
+  std::string destination_;
+  FILE* out_ = nullptr;
+  bool piped_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace kirvo

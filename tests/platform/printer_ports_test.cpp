@@ -1,0 +1,97 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "platform/ports.h"
+#include "platform/printer.h"
+#include "support/tempdir.h"
+
+namespace kirvo {
+namespace {
+
+TEST(Printer, FileAndPipeDestinations) {
+  test::TempDir t;
+  std::string file = (t / "printout").string();
+  Printer p(file);
+  ASSERT_TRUE(p.open());
+  EXPECT_TRUE(p.write("line 1\r\n\f"));
+  EXPECT_TRUE(p.close());
+  EXPECT_EQ(t.read("printout"), "line 1\r\n\f");
+
+  Printer pipe("|cat > " + (t / "piped").string());
+  ASSERT_TRUE(pipe.open());
+  EXPECT_TRUE(pipe.write("through a command"));
+  EXPECT_TRUE(pipe.close());
+  EXPECT_EQ(t.read("piped"), "through a command");
+}
+
+TEST(Printer, NotReadyAndFailedJobsAreReported) {
+  test::TempDir t;
+  EXPECT_FALSE(Printer("").open());
+  EXPECT_FALSE(Printer((t / "no/such/dir/file").string()).open());
+  Printer failing("|cat >/dev/null; exit 3");
+  ASSERT_TRUE(failing.open());
+  failing.write("x");
+  EXPECT_FALSE(failing.close());
+  // A command that stops reading: the writes fail instead of ending the program.
+  Printer quitter("|true");
+  ASSERT_TRUE(quitter.open());
+  ::usleep(100000);
+  bool ok = true;
+  for (int i = 0; i < 100 && ok; ++i) ok = quitter.write(std::string(65536, 'x'));
+  EXPECT_FALSE(ok && quitter.close());
+}
+
+TEST(Ports, DevicesComeFromTheEnvironment) {
+  ::setenv("KIRVO_COM2", "/dev/custom", 1);
+  EXPECT_EQ(portDevice("COM1"), "/dev/ttyS0");
+  EXPECT_EQ(portDevice("COM2"), "/dev/custom");
+  EXPECT_EQ(portDevice("LPT3"), "/dev/lp2");
+  EXPECT_EQ(portDevice("LPT4"), "");
+  EXPECT_EQ(portDevice("FILE"), "");
+  ::unsetenv("KIRVO_COM2");
+}
+
+TEST(Ports, SerialOutputReachesTheOtherEndOfAPseudoTerminal) {
+  int master = -1, slave = -1;
+  char name[256];
+  ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+  ::setenv("KIRVO_COM1", name, 1);
+  auto port = openPort("COM1");
+  ASSERT_NE(port, nullptr);
+  ASSERT_TRUE(port->write("IN;SP1;PU0,0;\r\n"));
+  std::string got;
+  for (int i = 0; i < 50 && got.size() < 15; ++i) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 100) > 0) {
+      char buf[64];
+      ssize_t n = ::read(master, buf, sizeof buf);
+      if (n > 0) got.append(buf, static_cast<size_t>(n));
+    }
+  }
+  EXPECT_EQ(got, "IN;SP1;PU0,0;\r\n");
+  port.reset();
+  ::unsetenv("KIRVO_COM1");
+  ::close(slave);
+  ::close(master);
+  ::setenv("KIRVO_COM1", "/nonexistent/tty", 1);
+  EXPECT_EQ(openPort("COM1"), nullptr);
+  ::unsetenv("KIRVO_COM1");
+}
+
+TEST(Ports, AParallelPortCanBeAFile) {
+  test::TempDir t;
+  ::setenv("KIRVO_LPT2", (t / "lpt2").c_str(), 1);
+  auto port = openPort("LPT2");
+  ASSERT_NE(port, nullptr);
+  EXPECT_TRUE(port->write("PG;"));
+  port.reset();
+  EXPECT_EQ(t.read("lpt2"), "PG;");
+  ::unsetenv("KIRVO_LPT2");
+}
+
+}  // namespace
+}  // namespace kirvo
