@@ -8,6 +8,7 @@
 #include "platform/machine.h"
 #include "shell/colortable.h"
 #include "shell/settings.h"
+#include "storm/stormtrack.h"
 #include "tui/winstore.h"
 
 namespace kirvo {
@@ -40,6 +41,8 @@ struct Program {
   ColorTable colors{};
   PaletteTable palette{};
   WindowStore windowStore;
+  StormTrack stormTrack;     // the current storm, or the storms of the map
+  StormFileList stormFiles;  // filled by listStormFiles
   int16_t helpTopic = 0;
   int16_t startupOptionS = 0;
 
