@@ -231,5 +231,19 @@ TEST(Fentry, CursorRightStaysOnTheLastPlace) {
   EXPECT_EQ(f.result, "  X");
 }
 
+// With a bright field colour the cell left of the cursor loses intensity and blink as the
+// next character is typed.
+TEST(Fentry, TypingDimsTheCellToTheLeft) {
+  Rig rig(R"("AB" ENTER)");
+  FieldEntry f = field("U", 3);
+  f.fg = 15;
+  FENTRY(rig.machine, f);
+  EXPECT_EQ(test::rowAttrs(rig.seen(1), 10, 20, 3),
+            attrs(0x1F, 1) + attrs(0x9F, 1) + attrs(0x1F, 1));
+  EXPECT_EQ(test::rowAttrs(rig.seen(2), 10, 20, 3),
+            attrs(0x17, 1) + attrs(0x1F, 1) + attrs(0x9F, 1));
+  EXPECT_EQ(f.result, "AB ");
+}
+
 }  // namespace
 }  // namespace kirvo
