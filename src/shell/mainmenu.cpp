@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "storm/newstorm.h"
 #include "tui/fastprt.h"
 #include "tui/makew.h"
 
@@ -78,6 +79,9 @@ void showMainMenu(Program& p) {
       if (choice < 0) p.machine.beep();
     }
     switch (choice) {
+      case 1:
+        newStorm(p);
+        break;
       case 5:
         returnToDos(p);
         return;
