@@ -2,6 +2,7 @@
 // a key script as the headless command line takes it, and reads back what it left.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/headless/keyscript.h"
 #include "platform/machine.h"
 #include "platform/shipped.h"
+#include "shell/program.h"
 #include "shell/startup.h"
 #include "support/tempdir.h"
 
@@ -33,21 +35,19 @@ struct Snapshot {
 class Scenario {
  public:
   // Runs the program with the script; the directory keeps its files between runs.
-  void run(const std::string& script, const std::string& tail = "", Date today = Date{1, 1, 1990}) {
-    KeyScript parsed = parseKeyScript(script);
-    if (!parsed.error.empty()) throw std::runtime_error("bad key script: " + parsed.error);
-    HeadlessFrontEnd frontEnd(std::move(parsed.tokens), snapDir());
-    VirtualClock clock(today);
-    Machine machine(frontEnd, clock, DosFiles(dir.path()), dataDir);
-    machine.openSoundLog((snaps.path() / "sound.log").string());
-    machine.setPrinterDestination((snaps.path() / "printer.out").string());
-    try {
-      runKirvo(machine, tail);
-      frontEnd.writeFinal(machine.display());
-      ended = true;
-    } catch (const ScriptEnded&) {
-      ended = false;
-    }
+  void run(const std::string& script, const std::string& tail = "",
+           Date today = Date{1, 1, 1990}) {
+    execute(script, today, [&](Machine& m) { runKirvo(m, tail); });
+  }
+
+  // Runs one screen after start-up in place of the main menu.
+  void runScreen(const std::string& script, const std::function<void(Program&)>& screen,
+                 Date today = Date{1, 1, 1990}) {
+    execute(script, today, [&](Machine& m) {
+      Program program(m);
+      startProgram(program, "");
+      screen(program);
+    });
   }
 
   Snapshot snap(const std::string& name) const {
@@ -68,6 +68,23 @@ class Scenario {
 
  private:
   std::filesystem::path snapDir() const { return snaps.path(); }
+
+  void execute(const std::string& script, Date today, const std::function<void(Machine&)>& body) {
+    KeyScript parsed = parseKeyScript(script);
+    if (!parsed.error.empty()) throw std::runtime_error("bad key script: " + parsed.error);
+    HeadlessFrontEnd frontEnd(std::move(parsed.tokens), snapDir());
+    VirtualClock clock(today);
+    Machine machine(frontEnd, clock, DosFiles(dir.path()), dataDir);
+    machine.openSoundLog((snaps.path() / "sound.log").string());
+    machine.setPrinterDestination((snaps.path() / "printer.out").string());
+    try {
+      body(machine);
+      frontEnd.writeFinal(machine.display());
+      ended = true;
+    } catch (const ScriptEnded&) {
+      ended = false;
+    }
+  }
   std::vector<std::string> lines(const std::string& name) const {
     std::istringstream in(snaps.read(name));
     std::vector<std::string> out;
