@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/cp437.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/keyscript.h"
 #include "platform/machine.h"
@@ -23,6 +24,17 @@ namespace kirvo::test {
 struct Snapshot {
   std::vector<std::string> text;  // UTF-8, one element per row
   std::vector<std::string> attr;  // 160 hex digits per row
+
+  // The text of `length` cells from 1-based (row, col), in UTF-8.
+  std::string cells(int row, int col, int length) const {
+    std::u32string r = decodeUtf8(text.at(static_cast<size_t>(row - 1)));
+    std::string out;
+    for (int c = col; c < col + length && c <= static_cast<int>(r.size()); ++c) {
+      int b = utf8ToCp437(r[static_cast<size_t>(c - 1)]);
+      out += cp437ToUtf8(static_cast<uint8_t>(b < 0 ? '?' : b));
+    }
+    return out;
+  }
 
   // The attribute byte of the cell at 1-based (row, col).
   int attribute(int row, int col) const {
