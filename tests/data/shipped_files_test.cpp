@@ -1,6 +1,7 @@
 // The help file and the city file that ship beside the program, as committed in data/.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -136,6 +137,12 @@ TEST_F(HelpFile, NamesTheCategoriesAndTheTerminalKeys) {
   std::string map = page(281) + page(301);
   for (const char* key : {"<F9>", "<F10>", "<PgUp> zoom in", "<PgDn> zoom out", "<End>"})
     EXPECT_NE(map.find(key), std::string::npos) << key;
+}
+
+TEST_F(HelpFile, IsWhatItsSourceGives) {
+  if (std::system("command -v python3 > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+  std::string check = "python3 '" KIRVO_SOURCE_DIR "/tools/make-help.py' --check";
+  EXPECT_EQ(std::system(check.c_str()), 0) << "data/kirvo.hlp differs from tools/kirvo-help.txt";
 }
 
 // ---- kirvocty.dat ----
