@@ -249,6 +249,12 @@ TEST_F(StormFiles, EmptyFileIsAStormWithNoPoints) {
   EXPECT_EQ(p_.stormTrack.trackEnd[1], 0);
 }
 
+TEST_F(StormFiles, BlankForTheLeadingZeroOfTheHour) {
+  writeFile("GALV1900.'00", "\"08/17/83\",\" 7:00\",27,94,100,1000\r\n");
+  ASSERT_TRUE(loadCurrentStorm(p_).opened);
+  EXPECT_EQ(p_.stormTrack.point[1].time, "07:00");
+}
+
 TEST_F(StormFiles, MissingCurrentStormIsReported) {
   EXPECT_FALSE(loadCurrentStorm(p_).opened);
   EXPECT_FALSE(openCurrentStorm(p_).has_value());
@@ -322,6 +328,15 @@ TEST_F(StormFiles, AppendConvertsAndCreates) {
   ASSERT_EQ(appendStormPoint(p_, point), StormWrite::Written);
   const std::string line = "\"09/01/92\",\"03:00\",25.5,80.25,100,1013.271\r\n";
   EXPECT_EQ(fileText("NEW.'92"), line + line);
+}
+
+TEST_F(StormFiles, AppendEndsAnUnfinishedLastLineFirst) {
+  writeFile("GALV1900.'00", "\"08/17/83\",\"00:00\",27,94,100,1000");
+  ASSERT_EQ(appendStormPoint(p_, kStored), StormWrite::Written);
+  auto points = readAll(fileText("GALV1900.'00"));
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[0].pressure, 1000);
+  EXPECT_EQ(points[1], kStored);
 }
 
 TEST_F(StormFiles, RecordsAreReadOneAtATimeInShownUnits) {

@@ -49,7 +49,8 @@ float coordinate(const std::string& s) {
 
 fs::path hurdatFile() {
   if (const char* env = std::getenv("KIRVO_HURDAT2")) return env;
-  for (const char* dir : {KIRVO_SHARED_DATA_DIR, KIRVO_SHARED_DATA_DIR "/../../shared/data"}) {
+  // The shared data lies beside the main checkout, or two levels up from a worktree.
+  for (const char* dir : {KIRVO_SHARED_DATA_DIR, KIRVO_SOURCE_DIR "/../../shared/data"}) {
     fs::path p = fs::path(dir) / "hurdat2-atlantic-1851-2015.txt";
     if (fs::exists(p)) return p;
   }
