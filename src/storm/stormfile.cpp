@@ -147,14 +147,18 @@ std::optional<StormRecords> openCurrentStorm(Program& p) {
 
 StormWrite appendStormPoint(Program& p, StormPoint point) {
   const std::string path = stormFilePath(p.settings, currentStormName(p));
+  std::string line;
   if (auto data = p.files.read(path)) {
     StormFileReader reader(*data);
     int n = 0;
     while (n < kTrackStoreSize && reader.next()) ++n;
     if (n >= kTrackStoreSize) return StormWrite::StoreFull;
+    // A last line without its line end would run into the new one and spoil both.
+    if (!data->empty() && data->back() != '\n' && data->back() != '\r') line = "\r\n";
   }
   toStoredUnits(p.settings, point);
-  return p.files.append(path, stormFileLine(point)) ? StormWrite::Written : StormWrite::Failed;
+  line += stormFileLine(point);
+  return p.files.append(path, line) ? StormWrite::Written : StormWrite::Failed;
 }
 
 bool createStormFile(Program& p, StormPoint point) {
