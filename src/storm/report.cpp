@@ -22,7 +22,9 @@ constexpr const char* kFormFeedLine = "\f\r\n";
 std::string pageHeading(const Program& p) {
   const Settings& s = p.settings;
   const std::string rule(80, '=');
-  std::string h = std::string(35, ' ') + s.stormSlots[0] + kLineEnd;
+  std::string name = s.stormSlots[0];
+  name.resize(12, ' ');
+  std::string h = std::string(35, ' ') + name + kLineEnd;
   h += rule + kLineEnd;
   h += "PT   DATE      TIME    LAT    LON  FWD SPEED  DIRECTION  WIND SPEED  C. PRESSURE";
   h += kLineEnd;

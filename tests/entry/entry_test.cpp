@@ -10,7 +10,9 @@ namespace {
 
 using test::Scenario;
 
-std::string row(const test::Snapshot& s, int r) { return s.text.at(static_cast<size_t>(r - 1)); }
+std::string row(const test::Snapshot& s, int r) {
+  return s.text.at(static_cast<size_t>(r - 1));
+}
 
 void useSettings(Scenario& sc, const std::string& zone, const std::string& wind,
                  const std::string& pressure) {
@@ -58,14 +60,15 @@ TEST(NewStorm, InvalidDatesAndTimesAreEditedAgain) {
   Scenario sc;
   useSettings(sc, "GMT", "MPH", "mb");
   // 13/01/90 refused, 02/30/90 passes; 25:00 and 12:60 refused, 24:01 passes.
-  sc.run("\"1\" \"test\" ENTER ENTER \"27\" ENTER \"90\" ENTER \"13/01/90\" ENTER SNAP baddate "
-         "HOME \"02/30/90\" ENTER \"25:00\" ENTER SNAP badtime HOME \"12:60\" ENTER HOME "
-         "\"24:01\" ENTER SNAP wind \"50\" ENTER \"1000\" ENTER \"y\"",
-         "", Date{1, 1, 1990});
+  sc.run(
+      "\"1\" \"test\" ENTER ENTER \"27\" ENTER \"90\" ENTER \"13/01/90\" ENTER SNAP baddate "
+      "HOME \"02/30/90\" ENTER \"25:00\" ENTER SNAP badtime HOME \"12:60\" ENTER HOME "
+      "\"24:01\" ENTER SNAP wind \"50\" ENTER \"1000\" ENTER \"y\"",
+      "", Date{1, 1, 1990});
   test::Snapshot bd = sc.snap("baddate");
   EXPECT_NE(row(bd, 25).find("ERROR! Invalid Date"), std::string::npos);
   EXPECT_EQ(bd.cells(13, 56, 8), "13/01/90");  // still in the date field
-  EXPECT_EQ(bd.attribute(13, 56) & 136, 136);       // the cursor back at its start
+  EXPECT_EQ(bd.attribute(13, 56) & 136, 136);  // the cursor back at its start
   test::Snapshot bt = sc.snap("badtime");
   EXPECT_NE(row(bt, 25).find("ERROR! Invalid Time"), std::string::npos);
   test::Snapshot w = sc.snap("wind");
@@ -77,9 +80,10 @@ TEST(NewStorm, InvalidDatesAndTimesAreEditedAgain) {
 TEST(NewStorm, OffMapWarningsKeepTheValueAndMoveOn) {
   Scenario sc;
   // The date and time are typed without their fixed characters, which the cursor jumps.
-  sc.run("\"1\" \"x\" ENTER ENTER \"50\" ENTER SNAP lat \"30\" ENTER \"0829\" ENTER \"1200\" "
-         "ENTER ENTER ENTER \"y\"",
-         "", Date{7, 4, 1992});
+  sc.run(
+      "\"1\" \"x\" ENTER ENTER \"50\" ENTER SNAP lat \"30\" ENTER \"0829\" ENTER \"1200\" "
+      "ENTER ENTER ENTER \"y\"",
+      "", Date{7, 4, 1992});
   test::Snapshot lat = sc.snap("lat");
   EXPECT_NE(row(lat, 25).find("WARNING! Latitude Off Map! "), std::string::npos);
   EXPECT_EQ(lat.attribute(11, 56) & 136, 136);  // the cursor went on to the longitude
@@ -93,9 +97,10 @@ TEST(NewStorm, MovingAroundTheFormAndAnsweringNo) {
   Scenario sc;
   useSettings(sc, "GMT", "MPH", "mb");
   // Up on the latitude goes to the pressure; down on the pressure to the latitude; End ends.
-  sc.run("\"1\" \"x\" ENTER ENTER UP \"1005\" DOWN SNAP top \"25\" END SNAP ask \"n\" SNAP again "
-         "END \"y\"",
-         "", Date{7, 4, 1992});
+  sc.run(
+      "\"1\" \"x\" ENTER ENTER UP \"1005\" DOWN SNAP top \"25\" END SNAP ask \"n\" SNAP again "
+      "END \"y\"",
+      "", Date{7, 4, 1992});
   EXPECT_EQ(sc.snap("top").attribute(9, 56) & 136, 136);
   test::Snapshot again = sc.snap("again");
   EXPECT_EQ(again.cells(9, 56, 5), "25∙∙∙");  // typed texts kept
@@ -119,16 +124,17 @@ TEST(NewStorm, EscapeLeavesNoFileAndKeepsTheCurrentStorm) {
 TEST(NewStorm, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
   Scenario sc;
   sc.dir.write("HUGO.'89", "old\r\n");
-  sc.run("\"1\" \"hugo\" ENTER ENTER SNAP ask \"n\" SNAP fresh \"hugo\" ENTER ENTER \"Y\" "
-         "\"27\" ESC",
-         "", Date{9, 10, 1989});
+  sc.run(
+      "\"1\" \"hugo\" ENTER ENTER SNAP ask \"n\" SNAP fresh \"hugo\" ENTER ENTER \"Y\" "
+      "\"27\" ESC",
+      "", Date{9, 10, 1989});
   EXPECT_NE(row(sc.snap("ask"), 25).find("File Exists! Do You Want to Overwrite it? (Y/N)"),
             std::string::npos);
   EXPECT_NE(row(sc.snap("fresh"), 6).find(" *** NEW STORM INFORMATION *** "), std::string::npos);
   EXPECT_EQ(sc.file("HUGO.'89"), "old\r\n");  // Esc on the first point: the old file stays
 
-  sc.run("\"1\" \"hugo\" ENTER ENTER \"y\" " + point("27.3", "94.5", "08/17/83", "18:00", "115",
-                                                    "29.92") + "\"y\"",
+  sc.run("\"1\" \"hugo\" ENTER ENTER \"y\" " +
+             point("27.3", "94.5", "08/17/83", "18:00", "115", "29.92") + "\"y\"",
          "", Date{9, 10, 1989});
   EXPECT_EQ(sc.file("HUGO.'89"), kExampleLine);
 }
@@ -149,7 +155,8 @@ TEST(UpdateStorm, ReviewThenAppendPointsUntilNo) {
   sc.dir.write("HUGO.'89", kExampleLine);
   sc.runScreen("SNAP review ENTER " + point("28", "95", "08/17/83", "19:00", "100", "29.5") +
                    "\"y\" SNAP another \"y\" " +
-                   point("28.5", "95.5", "08/18/83", "01:00", "90", "29.6") + "\"y\" \"n\" SNAP list",
+                   point("28.5", "95.5", "08/18/83", "01:00", "90", "29.6") +
+                   "\"y\" \"n\" SNAP list",
                updateStorm);
   test::Snapshot review = sc.snap("review");
   EXPECT_NE(row(review, 4).find(" *** LAST STORM INFORMATION INPUT *** "), std::string::npos);

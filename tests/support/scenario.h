@@ -25,15 +25,19 @@ struct Snapshot {
   std::vector<std::string> text;  // UTF-8, one element per row
   std::vector<std::string> attr;  // 160 hex digits per row
 
-  // The text of `length` cells from 1-based (row, col), in UTF-8.
-  std::string cells(int row, int col, int length) const {
+  // The code page 437 bytes of `length` cells from 1-based (row, col).
+  std::string bytes(int row, int col, int length) const {
     std::u32string r = decodeUtf8(text.at(static_cast<size_t>(row - 1)));
     std::string out;
     for (int c = col; c < col + length && c <= static_cast<int>(r.size()); ++c) {
       int b = utf8ToCp437(r[static_cast<size_t>(c - 1)]);
-      out += cp437ToUtf8(static_cast<uint8_t>(b < 0 ? '?' : b));
+      out += static_cast<char>(b < 0 ? '?' : b);
     }
     return out;
+  }
+  // The same cells as UTF-8, for comparing with texts as they look.
+  std::string cells(int row, int col, int length) const {
+    return cp437ToUtf8(bytes(row, col, length));
   }
 
   // The attribute byte of the cell at 1-based (row, col).
@@ -47,8 +51,7 @@ struct Snapshot {
 class Scenario {
  public:
   // Runs the program with the script; the directory keeps its files between runs.
-  void run(const std::string& script, const std::string& tail = "",
-           Date today = Date{1, 1, 1990}) {
+  void run(const std::string& script, const std::string& tail = "", Date today = Date{1, 1, 1990}) {
     execute(script, today, [&](Machine& m) { runKirvo(m, tail); });
   }
 
