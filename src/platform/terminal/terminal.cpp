@@ -80,7 +80,11 @@ void installHandlers() {
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = onEndSignal;
-  for (size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &sa, &gOldEnd[i]);
+  // A signal the caller ignores (nohup, a background job) stays ignored.
+  for (size_t i = 0; i < std::size(kEndSignals); ++i) {
+    sigaction(kEndSignals[i], nullptr, &gOldEnd[i]);
+    if (gOldEnd[i].sa_handler != SIG_IGN) sigaction(kEndSignals[i], &sa, nullptr);
+  }
   sa.sa_handler = onFatalSignal;
   for (size_t i = 0; i < std::size(kFatalSignals); ++i)
     sigaction(kFatalSignals[i], &sa, &gOldFatal[i]);
