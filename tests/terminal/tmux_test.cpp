@@ -147,10 +147,11 @@ class TerminalInTmux : public ::testing::Test {
 
   // Starts kirvo in a pane of cols x rows. The shell around it reports how it ended and the
   // terminal modes it left ("ended STATUS" and stty's settings), then stays for the capture.
-  void start(int cols, int rows) {
-    std::string script =
-        "trap true INT; \"$0\" --today 01/01/1990; s=$?; "
-        "echo \"ended $s $(stty -a | tr -s ' ;\\n' '   ')\"; exec sleep 600";
+  void start(int cols, int rows,
+             std::string script =
+                 "trap true INT; \"$0\" --today 01/01/1990; s=$?; "
+                 "echo \"ended $s $(stty -a | tr -s ' ;\\n' '   ')\"; "
+                 "exec sleep 600") {
     std::string command = "cd " + quote((dir_ / "run").string()) +
                           " && exec env TERM=tmux-256color LC_ALL=C.UTF-8 sh -c " + quote(script) +
                           " " + quote(kKirvo);
@@ -257,6 +258,25 @@ TEST_F(TerminalInTmux, CtrlCEndsAndRestoresTheTerminal) {
   std::string ended = endLine();
   EXPECT_EQ(ended.rfind("ended 130 ", 0), 0u) << ended;
   expectTerminalRestored(ended);
+}
+
+// The window closes under the program; the shell around it keeps the SIGHUP to itself, so the
+// program has to notice that its terminal is gone.
+TEST_F(TerminalInTmux, ClosedTerminalEndsTheProgram) {
+  start(80, 25, "trap true HUP; \"$0\" --today 01/01/1990; echo $? >../status");
+  ASSERT_TRUE(waitForText("* M a i n   M e n u *")) << capture();
+  std::string shell = run(tmux_ + "display-message -p -t k '#{pane_pid}'");
+  shell.erase(shell.find_last_not_of('\n') + 1);
+  run(tmux_ + "kill-session -t k");
+  std::string status;
+  bool ended = eventually([&] {
+    std::ifstream in(dir_ / "status");
+    return static_cast<bool>(std::getline(in, status));
+  });
+  // Left running, it would outlive the test.
+  if (!ended) run("kill $(pgrep -P " + shell + ") 2>/dev/null");
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(status, "129");
 }
 
 TEST_F(TerminalInTmux, SmallTerminalShowsNoticeUntilEnlarged) {

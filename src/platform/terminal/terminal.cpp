@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -108,6 +109,13 @@ void appendCapability(const char* name) {
   if (gRestoreLength + n > sizeof gRestoreText) return;
   std::memcpy(gRestoreText + gRestoreLength, s, n);
   gRestoreLength += n;
+}
+
+// True once the terminal hung up (its window closed): reads then fail at once, so without this
+// check a wait for a key would spin.
+bool terminalHungUp() {
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 double secondsNow() {
@@ -376,6 +384,7 @@ void TerminalFrontEnd::waitForInput(double seconds) {
   wint_t ch = 0;
   int rc = wget_wch(stdscr, &ch);
   if (rc != ERR) take(rc, ch);
+  else if (terminalHungUp()) gEndSignal = SIGHUP;
   readAvailable();
   checkSignal();
 }
