@@ -164,6 +164,11 @@ class TerminalInTmux : public ::testing::Test {
   std::string capture(const std::string& flags = "") {
     return run(tmux_ + "capture-pane -p -J -N " + flags + " -t k");
   }
+  // The shell around the program.
+  std::string panePid() {
+    std::string pid = run(tmux_ + "display-message -p -t k '#{pane_pid}'");
+    return pid.substr(0, pid.find('\n'));
+  }
   void send(const std::string& keys) { run(tmux_ + "send-keys -t k " + keys); }
   bool waitForText(const std::string& text, double seconds = 10) {
     return eventually([&] { return capture().find(text) != std::string::npos; }, seconds);
@@ -184,6 +189,25 @@ class TerminalInTmux : public ::testing::Test {
     std::stringstream ss;
     ss << in.rdbuf();
     return splitLines(ss.str());
+  }
+  // The pane shows `expected` (25 lines of 80 characters) with its top-left cell at row `top`,
+  // column `left` (0-based), blanks around it.
+  void expectScreenAt(size_t top, size_t left, const std::vector<std::string>& expected) {
+    std::vector<std::string> shown = splitLines(capture());
+    ASSERT_EQ(expected.size(), 25u);
+    ASSERT_GE(shown.size(), top + 25);
+    for (size_t r = 0; r < shown.size(); ++r) {
+      std::u32string got = decodeUtf8(shown[r]);
+      got.resize(left + 80, U' ');
+      bool inside = r >= top && r < top + 25;
+      std::u32string want = inside ? decodeUtf8(expected[r - top]) : U"";
+      want.insert(0, left, U' ');
+      want.resize(got.size(), U' ');
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t c = 0; c < got.size(); ++c)
+        EXPECT_EQ(static_cast<uint32_t>(got[c]), static_cast<uint32_t>(want[c]))
+            << "row " << r + 1 << " column " << c + 1 << ": " << shown[r];
+    }
   }
   // "ended STATUS ..." once the program ended, else empty.
   std::string endLine() {
@@ -209,18 +233,7 @@ TEST_F(TerminalInTmux, MainMenuMatchesHeadlessAndFiveEnds) {
 
   runHeadless();
   std::vector<std::string> expected = headlessScreen("txt");
-  std::vector<std::string> shown = splitLines(capture());
-  ASSERT_EQ(expected.size(), 25u);
-  ASSERT_GE(shown.size(), 25u);
-  for (size_t r = 0; r < 25; ++r) {
-    std::u32string want = decodeUtf8(expected[r]);
-    std::u32string got = decodeUtf8(shown[r]);
-    got.resize(80, U' ');
-    ASSERT_EQ(want.size(), 80u);
-    for (size_t c = 0; c < 80; ++c)
-      EXPECT_EQ(static_cast<uint32_t>(got[c]), static_cast<uint32_t>(want[c]))
-          << "row " << r + 1 << " column " << c + 1 << ": " << shown[r];
-  }
+  expectScreenAt(0, 0, expected);
 
   std::vector<std::string> attrs = headlessScreen("attr");
   std::vector<std::vector<Shown>> colours = parseColours(splitLines(capture("-e")));
@@ -250,14 +263,26 @@ TEST_F(TerminalInTmux, MainMenuMatchesHeadlessAndFiveEnds) {
   expectTerminalRestored(ended);
 }
 
-TEST_F(TerminalInTmux, CtrlCEndsAndRestoresTheTerminal) {
-  start(80, 25);
-  ASSERT_TRUE(waitForText("* M a i n   M e n u *")) << capture();
-  send("C-c");
-  ASSERT_TRUE(eventually([&] { return !endLine().empty(); })) << capture();
-  std::string ended = endLine();
-  EXPECT_EQ(ended.rfind("ended 130 ", 0), 0u) << ended;
-  expectTerminalRestored(ended);
+TEST_F(TerminalInTmux, SignalsEndAndRestoreTheTerminal) {
+  struct {
+    const char* how;  // tmux keys, or a signal sent to the program
+    bool keys;
+    const char* status;
+  } cases[] = {{"C-c", true, "130"}, {"TERM", false, "143"}, {"HUP", false, "129"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    start(80, 25);
+    ASSERT_TRUE(waitForText("* M a i n   M e n u *")) << capture();
+    if (c.keys)
+      send(c.how);
+    else
+      run("kill -" + std::string(c.how) + " $(pgrep -P " + panePid() + ")");
+    ASSERT_TRUE(eventually([&] { return !endLine().empty(); })) << capture();
+    std::string ended = endLine();
+    EXPECT_EQ(ended.rfind("ended " + std::string(c.status) + " ", 0), 0u) << ended;
+    expectTerminalRestored(ended);
+    run(tmux_ + "kill-session -t k");
+  }
 }
 
 // The window closes under the program; the shell around it keeps the SIGHUP to itself, so the
@@ -265,8 +290,7 @@ TEST_F(TerminalInTmux, CtrlCEndsAndRestoresTheTerminal) {
 TEST_F(TerminalInTmux, ClosedTerminalEndsTheProgram) {
   start(80, 25, "trap true HUP; \"$0\" --today 01/01/1990; echo $? >../status");
   ASSERT_TRUE(waitForText("* M a i n   M e n u *")) << capture();
-  std::string shell = run(tmux_ + "display-message -p -t k '#{pane_pid}'");
-  shell.erase(shell.find_last_not_of('\n') + 1);
+  std::string shell = panePid();
   run(tmux_ + "kill-session -t k");
   std::string status;
   bool ended = eventually([&] {
@@ -285,10 +309,19 @@ TEST_F(TerminalInTmux, SmallTerminalShowsNoticeUntilEnlarged) {
   EXPECT_NE(capture().find("KIRVO needs a terminal of at least 80 x 25;"), std::string::npos);
   EXPECT_EQ(capture().find("M a i n"), std::string::npos);
 
+  runHeadless();
+  std::vector<std::string> expected = headlessScreen("txt");
   run(tmux_ + "resize-window -t k -x 80 -y 25");
   ASSERT_TRUE(waitForText("<F1> HELP")) << capture();
-  EXPECT_NE(capture().find("* M a i n   M e n u *"), std::string::npos);
-  EXPECT_EQ(capture().find("enlarge"), std::string::npos);
+  expectScreenAt(0, 0, expected);
+
+  // A larger terminal shows the screen in its middle.
+  run(tmux_ + "resize-window -t k -x 101 -y 30");
+  ASSERT_TRUE(eventually([&] { return splitLines(capture()).size() == 30; })) << capture();
+  ASSERT_TRUE(eventually([&] {
+    return splitLines(capture())[25].find("<F1> HELP") != std::string::npos;
+  })) << capture();
+  expectScreenAt(2, 10, expected);
 
   run(tmux_ + "resize-window -t k -x 79 -y 25");
   ASSERT_TRUE(waitForText("this one is 79 x 25.")) << capture();
