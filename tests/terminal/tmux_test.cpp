@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/display.h"
+#include "platform/terminal/terminal.h"
 
 namespace kirvo {
 namespace {
@@ -128,6 +130,7 @@ constexpr int kSgrOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 
 class TerminalInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (std::getenv("KIRVO_PANE_KEYS")) return;  // this process is the program in the pane
     int st = 0;
     run("command -v tmux >/dev/null 2>&1", &st);
     if (st != 0) GTEST_SKIP() << "tmux is not installed";
@@ -151,10 +154,11 @@ class TerminalInTmux : public ::testing::Test {
              std::string script =
                  "trap true INT; \"$0\" --today 01/01/1990; s=$?; "
                  "echo \"ended $s $(stty -a | tr -s ' ;\\n' '   ')\"; "
-                 "exec sleep 600") {
+                 "exec sleep 600",
+             const std::string& program = kKirvo) {
     std::string command = "cd " + quote((dir_ / "run").string()) +
                           " && exec env TERM=tmux-256color LC_ALL=C.UTF-8 sh -c " + quote(script) +
-                          " " + quote(kKirvo);
+                          " " + quote(program);
     int st = 0;
     run(tmux_ + "new-session -d -s k -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
             " " + quote(command),
@@ -325,6 +329,80 @@ TEST_F(TerminalInTmux, SmallTerminalShowsNoticeUntilEnlarged) {
 
   run(tmux_ + "resize-window -t k -x 79 -y 25");
   ASSERT_TRUE(waitForText("this one is 79 x 25.")) << capture();
+}
+
+// The front end in the pane: shows "ready" and a cursor at row 10, column 20, writes each key
+// it reads to `path` ("c" and the character or "x" and the scan code) and ends at "q".
+void runPaneProgram(const char* path) {
+  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd();
+  Display d;
+  d.text.print("ready");
+  d.text.locate(10, 20);
+  d.text.setCursorVisible(true);
+  std::ofstream out(path);
+  int n = 0;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < end) {
+    fe->present(d);
+    std::optional<Key> k = fe->peekKey();
+    if (!k) {
+      fe->waitForInput(0.05);
+      continue;
+    }
+    fe->popKey();
+    if (k->isChar('q')) break;
+    out << (k->isExtended() ? "x" + std::to_string(k->scan) : "c" + std::to_string(k->ch)) << '\n'
+        << std::flush;
+    d.text.locate(2, 1);
+    d.text.print("keys: " + std::to_string(++n));
+    d.text.locate(10, 20);
+  }
+}
+
+// This test runs its own program in the pane: the same test, told so by KIRVO_PANE_KEYS.
+TEST_F(TerminalInTmux, KeysAndCursorReachTheProgram) {
+  if (const char* path = std::getenv("KIRVO_PANE_KEYS")) return runPaneProgram(path);
+  start(80, 25,
+        "KIRVO_PANE_KEYS=../keys.txt \"$0\" "
+        "--gtest_filter=TerminalInTmux.KeysAndCursorReachTheProgram;"
+        " exec sleep 600",
+        fs::read_symlink("/proc/self/exe").string());
+  ASSERT_TRUE(waitForText("ready")) << capture();
+  EXPECT_EQ(run(tmux_ + "display-message -p -t k '#{cursor_x} #{cursor_y} #{cursor_flag}'"),
+            "19 9 1\n");
+
+  struct {
+    const char* keys;  // as send-keys takes them
+    const char* read;
+  } cases[] = {
+      {"F1", "x59"},     {"F2", "x60"},    {"F8", "x66"},           {"F9", "x67"},
+      {"F10", "x68"},    {"M-1", "x59"},   {"M-9", "x67"},          {"M-0", "x68"},
+      {"Escape", "c27"}, {"Up", "x72"},    {"Down", "x80"},         {"Left", "x75"},
+      {"Right", "x77"},  {"Home", "x71"},  {"End", "x79"},          {"PPage", "x73"},
+      {"NPage", "x81"},  {"IC", "x82"},    {"DC", "x83"},           {"BSpace", "c8"},
+      {"Tab", "c9"},     {"Enter", "c13"}, {"C-t", "c20"},          {"C-u", "c21"},
+      {"C-s", "c19"},    {"C-q", "c17"},   {"-l \xC3\xA9", "c130"}, {"-l \xE2\x96\x91", "c176"},
+      {"a", "c97"},
+  };
+  std::vector<std::string> read;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    send(c.keys);
+    ASSERT_TRUE(eventually(
+        [&] {
+          std::ifstream in(dir_ / "keys.txt");
+          read.clear();
+          for (std::string l; std::getline(in, l);) read.push_back(l);
+          return read.size() > static_cast<size_t>(&c - cases);
+        },
+        5));
+    EXPECT_EQ(read.back(), c.read);
+  }
+  std::string count = "keys: " + std::to_string(std::size(cases));
+  EXPECT_TRUE(waitForText(count)) << capture();
+  send("q");
+  EXPECT_TRUE(eventually([&] { return capture().find("PASSED") != std::string::npos; }))
+      << capture();
 }
 
 }  // namespace
