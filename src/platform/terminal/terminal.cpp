@@ -174,7 +174,9 @@ TerminalFrontEnd::TerminalFrontEnd() {
         "the terminal front end needs a terminal on standard input and output "
         "(use --frontend=headless --keys FILE otherwise)");
   if (gActive) throw std::runtime_error("the terminal is already in use");
-  std::setlocale(LC_ALL, "");
+  // The user's character set only: numbers are written and read the C way everywhere else
+  // (a decimal comma would break every data file).
+  std::setlocale(LC_CTYPE, "");
   // Without a UTF-8 locale the line drawing cannot reach the terminal; most terminals take
   // UTF-8, so it is assumed for the characters.
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
@@ -383,8 +385,10 @@ void TerminalFrontEnd::waitForInput(double seconds) {
   wtimeout(stdscr, static_cast<int>(std::min(std::ceil(limit * 1000.0), 3600000.0)));
   wint_t ch = 0;
   int rc = wget_wch(stdscr, &ch);
-  if (rc != ERR) take(rc, ch);
-  else if (terminalHungUp()) gEndSignal = SIGHUP;
+  if (rc != ERR)
+    take(rc, ch);
+  else if (terminalHungUp())
+    gEndSignal = SIGHUP;
   readAvailable();
   checkSignal();
 }
