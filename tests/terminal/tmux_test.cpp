@@ -327,8 +327,15 @@ TEST_F(TerminalInTmux, SmallTerminalShowsNoticeUntilEnlarged) {
   })) << capture();
   expectScreenAt(2, 10, expected);
 
+  // A key typed under the notice is kept until the screen is back.
   run(tmux_ + "resize-window -t k -x 79 -y 25");
   ASSERT_TRUE(waitForText("this one is 79 x 25.")) << capture();
+  send("5");
+  EXPECT_TRUE(endLine().empty());
+  EXPECT_TRUE(waitForText("this one is 79 x 25.")) << capture();
+  run(tmux_ + "resize-window -t k -x 80 -y 25");
+  ASSERT_TRUE(eventually([&] { return !endLine().empty(); })) << capture();
+  EXPECT_EQ(endLine().rfind("ended 0 ", 0), 0u) << endLine();
 }
 
 // The front end in the pane: shows "ready" and a cursor at row 10, column 20, writes each key

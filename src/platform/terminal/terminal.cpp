@@ -368,7 +368,8 @@ void TerminalFrontEnd::readAvailable() {
 std::optional<Key> TerminalFrontEnd::peekKey() {
   checkSignal();
   if (typed_.empty()) readAvailable();
-  if (typed_.empty()) return std::nullopt;
+  // Keys typed while the notice hides the screen wait until the screen can be seen.
+  if (typed_.empty() || tooSmall_) return std::nullopt;
   return typed_.front();
 }
 
@@ -378,7 +379,7 @@ void TerminalFrontEnd::popKey() {
 
 void TerminalFrontEnd::waitForInput(double seconds) {
   checkSignal();
-  if (!typed_.empty()) return;
+  if (!typed_.empty() && !tooSmall_) return;
   double limit = std::max(0.0, seconds);
   if (double d = decoder_.deadline(); d >= 0)
     limit = std::min(limit, std::max(0.0, d - secondsNow()));
