@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -202,7 +203,7 @@ class TerminalInTmux : public ::testing::Test {
     ASSERT_GE(shown.size(), top + 25);
     for (size_t r = 0; r < shown.size(); ++r) {
       std::u32string got = decodeUtf8(shown[r]);
-      got.resize(left + 80, U' ');
+      got.resize(std::max(got.size(), left + 80), U' ');
       bool inside = r >= top && r < top + 25;
       std::u32string want = inside ? decodeUtf8(expected[r - top]) : U"";
       want.insert(0, left, U' ');
