@@ -153,7 +153,7 @@ class TerminalInTmux : public ::testing::Test {
   // terminal modes it left ("ended STATUS" and stty's settings), then stays for the capture.
   void start(int cols, int rows,
              std::string script =
-                 "trap true INT; \"$0\" --today 01/01/1990; s=$?; "
+                 "ulimit -c 0; trap true INT; \"$0\" --today 01/01/1990; s=$?; "
                  "echo \"ended $s $(stty -a | tr -s ' ;\\n' '   ')\"; "
                  "exec sleep 600",
              const std::string& program = kKirvo) {
@@ -273,7 +273,12 @@ TEST_F(TerminalInTmux, SignalsEndAndRestoreTheTerminal) {
     const char* how;  // tmux keys, or a signal sent to the program
     bool keys;
     const char* status;
-  } cases[] = {{"C-c", true, "130"}, {"TERM", false, "143"}, {"HUP", false, "129"}};
+  } cases[] = {{"C-c", true, "130"},
+               {"TERM", false, "143"},
+               {"HUP", false, "129"},
+               // A crash: the terminal is put back, and the program still dies of it.
+               {"QUIT", false, "131"},
+               {"ABRT", false, "134"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
     start(80, 25);
