@@ -169,15 +169,13 @@ std::optional<BestTrackPoint> parseBestTrackPoint(std::string_view line, std::st
 BestTrack parseBestTrack(std::string_view text) {
   BestTrack bt;
   BestTrackStorm* current = nullptr;
-  int orphanFirst = 0, orphanLast = 0, orphans = 0;  // points after a broken header
+  int linesInStorm = 0;  // point lines after the header, malformed ones too
+  int orphanFirst = 0, orphanLast = 0, orphans = 0;  // points before any good header
   auto report = [&](int line, std::string message) {
     bt.problems.push_back({line, std::move(message)});
   };
   auto closeOrphans = [&] {
-    if (orphanFirst <= 0) {
-      orphanFirst = 0;
-      return;
-    }
+    if (orphanFirst == 0) return;
     std::string lines = orphanFirst == orphanLast ? "line " + std::to_string(orphanFirst)
                                                   : "lines " + std::to_string(orphanFirst) + "-" +
                                                         std::to_string(orphanLast);
@@ -187,10 +185,11 @@ BestTrack parseBestTrack(std::string_view text) {
     orphanFirst = orphanLast = orphans = 0;
   };
   auto closeStorm = [&] {
-    if (current && static_cast<int>(current->points.size()) != current->pointCount) {
+    if (current && linesInStorm != current->pointCount) {
       report(current->line, "storm " + current->id + ": header gives " +
                                 std::to_string(current->pointCount) + " points, " +
-                                std::to_string(current->points.size()) + " read");
+                                std::to_string(linesInStorm) + " found");
+      ++bt.warnings;
     }
     current = nullptr;
   };
@@ -212,15 +211,16 @@ BestTrack parseBestTrack(std::string_view text) {
       if (!storm) {
         report(lineNo, "malformed storm header: " + why);
         ++bt.skippedLines;
-        orphanFirst = -1;  // the points that follow belong to no storm
         continue;
       }
       storm->line = lineNo;
       bt.storms.push_back(std::move(*storm));
       current = &bt.storms.back();
+      linesInStorm = 0;
       orphanFirst = 0;
       continue;
     }
+    if (current) ++linesInStorm;
     std::optional<BestTrackPoint> point = parseBestTrackPoint(line, &why);
     if (!point) {
       report(lineNo, "malformed point: " + why);
@@ -231,7 +231,7 @@ BestTrack parseBestTrack(std::string_view text) {
     if (current) {
       current->points.push_back(*point);
     } else {
-      if (orphanFirst <= 0) orphanFirst = lineNo;
+      if (orphanFirst == 0) orphanFirst = lineNo;
       orphanLast = lineNo;
       ++orphans;
     }

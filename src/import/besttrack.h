@@ -43,6 +43,7 @@ struct BestTrack {
   std::vector<BestTrackStorm> storms;
   std::vector<BestTrackProblem> problems;  // in the order found
   int skippedLines = 0;                    // malformed lines and points without a header
+  int warnings = 0;                        // problems that skip nothing (point counts)
 };
 
 // A header line, or nullopt with the reason in `why`.

@@ -134,8 +134,7 @@ ImportSummary importBestTrack(const BestTrack& track, const ImportOptions& o, st
   for (const BestTrackProblem& p : track.problems) {
     err << o.input << ":" << p.line << ": " << p.message << "\n";
   }
-  sum.warnings = static_cast<int>(track.problems.size()) - track.skippedLines;
-  if (sum.warnings < 0) sum.warnings = 0;
+  sum.warnings = track.warnings;
 
   std::set<std::string> seen;
   for (const BestTrackStorm& s : track.storms) seen.insert(s.id);
@@ -300,13 +299,18 @@ int importMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   o.outputDir = positional[1];
 
   std::ifstream in(o.input, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
-    err << "kirvo-import: cannot read " << o.input << "\n";
-    return 2;
-  }
   if (!in.is_open()) {
     err << "kirvo-import: cannot open " << o.input << "\n";
+    return 2;
+  }
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {  // a directory, or an error of the device
+    in.setstate(std::ios::badbit);
+  }
+  if (in.bad()) {
+    err << "kirvo-import: cannot read " << o.input << "\n";
     return 2;
   }
   std::error_code ec;
