@@ -1,7 +1,7 @@
 // The whole published history, and the sample storms made from it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cctype>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -24,21 +24,26 @@ const std::filesystem::path kSampleStorms = KIRVO_SOURCE_DIR "/data/storms";
 #define SKIP_WITHOUT_HISTORY() \
   if (!std::filesystem::is_regular_file(kHistory)) GTEST_SKIP() << "no " << kHistory
 
-// The ids of the storms with a point over the map, found by a plain reading of the layout.
+// The ids of the storms with a point over the map, found by a plain reading of the layout:
+// fields 5 and 6 of a point line are "28.0N" and "94.8W".
 std::set<std::string> stormsOverTheMap(const std::string& text) {
   std::set<std::string> ids;
   std::istringstream in(text);
   std::string line, id;
   while (std::getline(in, line)) {
-    char idText[9] = {};
-    float lat = 0, lon = 0;
-    char ns = 0, ew = 0;
-    if (std::sscanf(line.c_str(), "%8[A-Z0-9],", idText) == 1 && line[0] >= 'A') {
-      id = idText;
-    } else if (std::sscanf(line.c_str(), "%*d, %*d, %*[^,], %*[^,], %f%c, %f%c", &lat, &ns, &lon,
-                           &ew) == 4) {
-      if (ns == 'N' && ew == 'W' && lat <= 45 && lon >= 40 && lon <= 115) ids.insert(id);
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string f; std::getline(split, f, ',');) fields.push_back(f);
+    if (fields.empty()) continue;
+    if (std::isalpha(static_cast<unsigned char>(line[0]))) {
+      id = fields[0];
+      continue;
     }
+    if (fields.size() < 6) continue;
+    std::string lat = fields[4], lon = fields[5];
+    if (lat.back() != 'N' || lon.back() != 'W') continue;
+    double la = std::atof(lat.c_str()), lo = std::atof(lon.c_str());
+    if (la <= 45 && lo >= 40 && lo <= 115) ids.insert(id);
   }
   return ids;
 }
