@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "shell/errorwindow.h"
 #include "storm/trackmath.h"
 #include "tui/fastprt.h"
 #include "tui/findfiles.h"
@@ -22,16 +23,10 @@ const std::string& currentStormName(const Program& p) {
   return p.settings.stormSlots[0];
 }
 
-// The framed error window shared by the storm screens, four centred lines.
+// The storm screens' error window names the path setting as the likely cause.
 void showStormMessage(Program& p, const char* first) {
-  TextScreen& s = p.screen;
-  MAKEW(s, 11, 15, 18, 65, 4, 15, p.ct(14), 1, 1, "");
-  p.machine.beep();
-  FASTPRTC(s, first, 13, p.ct(5));
-  FASTPRTC(s, "Please check your Storm Files Path", 14, p.ct(5));
-  FASTPRTC(s, "in the Configure Option of the Main Menu.", 15, p.ct(5));
-  FASTPRTC(s, kContinuePrompt, 16, p.ct(5));
-  p.machine.waitKey();
+  showErrorWindow(p, first, "Please check your Storm Files Path",
+                  "in the Configure Option of the Main Menu.");
 }
 
 // Reads the points of the data into the track store from entry `first` on, converted to the
