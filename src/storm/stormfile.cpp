@@ -6,9 +6,7 @@
 
 #include "shell/errorwindow.h"
 #include "storm/trackmath.h"
-#include "tui/fastprt.h"
 #include "tui/findfiles.h"
-#include "tui/makew.h"
 
 namespace kirvo {
 
