@@ -16,7 +16,7 @@ namespace {
 constexpr size_t kPathPlaces = 44;
 const char* const kHeading = " *** SYSTEM CONFIGURATION MENU *** ";
 
-struct ListSpec {
+struct ConfigList {
   const char* heading;
   std::vector<std::string> items;
   int hotKeyMode;
@@ -26,8 +26,8 @@ struct ListSpec {
 };
 
 // In the order they are visited.
-const std::array<ListSpec, 8>& lists() {
-  static const std::array<ListSpec, 8> kLists = {{
+const std::array<ConfigList, 8>& lists() {
+  static const std::array<ConfigList, 8> kLists = {{
       {"Adapter Type?", {"CGA", "EGA", "VGA"}, 1, "CEV", "05:09", &Settings::adapterType},
       {"Default Map? ",
        {"GULF", "EAST", "FULL", "LAST"},
@@ -64,7 +64,7 @@ const std::array<ListSpec, 8>& lists() {
 std::array<int, 8> itemNumbers(const Settings& s) {
   std::array<int, 8> items{};
   for (size_t i = 0; i < 8; ++i) {
-    const ListSpec& list = lists()[i];
+    const ConfigList& list = lists()[i];
     const std::string& value = s.*list.field;
     for (size_t k = 0; k < list.items.size(); ++k)
       if (list.items[k] == value) items[i] = static_cast<int>(k) + 1;
@@ -77,22 +77,22 @@ std::array<int, 8> itemNumbers(const Settings& s) {
 
 // Shows list i with its item (no highlight for 0), or makes it active and returns the choice.
 int runList(Program& p, size_t i, int item, bool active) {
-  const ListSpec& spec = lists()[i];
+  const ConfigList& def = lists()[i];
   PopList list;
-  list.title = spec.heading;
-  list.n = static_cast<int>(spec.items.size());
+  list.title = def.heading;
+  list.n = static_cast<int>(def.items.size());
   list.rows = list.n;
   list.maxColumns = 1;
-  list.items = spec.items;
+  list.items = def.items;
   list.alignment = 1;
-  list.hotKeyMode = spec.hotKeyMode;
-  list.hotKeys = spec.hotKeys;
+  list.hotKeyMode = def.hotKeyMode;
+  list.hotKeys = def.hotKeys;
   list.fg = active ? 7 : p.ct(11);
   list.bg = active ? p.ct(11) : 7;
   list.titleFg = list.fg;
   list.titleBg = list.bg;
   list.hotKeyFg = p.ct(19);
-  list.position = spec.position;
+  list.position = def.position;
   list.frameStyle = 4;
   list.explode = 0;
   list.shadow = 0;
