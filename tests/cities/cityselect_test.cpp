@@ -84,6 +84,13 @@ TEST(TrackToCity, TheListIsCentredWithTheCurrentCityHighlighted) {
   EXPECT_EQ(s.attribute(19, 57), 0x17);
 }
 
+TEST(TrackToCity, TheMenuKeysOpenTheList) {
+  CityScenario sc;
+  sc.run("\"h\" SNAP small ESC \"H\" SNAP capital ESC \"4\" SNAP digit");
+  for (const char* snap : {"small", "capital", "digit"})
+    EXPECT_EQ(row(sc.snap(snap), 6), kListRows[1]) << snap;
+}
+
 TEST(TrackToCity, ChoosingACitySavesItAtOnceAndTheMenuShowsIt) {
   CityScenario sc;
   sc.run("\"4\" DOWN DOWN ENTER SNAP menu");

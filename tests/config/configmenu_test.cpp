@@ -112,6 +112,14 @@ TEST(Configuration, TheEightListsAreShownThenActiveInTurn) {
   EXPECT_TRUE(sc.sounds().empty());
 }
 
+TEST(Configuration, TheMenuKeysOpenTheLists) {
+  for (const char* key : {"\"0\"", "\"c\"", "\"C\""}) {
+    Scenario sc;
+    sc.run(std::string(key) + " SNAP lists");
+    EXPECT_EQ(sc.snap("lists").text, kListsScreen) << key;
+  }
+}
+
 TEST(Configuration, AcceptedUnchangedRewritesTheSameDefaultsFile) {
   Scenario sc;
   std::string file = kDefaultsFile;
