@@ -41,7 +41,8 @@ std::string padded(std::string text, int before, int width) {
 
 class PopListView {
  public:
-  PopListView(Machine& m, PopList& p, int n) : m_(m), s_(m.text()), p_(p), n_(n) {
+  PopListView(Machine& m, PopList& p, int n, bool highlight)
+      : m_(m), s_(m.text()), p_(p), n_(n), highlight_(highlight) {
     p.rows = std::max(1, std::min(p.rows, n));
     if (p.frameStyle < 0 || p.frameStyle > 4) p.frameStyle = 4;
     line_ = lineChar(p.frameStyle);
@@ -158,7 +159,7 @@ class PopListView {
     FASTPRT(s_, std::string(static_cast<size_t>(width_), line_), w_.top + 1, w_.left, windowAttr);
     int last = std::min(n_, page_.first + page_.perPage() - 1);
     for (int k = page_.first; k <= last; ++k) drawItem(k, false);
-    drawItem(page_.current, true);
+    if (highlight_) drawItem(page_.current, true);
     drawScrollMarkers(s_, page_, w_.top + 1, w_.left + colWidth_ / 2 - 1, w_.bottom + 1,
                       w_.right - colWidth_ / 2 - 1, line_, windowAttr);
   }
@@ -167,6 +168,7 @@ class PopListView {
   TextScreen& s_;
   PopList& p_;
   int n_;
+  bool highlight_;
   char line_ = '\xCD';
   int width_ = 0;     // inner width
   int colWidth_ = 0;  // the longest item, or the column width when aligned
@@ -185,7 +187,7 @@ int POPLISTX(Machine& machine, PopList& list) {
     list.choice = 0;
     return 0;
   }
-  PopListView view(machine, list, n);
+  PopListView view(machine, list, n, !(displayOnly && list.noHighlight));
   view.show();
   list.choice = displayOnly ? view.current() : view.run();
   return list.choice;

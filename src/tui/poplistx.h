@@ -36,6 +36,9 @@ struct PopList {
   // In: the item highlighted first (0 means 1); -k shows the list with item k and returns at
   // once. Out: the item chosen, or the position of the hot key pressed; 0 after Esc.
   int choice = 0;
+  // With a negative choice: the list is shown with no item highlighted (for a value that
+  // matches none of the items).
+  bool noHighlight = false;
 };
 
 // Shows the list and returns the choice (also left in list.choice).
