@@ -3,6 +3,7 @@
 #include <string>
 
 #include "storm/newstorm.h"
+#include "storm/utilities.h"
 #include "tui/fastprt.h"
 #include "tui/makew.h"
 
@@ -81,6 +82,9 @@ void showMainMenu(Program& p) {
     switch (choice) {
       case 1:
         newStorm(p);
+        break;
+      case 2:
+        showStormUtilities(p);
         break;
       case 5:
         returnToDos(p);

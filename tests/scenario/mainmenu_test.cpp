@@ -130,11 +130,15 @@ TEST(MainMenu, WrongKeysBeepAndChangeNothing) {
 
 TEST(MainMenu, ChoiceKeysComeBackToTheMenu) {
   Scenario sc;
-  // Choices whose screens are not there yet come straight back; the program keeps running.
-  sc.run("\"0\" \"1\" \"2\" \"3\" \"4\" \"c\" \"N\" \"u\" \"T\" \"h\" \"H\" SNAP menu");
+  // Choices whose screens are not there yet come straight back, the others on Esc; the program
+  // keeps running.
+  sc.run(
+      "\"0\" \"1\" ESC \"2\" ESC \"3\" \"4\" \"c\" \"N\" ESC \"u\" ESC \"T\" \"h\" \"H\" "
+      "SNAP menu");
   EXPECT_FALSE(sc.ended);
   expectMenu(sc.snap("menu"), colours("COLOR"));
-  EXPECT_TRUE(sc.sounds().empty());
+  // Only the two Esc keys in the name field of a new storm sound.
+  EXPECT_EQ(sc.sounds(), (std::vector<std::string>{"tone 600 6", "tone 600 6"}));
 }
 
 TEST(MainMenu, TheMenuShowsTheStoredCityAndStorm) {
