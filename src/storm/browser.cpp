@@ -44,22 +44,27 @@ void drawBrowseScreen(Program& p, int16_t s) {
   FASTPRTC(p.screen, kBrowseActionsLine, 25, p.ct(5));
 }
 
-// A value's text for a form field: the number form less its leading blank, fitted to the
-// field's width.
+// A value's text fitted to its form field's width.
 std::string fieldText(std::string text, size_t width) {
-  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
   text.resize(width, ' ');
   return text;
 }
 
+// A number's text for a form field: the number form less the blank before a number that is
+// not negative.
+std::string numberField(std::string text, size_t width) {
+  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+  return fieldText(std::move(text), width);
+}
+
 void fillFields(Program& p, const StormPoint& pt) {
   PointFields& f = p.pointFields;
-  f.latitude = fieldText(numberText(pt.latitude), 5);
-  f.longitude = fieldText(numberText(pt.longitude), 5);
+  f.latitude = numberField(numberText(pt.latitude), 5);
+  f.longitude = numberField(numberText(pt.longitude), 5);
   f.date = fieldText(pt.date, 8);
   f.time = fieldText(pt.time, 5);
-  f.wind = fieldText(numberText(static_cast<long>(pt.wind)), 3);
-  f.pressure = fieldText(numberText(pt.pressure), 5);
+  f.wind = numberField(numberText(static_cast<long>(pt.wind)), 3);
+  f.pressure = numberField(numberText(pt.pressure), 5);
 }
 
 bool yes(const Key& k) {
