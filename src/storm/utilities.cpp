@@ -95,6 +95,11 @@ void renameStorm(Program& p) {
   const std::string newName = p.settings.stormSlots[0];
   const std::string from = stormFilePath(p.settings, oldName);
   const std::string to = stormFilePath(p.settings, newName);
+  if (!p.files.exists(from)) {
+    p.settings.stormSlots[0] = oldName;
+    showStormFilePathError(p);
+    return;
+  }
   // A file of the new name is never replaced: the storm keeps its old name and file.
   const bool taken = !sameStormFile(oldName, newName) && p.files.exists(to);
   if (taken || !p.files.rename(from, to)) {
