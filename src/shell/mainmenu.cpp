@@ -5,6 +5,7 @@
 #include "cities/cityselect.h"
 #include "shell/configmenu.h"
 #include "storm/newstorm.h"
+#include "storm/utilities.h"
 #include "tui/fastprt.h"
 #include "tui/makew.h"
 
@@ -86,6 +87,9 @@ void showMainMenu(Program& p) {
         break;
       case 1:
         newStorm(p);
+        break;
+      case 2:
+        showStormUtilities(p);
         break;
       case 4:
         selectTrackToCity(p);

@@ -57,6 +57,32 @@ void rowMessage(Program& p, const char* text) {
 
 }  // namespace
 
+void drawPointScreen(Program& p, const std::string& heading, const StormPoint* point) {
+  TextScreen& s = p.screen;
+  s.setColor(p.ct(12), p.ct(11));
+  s.clear();
+  MAKEW(s, 5, 12, 21, 68, 4, p.ct(14), 7, 0, 1, "");
+  FASTPRTC(s, heading, 4, p.ct(5));
+  FASTPRTC(s, "STORM" + kArrow + " " + p.settings.stormSlots[0], 7, p.ct(7));
+  const Settings& set = p.settings;
+  FASTPRTR(s, "Storm's Latitude (Between 0 & 45)" + kArrow, 9, 56, p.ct(6));
+  FASTPRTR(s, "Storm's Longitude (Between 40 & 110)" + kArrow, 11, 56, p.ct(6));
+  FASTPRTR(s, "Date of reading (mm/dd/yy)" + kArrow, 13, 56, p.ct(6));
+  FASTPRTR(s, "Time (" + set.timeZone + ") (24 Hr Format- hh:mm)" + kArrow, 15, 56, p.ct(6));
+  FASTPRTR(s, "Maximum wind Speed (" + set.windUnits + ")" + kArrow, 17, 56, p.ct(6));
+  FASTPRTR(s, "Central Pressure (" + set.pressureUnits + ")" + kArrow, 19, 56, p.ct(6));
+  if (!point) return;
+  const StormPoint& pt = *point;
+  FASTPRT(s, numberText(pt.latitude).substr(1), 9, 58, p.ct(5));
+  FASTPRT(s, numberText(pt.longitude).substr(1), 11, 58, p.ct(5));
+  FASTPRT(s, pt.date, 13, 58, p.ct(5));
+  FASTPRT(s, pt.time, 15, 58, p.ct(5));
+  FASTPRT(s, numberText(static_cast<long>(pt.wind)), 17, 58, p.ct(5));
+  float shown = set.pressureUnits == "in" ? std::floor(pt.pressure * 100.0f) / 100.0f
+                                          : std::floor(pt.pressure);
+  FASTPRT(s, numberText(shown), 19, 58, p.ct(5));
+}
+
 bool askStormName(Program& p) {
   FASTPRTR(p.screen, "YEAR OF STORM?", 11, 43, p.ct(6));
   std::string name(8, ' ');
@@ -125,26 +151,7 @@ void updateStorm(Program& p) {
   const StormPoint last = p.stormTrack.point[static_cast<size_t>(p.currentPointIndex)];
 
   TextScreen& s = p.screen;
-  s.setColor(p.ct(12), p.ct(11));
-  s.clear();
-  MAKEW(s, 5, 12, 21, 68, 4, p.ct(14), 7, 0, 1, "");
-  FASTPRTC(s, " *** LAST STORM INFORMATION INPUT *** ", 4, p.ct(5));
-  FASTPRTC(s, "STORM" + kArrow + " " + p.settings.stormSlots[0], 7, p.ct(7));
-  const Settings& set = p.settings;
-  FASTPRTR(s, "Storm's Latitude (Between 0 & 45)" + kArrow, 9, 56, p.ct(6));
-  FASTPRTR(s, "Storm's Longitude (Between 40 & 110)" + kArrow, 11, 56, p.ct(6));
-  FASTPRTR(s, "Date of reading (mm/dd/yy)" + kArrow, 13, 56, p.ct(6));
-  FASTPRTR(s, "Time (" + set.timeZone + ") (24 Hr Format- hh:mm)" + kArrow, 15, 56, p.ct(6));
-  FASTPRTR(s, "Maximum wind Speed (" + set.windUnits + ")" + kArrow, 17, 56, p.ct(6));
-  FASTPRTR(s, "Central Pressure (" + set.pressureUnits + ")" + kArrow, 19, 56, p.ct(6));
-  FASTPRT(s, numberText(last.latitude).substr(1), 9, 58, p.ct(5));
-  FASTPRT(s, numberText(last.longitude).substr(1), 11, 58, p.ct(5));
-  FASTPRT(s, last.date, 13, 58, p.ct(5));
-  FASTPRT(s, last.time, 15, 58, p.ct(5));
-  FASTPRT(s, numberText(static_cast<long>(last.wind)), 17, 58, p.ct(5));
-  float shown = set.pressureUnits == "in" ? std::floor(last.pressure * 100.0f) / 100.0f
-                                          : std::floor(last.pressure);
-  FASTPRT(s, numberText(shown), 19, 58, p.ct(5));
+  drawPointScreen(p, " *** LAST STORM INFORMATION INPUT *** ", &last);
   ROW25M(s, kContinuePrompt, 15, p.ct(14));
   p.machine.waitKey();
 

@@ -130,11 +130,12 @@ TEST(MainMenu, WrongKeysBeepAndChangeNothing) {
 
 TEST(MainMenu, ChoiceKeysComeBackToTheMenu) {
   Scenario sc;
-  // Choices whose screens are not there yet come straight back; the program keeps running.
-  sc.run("\"3\" \"T\" \"t\" SNAP menu");
+  // The map's screens are not there yet: its keys come straight back. "N" opens the new-storm
+  // screen, which Esc on the name leaves with its tone.
+  sc.run("\"3\" \"T\" \"t\" \"N\" ESC \"n\" ESC SNAP menu");
   EXPECT_FALSE(sc.ended);
   expectMenu(sc.snap("menu"), colours("COLOR"));
-  EXPECT_TRUE(sc.sounds().empty());
+  EXPECT_EQ(sc.sounds(), (std::vector<std::string>{"tone 600 6", "tone 600 6"}));
 }
 
 TEST(MainMenu, TheMenuShowsTheStoredCityAndStorm) {

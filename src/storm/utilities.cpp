@@ -1,0 +1,239 @@
+#include "storm/utilities.h"
+
+#include <cctype>
+#include <string>
+
+#include "shell/errorwindow.h"
+#include "storm/browser.h"
+#include "storm/newstorm.h"
+#include "storm/stormfile.h"
+#include "storm/trackinglist.h"
+#include "tui/fastprt.h"
+#include "tui/makew.h"
+#include "tui/poplistx.h"
+
+namespace kirvo {
+
+namespace {
+
+std::string_view withoutTrailingBlanks(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+void clearScreen(Program& p) {
+  p.screen.setColor(p.ct(12), p.ct(11));
+  p.screen.clear();
+}
+
+// A YES/NO question under the heading; returns 1, 2, or 0 after Esc.
+int askYesNo(Program& p, const std::string& heading, const char* position, int choice) {
+  PopList list;
+  list.title = heading;
+  list.rows = 1;
+  list.n = 2;
+  list.maxColumns = 2;
+  list.items = {kYesNoAnswers[0], kYesNoAnswers[1]};
+  list.alignment = 2;
+  list.hotKeyMode = 1;
+  list.hotKeys = "YN";
+  list.fg = p.ct(11);
+  list.bg = 7;
+  list.titleFg = p.ct(11);
+  list.titleBg = 7;
+  list.hotKeyFg = p.ct(19);
+  list.position = position;
+  list.frameStyle = 0;
+  list.explode = 0;
+  list.shadow = 0;
+  list.choice = choice;
+  return POPLISTX(p.machine, list);
+}
+
+// One storm of p.stormFiles (which must not be empty); returns its number, 0 after Esc.
+int chooseStorm(Program& p, const char* heading, int rows, int maxColumns, const char* position,
+                int choice) {
+  const StormFileList& files = p.stormFiles;
+  PopList list;
+  list.title = heading;
+  list.rows = rows;
+  list.n = files.count;
+  list.maxColumns = maxColumns;
+  list.items.assign(files.names.begin() + 1, files.names.begin() + 1 + files.count);
+  list.alignment = 0;
+  list.hotKeyMode = 0;
+  list.fg = p.ct(11);
+  list.bg = 7;
+  list.titleFg = 15;
+  list.titleBg = p.ct(14);
+  list.hotKeyFg = 7;
+  list.position = position;
+  list.frameStyle = 4;
+  list.explode = 1;
+  list.shadow = 1;
+  list.choice = choice;
+  return POPLISTX(p.machine, list);
+}
+
+// The number of the current storm in p.stormFiles, or `none`.
+int currentStormItem(const Program& p, int none) {
+  const StormFileList& files = p.stormFiles;
+  for (int i = 1; i <= files.count; ++i)
+    if (sameStormFile(files.names[static_cast<size_t>(i)], p.settings.stormSlots[0])) return i;
+  return none;
+}
+
+void renameStorm(Program& p) {
+  TextScreen& s = p.screen;
+  clearScreen(p);
+  MAKEW(s, 5, 20, 13, 60, 4, p.ct(14), 7, 1, 1, "");
+  FASTPRTC(s, " *** RENAME STORM *** ", 4, p.ct(5));
+  FASTPRTC(s, "Current Storm Name: " + p.settings.stormSlots[0], 7, p.ct(7));
+  FASTPRTR(s, "New Storm Name?", 9, 40, p.ct(6));
+  const std::string oldName = p.settings.stormSlots[0];
+  if (!askStormName(p)) return;
+  const std::string newName = p.settings.stormSlots[0];
+  const std::string from = stormFilePath(p.settings, oldName);
+  const std::string to = stormFilePath(p.settings, newName);
+  if (!p.files.exists(from)) {
+    p.settings.stormSlots[0] = oldName;
+    showStormFilePathError(p);
+    return;
+  }
+  // A file of the new name is never replaced: the storm keeps its old name and file.
+  const bool taken = !sameStormFile(oldName, newName) && p.files.exists(to);
+  if (taken || !p.files.rename(from, to)) {
+    p.settings.stormSlots[0] = oldName;
+    clearScreen(p);
+    const std::string shown(withoutTrailingBlanks(taken ? newName : oldName));
+    if (taken)
+      showErrorWindow(p, "Storm File Exists!", "There is already a Storm file " + shown + ";",
+                      "the Storm was not renamed.");
+    else
+      showErrorWindow(p, "Storm File Not Renamed!", shown + " could not be renamed.",
+                      "Please check your Storm Files Path");
+    return;
+  }
+  saveSettings(p.files, p.settings);
+}
+
+void deleteStorm(Program& p) {
+  TextScreen& s = p.screen;
+  int n = listStormFiles(p);
+  clearScreen(p);
+  if (n == 0) {
+    showNoStormFiles(p);
+    return;
+  }
+  int f = chooseStorm(p, "Select Storm to Delete.", 15, 5, "0", currentStormItem(p, n + 1));
+  if (f == 0) return;
+  const std::string name = p.stormFiles.names[static_cast<size_t>(f)];
+  const std::string path = stormFilePath(p.settings, name);
+
+  clearScreen(p);
+  MAKEW(s, 7, 20, 13, 60, 4, p.ct(14), 7, 1, 1, "");
+  FASTPRTC(s, " *** DELETE STORM FILE *** ", 6, p.ct(5));
+  FASTPRTC(s, "Delete this Storm file?", 8, p.ct(6));
+  if (askYesNo(p, path, "09:27", 2) != 1) return;
+  if (!p.files.remove(path)) {
+    clearScreen(p);
+    showErrorWindow(p, "Storm File Not Deleted!",
+                    std::string(withoutTrailingBlanks(name)) + " could not be deleted.",
+                    "Please check your Storm Files Path");
+    return;
+  }
+  if (!sameStormFile(name, p.settings.stormSlots[0])) return;
+
+  // The current storm is gone; without a new choice there is no current storm.
+  n = listStormFiles(p);
+  clearScreen(p);
+  int chosen = n > 0 ? chooseStorm(p, "Select New Default Storm", 15, 5, "0", 1) : 0;
+  p.settings.stormSlots[0] = chosen > 0 ? p.stormFiles.names[static_cast<size_t>(chosen)] : "";
+  saveSettings(p.files, p.settings);
+}
+
+}  // namespace
+
+bool sameStormFile(std::string_view a, std::string_view b) {
+  a = withoutTrailingBlanks(a);
+  b = withoutTrailingBlanks(b);
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool changeStormSelection(Program& p) {
+  TextScreen& s = p.screen;
+  clearScreen(p);
+  MAKEW(s, 2, 15, 6, 65, 4, p.ct(14), 7, 0, 1, "");
+  FASTPRTC(s, " *** CHANGE STORM SELECTION *** ", 1, p.ct(5));
+  FASTPRTC(s, " Select a new Storm from the following list.", 3, p.ct(6));
+  FASTPRTC(s, " Use arrow keys to move highlight", 4, p.ct(6));
+  FASTPRTC(s, "Press <RETURN> when finished.", 5, p.ct(6));
+  if (listStormFiles(p) == 0) {
+    showNoStormFiles(p);
+    return false;
+  }
+  int choice = chooseStorm(p, "STORMS", 10, 10, "2", currentStormItem(p, 0));
+  if (choice != 0) {
+    p.settings.stormSlots[0] = p.stormFiles.names[static_cast<size_t>(choice)];
+    saveSettings(p.files, p.settings);
+  }
+  return true;
+}
+
+void showStormUtilities(Program& p) {
+  TextScreen& s = p.screen;
+  p.helpTopic = topic::StormUtilities;
+  clearScreen(p);
+  MAKEW(s, 7, 15, 14, 65, 4, p.ct(14), 7, 1, 1, "");
+  FASTPRTC(s, " *** CHANGE DEFAULT STORM *** ", 6, p.ct(5));
+  FASTPRTC(s, "CURRENT STORM \xCD\xCD\xCD\x10 " + p.settings.stormSlots[0], 9, p.ct(7));
+  int change = askYesNo(p, "Do you wish to change storms?", "10:26", 2);
+  if (change == 0) return;
+  if (change == 1 && !changeStormSelection(p)) return;
+
+  clearScreen(p);
+  FASTPRTC(s, " *** STORM UTILITY MENU *** ", 7, p.ct(5));
+  PopList menu;
+  menu.title = " What do you want to do? ";
+  menu.rows = 5;
+  menu.n = 5;
+  menu.maxColumns = 1;
+  menu.items.assign(kStormUtilityChoices.begin(), kStormUtilityChoices.end());
+  menu.alignment = 1;
+  menu.hotKeyMode = 1;
+  menu.hotKeys = "LUERD";
+  menu.fg = p.ct(11);
+  menu.bg = 7;
+  menu.titleFg = p.ct(11);
+  menu.titleBg = 7;
+  menu.hotKeyFg = p.ct(19);
+  menu.position = "08:27";
+  menu.frameStyle = 4;
+  menu.explode = 1;
+  menu.shadow = 1;
+  menu.choice = 1;
+  switch (POPLISTX(p.machine, menu)) {
+    case 2:
+      updateStorm(p);
+      break;
+    case 3:
+      browseStorm(p);
+      break;
+    case 4:
+      renameStorm(p);
+      break;
+    case 5:
+      deleteStorm(p);
+      break;
+    default:
+      showTrackingList(p);
+      break;
+  }
+}
+
+}  // namespace kirvo
