@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
   }
   if (o.frontend.empty()) o.frontend = o.keysFile.empty() ? "terminal" : "headless";
 
+  const kirvo::Adapter adapter = kirvo::adapterFromName(std::getenv("KIRVO_ADAPTER"));
   std::error_code ec;
   kirvo::DosFiles files(std::filesystem::current_path(ec));
 
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
     kirvo::HeadlessFrontEnd frontEnd(std::move(script.tokens), o.snapDir);
     kirvo::VirtualClock clock(today.value_or(kirvo::RealClock().today()));
     kirvo::Machine machine(frontEnd, clock, files);
+    machine.setInstalledAdapter(adapter);
     if (!o.soundLog.empty() && !machine.openSoundLog(o.soundLog))
       return usageError("cannot write the sound log " + o.soundLog);
     try {
@@ -132,6 +134,7 @@ int main(int argc, char** argv) {
   try {
     auto frontEnd = kirvo::makeTerminalFrontEnd();
     kirvo::Machine machine(*frontEnd, *clock, files);
+    machine.setInstalledAdapter(adapter);
     if (!o.soundLog.empty() && !machine.openSoundLog(o.soundLog))
       throw std::runtime_error("cannot write the sound log " + o.soundLog);
     try {

@@ -41,6 +41,7 @@ Adapter adapterFromName(const char* name) {
   for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (n == "CGA") return Adapter::Cga;
   if (n == "EGA") return Adapter::Ega;
+  if (n == "MDA") return Adapter::Mda;
   return Adapter::Vga;
 }
 

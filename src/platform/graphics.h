@@ -14,8 +14,9 @@ namespace kirvo {
 
 enum class VideoMode { Text80x25, Cga320x200, Ega640x350, Vga640x480 };
 
-// The graphics adapter installed in the machine; each has the modes of the lesser ones.
-enum class Adapter { Cga, Ega, Vga };
+// The graphics adapter installed in the machine; each has the modes of the lesser ones. A
+// monochrome display adapter (Mda) has the text mode only.
+enum class Adapter { Mda, Cga, Ega, Vga };
 
 struct ModeGeometry {
   int width, height;  // pixels
@@ -27,7 +28,7 @@ struct ModeGeometry {
 // Text mode: the 80 x 25 cells in 8 x 16 pixels, as the window front end shows them.
 ModeGeometry modeGeometry(VideoMode mode);
 bool adapterHasMode(Adapter adapter, VideoMode mode);
-// "EGA" and "CGA" (any case) name those; anything else, or nothing, is a VGA.
+// "EGA", "CGA" and "MDA" (any case) name those; anything else, or nothing, is a VGA.
 Adapter adapterFromName(const char* name);
 
 class GraphicsScreen {
