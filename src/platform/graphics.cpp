@@ -25,10 +25,11 @@ ModeGeometry modeGeometry(VideoMode mode) {
 bool adapterHasMode(Adapter adapter, VideoMode mode) {
   switch (mode) {
     case VideoMode::Text80x25:
-    case VideoMode::Cga320x200:
       return true;
+    case VideoMode::Cga320x200:
+      return adapter != Adapter::Mda;
     case VideoMode::Ega640x350:
-      return adapter != Adapter::Cga;
+      return adapter == Adapter::Ega || adapter == Adapter::Vga;
     case VideoMode::Vga640x480:
       return adapter == Adapter::Vga;
   }

@@ -41,6 +41,9 @@ TEST(Adapter, ModesAndNames) {
   EXPECT_EQ(adapterFromName("ega"), Adapter::Ega);
   EXPECT_EQ(adapterFromName("CGA"), Adapter::Cga);
   EXPECT_EQ(adapterFromName("Hercules"), Adapter::Vga);
+  EXPECT_EQ(adapterFromName("mda"), Adapter::Mda);
+  EXPECT_FALSE(adapterHasMode(Adapter::Mda, VideoMode::Cga320x200));
+  EXPECT_TRUE(adapterHasMode(Adapter::Mda, VideoMode::Text80x25));
 }
 
 TEST(Machine, SetModeFailsWhenTheAdapterLacksIt) {
