@@ -1,0 +1,164 @@
+// The window front end under SDL's offscreen driver: its keys, and its frames against the
+// headless snapshots of the same run.
+#include "platform/window/window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/keyscript.h"
+#include "platform/headless/png.h"
+#include "platform/machine.h"
+#include "platform/window/keymap.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "support/tempdir.h"
+
+namespace kirvo {
+namespace {
+
+void offscreen() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST(WindowKeys, SpecialKeysAsOnThePc) {
+  struct Case {
+    int32_t sym;
+    uint16_t mod;
+    std::optional<Key> key;
+  };
+  for (const Case& c : {
+           Case{SDLK_RETURN, 0, Key::character(13)},
+           Case{SDLK_KP_ENTER, 0, Key::character(13)},
+           Case{SDLK_ESCAPE, 0, Key::character(27)},
+           Case{SDLK_BACKSPACE, 0, Key::character(8)},
+           Case{SDLK_UP, 0, Key::extended(72)},
+           Case{SDLK_DOWN, 0, Key::extended(80)},
+           Case{SDLK_LEFT, 0, Key::extended(75)},
+           Case{SDLK_RIGHT, 0, Key::extended(77)},
+           Case{SDLK_HOME, 0, Key::extended(71)},
+           Case{SDLK_END, 0, Key::extended(79)},
+           Case{SDLK_PAGEUP, 0, Key::extended(73)},
+           Case{SDLK_PAGEDOWN, 0, Key::extended(81)},
+           Case{SDLK_INSERT, 0, Key::extended(82)},
+           Case{SDLK_DELETE, 0, Key::extended(83)},
+           Case{SDLK_F1, 0, Key::extended(scan::F1)},
+           Case{SDLK_F9, 0, Key::extended(scan::F9)},
+           Case{SDLK_F10, 0, Key::extended(scan::F10)},
+           Case{SDLK_1, KMOD_LALT, Key::extended(scan::F1)},
+           Case{SDLK_9, KMOD_RALT, Key::extended(scan::F9)},
+           Case{SDLK_0, KMOD_LALT, Key::extended(scan::F10)},
+           Case{SDLK_t, KMOD_LCTRL, Key::character(ascii::CtrlT)},
+           Case{SDLK_u, KMOD_RCTRL, Key::character(ascii::CtrlU)},
+           Case{SDLK_a, 0, std::nullopt},  // arrives as text
+           Case{SDLK_1, 0, std::nullopt},
+           Case{SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt},
+       })
+    EXPECT_EQ(windowKey(c.sym, c.mod), c.key) << SDL_GetKeyName(c.sym);
+}
+
+TEST(WindowKeys, TextAsCodePage437) {
+  EXPECT_EQ(windowText("a5 "),
+            (std::vector<Key>{Key::character('a'), Key::character('5'), Key::character(' ')}));
+  EXPECT_EQ(windowText("\xc3\xa9"), std::vector<Key>{Key::character(130)});  // é
+  EXPECT_TRUE(windowText("\xe2\x82\xac").empty());                           // € is not there
+}
+
+// The window front end keeping the frames it showed at the title's wait and at the last key
+// wait.
+class RecordingWindow : public WindowFrontEnd {
+ public:
+  void beforeTimedWait(Display&) override {
+    if (title.width == 0) title = frame();
+  }
+  void beforeKeyWait(Display&) override {
+    menu = frame();
+    menuBlink = blinkOn();
+  }
+  RgbImage title, menu;
+  bool menuBlink = true;
+};
+
+// The text screen of a headless snapshot.
+TextScreen readTextSnapshot(const test::TempDir& dir, const std::string& name) {
+  TextScreen s;
+  std::istringstream txt(dir.read(name + ".txt")), attr(dir.read(name + ".attr"));
+  std::string t, a;
+  for (int r = 1; r <= TextScreen::kRows && std::getline(txt, t) && std::getline(attr, a); ++r) {
+    std::u32string cps = decodeUtf8(t);
+    for (int c = 1; c <= TextScreen::kCols; ++c) {
+      int ch = utf8ToCp437(cps.at(static_cast<size_t>(c - 1)));
+      int at = std::stoi(a.substr(static_cast<size_t>(c - 1) * 2, 2), nullptr, 16);
+      s.put(r, c, static_cast<uint8_t>(ch < 0 ? '?' : ch), static_cast<uint8_t>(at));
+    }
+  }
+  return s;
+}
+
+TEST(WindowFrontEnd, FramesMatchTheHeadlessSnapshotsOfTheSameKeys) {
+  offscreen();
+  for (const char* adapter : {"VGA", "EGA", "CGA"}) {
+    SCOPED_TRACE(adapter);
+    Settings settings;
+    restoreDefaultSettings(settings);
+    settings.adapterType = adapter;
+
+    test::TempDir headlessDir, snaps;
+    headlessDir.write(kDefaultsFileName, settingsFileText(settings));
+    {
+      HeadlessFrontEnd fe(parseKeyScript("WAITSNAP title SNAP menu \"5\"").tokens, snaps.path());
+      VirtualClock clock(Date{6, 1, 1990});
+      Machine m(fe, clock, DosFiles(headlessDir.path()));
+      runKirvo(m, "");
+    }
+
+    test::TempDir windowDir;
+    windowDir.write(kDefaultsFileName, settingsFileText(settings));
+    RecordingWindow window;
+    window.typeAhead({Key::character('5')});
+    VirtualClock clock(Date{6, 1, 1990});
+    Machine m(window, clock, DosFiles(windowDir.path()));
+    runKirvo(m, "");
+
+    auto png = readPng(snaps / "title.png");
+    ASSERT_TRUE(png);
+    EXPECT_GT(window.title.width, 0);
+    EXPECT_TRUE(window.title == *png);
+    RgbImage menu = renderText(readTextSnapshot(snaps, "menu"), window.menuBlink);
+    EXPECT_EQ(window.menu.width, 640);
+    EXPECT_EQ(window.menu.height, 400);
+    EXPECT_TRUE(window.menu == menu);
+  }
+}
+
+TEST(WindowFrontEnd, SoundsDoNotHoldTheProgramUp) {
+  offscreen();
+  WindowFrontEnd window;
+  window.beep();
+  window.tone(1300, 3);
+  window.tone(0, 1);
+  EXPECT_EQ(window.peekKey(), std::nullopt);
+}
+
+TEST(WindowFrontEnd, RunsTheWholeProgramFromTheCommandLine) {
+  test::TempDir dir;
+  dir.write("keys", "\"5\"\n");
+  std::string cmd = "cd '" + dir.path().string() +
+                    "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 60 '" +
+                    KIRVO_BINARY_DIR +
+                    "/kirvo' --frontend=window --keys keys --today 06/01/1990"
+                    " > out.txt 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << dir.read("out.txt");
+  // Choice 5 saved the settings on the way back to DOS.
+  EXPECT_TRUE(dir.exists(kDefaultsFileName));
+}
+
+}  // namespace
+}  // namespace kirvo
