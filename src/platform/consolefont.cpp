@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -100,14 +101,41 @@ std::optional<ConsoleFont> ConsoleFont::parse(std::string_view b) {
       }
     }
   }
+  // Fonts that name the triangles by their other code points.
+  auto find = [&](char32_t cp) {
+    auto it = byCodePoint.find(cp);
+    if (it != byCodePoint.end()) return it;
+    if (cp == U'\u25BA') return byCodePoint.find(U'\u25B6');
+    if (cp == U'\u25C4') return byCodePoint.find(U'\u25C0');
+    return it;
+  };
   for (int i = 0; i < 256; ++i) {
-    auto it = byCodePoint.find(cp437ToCodePoint(static_cast<uint8_t>(i)));
+    auto it = find(cp437ToCodePoint(static_cast<uint8_t>(i)));
     if (it != byCodePoint.end())
       font.glyphOf_[static_cast<size_t>(i)] = it->second;
     else if (!hasTable && static_cast<size_t>(i) < glyphs)
       font.glyphOf_[static_cast<size_t>(i)] = static_cast<uint32_t>(i) + 1;
   }
   return font;
+}
+
+void ConsoleFont::borrowMissing(const ConsoleFont& other) {
+  if (other.empty_) return;
+  for (int i = 0; i < 256; ++i) {
+    auto b = static_cast<uint8_t>(i);
+    auto inked = [b](const ConsoleFont& f) {
+      const uint8_t* g = f.glyph(b);
+      return std::any_of(g, g + f.height_, [](uint8_t row) { return row != 0; });
+    };
+    // Only the blanks, 0 and 255 are meant to be empty; an empty glyph of another byte is a gap.
+    bool blank = b == 0 || b == ' ' || b == 255;
+    if (has(b) && (blank || inked(*this))) continue;
+    if (!other.has(b) || (!blank && !inked(other))) continue;
+    const uint8_t* g = other.glyph(b);
+    glyphOf_[b] = static_cast<uint32_t>(bitmaps_.size() / static_cast<size_t>(height_));
+    for (int y = 0; y < height_; ++y) bitmaps_.push_back(g[y * other.height_ / height_]);
+  }
+  empty_ = false;
 }
 
 std::optional<ConsoleFont> ConsoleFont::load(const std::filesystem::path& file) {
@@ -136,9 +164,15 @@ const ConsoleFont& vgaFont(int height) {
   std::lock_guard guard(lock);
   auto it = fonts.find(height);
   if (it == fonts.end()) {
-    auto f =
-        ConsoleFont::load(consoleFontDir() / ("Uni2-VGA" + std::to_string(height) + ".psf.gz"));
-    it = fonts.emplace(height, f ? *f : ConsoleFont(height)).first;
+    ConsoleFont font(height);
+    std::vector<int> heights{height};
+    for (int h : {16, 14, 8})
+      if (h != height) heights.push_back(h);
+    for (std::string family : {"Uni2-VGA", "FullGreek-VGA"})
+      for (int h : heights)
+        if (auto f = ConsoleFont::load(consoleFontDir() / (family + std::to_string(h) + ".psf.gz")))
+          font.borrowMissing(*f);
+    it = fonts.emplace(height, std::move(font)).first;
   }
   return it->second;
 }

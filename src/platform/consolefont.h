@@ -22,6 +22,11 @@ class ConsoleFont {
 
   int height() const { return height_; }
   bool empty() const { return empty_; }
+  // True when the byte has a glyph of its own (blank ones included).
+  bool has(uint8_t cp437) const { return glyphOf_[cp437] != 0; }
+  // Gives the bytes this font lacks (or has only as empty glyphs) the glyphs of another,
+  // stretched to this font's height.
+  void borrowMissing(const ConsoleFont& other);
   // The rows of a byte's glyph, top first, bit 7 the leftmost pixel; height() bytes.
   const uint8_t* glyph(uint8_t cp437) const {
     return bitmaps_.data() + static_cast<size_t>(glyphOf_[cp437]) * static_cast<size_t>(height_);
@@ -36,8 +41,9 @@ class ConsoleFont {
 
 // Where the console fonts are: KIRVO_FONT_DIR, else /usr/share/consolefonts.
 std::filesystem::path consoleFontDir();
-// The VGA font with cells 8, 14 or 16 pixels high (Uni2-VGA8/14/16), loaded on first use. A
-// host without it gets a blank font, so text is missing but nothing fails.
+// The VGA font with cells 8, 14 or 16 pixels high (Uni2-VGA8/14/16), loaded on first use. Code
+// page 437 characters it lacks are taken from its other sizes and from FullGreek-VGA8/14/16 of
+// the same set. A host without any of them gets a blank font: text is missing, nothing fails.
 const ConsoleFont& vgaFont(int height);
 
 }  // namespace kirvo

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/clock.h"
 #include "platform/consolefont.h"
 #include "platform/graphics.h"
@@ -94,6 +96,18 @@ TEST(GraphicsText, GlyphsAtTheCellsOfEachModesGrid) {
   }
 }
 
+TEST(ConsoleFonts, EveryCodePage437CharacterHasAGlyph) {
+  for (int h : {8, 14, 16}) {
+    const ConsoleFont& font = vgaFont(h);
+    for (int b = 1; b < 255; ++b) {
+      if (b == ' ') continue;
+      const uint8_t* g = font.glyph(static_cast<uint8_t>(b));
+      EXPECT_TRUE(std::any_of(g, g + h, [](uint8_t row) { return row != 0; }))
+          << "byte " << b << " at height " << h;
+    }
+  }
+}
+
 TEST(GraphicsText, WrapsAndScrollsAtTheBottom) {
   GraphicsScreen g;
   g.setMode(VideoMode::Cga320x200);
@@ -136,6 +150,52 @@ TEST(HeadlessSnapshot, GraphicsModeIsWrittenAsAPngWithThePalette) {
   EXPECT_EQ(*png, renderGraphics(m.graphics()));
   EXPECT_TRUE(snaps.exists("final.png"));
   EXPECT_FALSE(snaps.exists("pic.txt"));
+}
+
+}  // namespace
+}  // namespace kirvo
+
+namespace kirvo {
+namespace {
+
+std::string le32(uint32_t v) {
+  return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+          static_cast<char>(v >> 24)};
+}
+
+TEST(ConsoleFonts, ParsesPsf1AndPsf2WithTheirUnicodeTables) {
+  // PSF 2: two glyphs of two rows; glyph 0 is "A", glyph 1 is U+2550 and, in a sequence, "B".
+  std::string psf2 =
+      le32(0x864ab572) + le32(0) + le32(32) + le32(1) + le32(2) + le32(2) + le32(2) + le32(8);
+  psf2 += std::string("\x81\x42\x24\x18", 4);
+  psf2 += std::string(
+      "A\xFF\xE2\x95\x90\xFE"
+      "B\xFF",
+      8);
+  auto f2 = ConsoleFont::parse(psf2);
+  ASSERT_TRUE(f2);
+  EXPECT_EQ(f2->height(), 2);
+  EXPECT_EQ(f2->glyph('A')[0], 0x81);
+  EXPECT_EQ(f2->glyph(205)[1], 0x18);  // code page 437 byte 205 is U+2550
+  EXPECT_FALSE(f2->has('B'));          // a sequence names no single character
+  EXPECT_EQ(f2->glyph('B')[0], 0);
+
+  // PSF 1: 256 glyphs of one row with a table giving glyph 1 to "Z" and U+25B6 (the font's
+  // right-pointing triangle, taken for code page 437's byte 16).
+  std::string psf1 = std::string("\x36\x04\x02\x01", 4);
+  for (int i = 0; i < 256; ++i) psf1 += static_cast<char>(i);
+  for (int g = 0; g < 256; ++g) {
+    if (g == 1) psf1 += std::string("Z\0\xB6\x25", 4);
+    psf1 += std::string("\xFF\xFF", 2);
+  }
+  auto f1 = ConsoleFont::parse(psf1);
+  ASSERT_TRUE(f1);
+  EXPECT_EQ(f1->glyph('Z')[0], 1);
+  EXPECT_EQ(f1->glyph(16)[0], 1);
+  EXPECT_FALSE(f1->has('A'));
+
+  EXPECT_FALSE(ConsoleFont::parse("not a font"));
+  EXPECT_FALSE(ConsoleFont::parse(psf2.substr(0, 34)));  // glyphs cut short
 }
 
 }  // namespace

@@ -65,7 +65,10 @@ TEST(WindowKeys, SpecialKeysAsOnThePc) {
            Case{SDLK_0, KMOD_LALT, Key::extended(scan::F10)},
            Case{SDLK_t, KMOD_LCTRL, Key::character(ascii::CtrlT)},
            Case{SDLK_u, KMOD_RCTRL, Key::character(ascii::CtrlU)},
-           Case{SDLK_a, 0, std::nullopt},  // arrives as text
+           Case{SDLK_KP_8, 0, Key::extended(72)},
+           Case{SDLK_KP_3, 0, Key::extended(81)},
+           Case{SDLK_KP_8, KMOD_NUM, std::nullopt},  // a digit, as text
+           Case{SDLK_a, 0, std::nullopt},            // arrives as text
            Case{SDLK_1, 0, std::nullopt},
            Case{SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt},
        })
@@ -89,8 +92,9 @@ class RecordingWindow : public WindowFrontEnd {
   void beforeKeyWait(Display&) override {
     menu = frame();
     menuBlink = blinkOn();
+    shown = windowPixels();
   }
-  RgbImage title, menu;
+  RgbImage title, menu, shown;
   bool menuBlink = true;
 };
 
@@ -143,6 +147,24 @@ TEST(WindowFrontEnd, FramesMatchTheHeadlessSnapshotsOfTheSameKeys) {
     EXPECT_EQ(window.menu.width, 640);
     EXPECT_EQ(window.menu.height, 400);
     EXPECT_TRUE(window.menu == menu);
+
+    // The window shows the frame scaled to 4:3 over its whole height, centred.
+    const RgbImage& w = window.shown;
+    ASSERT_GT(w.width, 0);
+    int h = std::min(w.height, w.width * 3 / 4), wd = h * 4 / 3, left = (w.width - wd) / 2,
+        top = (w.height - h) / 2;
+    int same = 0, samples = 0;
+    for (int y = 2; y < 400; y += 16)
+      for (int x = 3; x < 640; x += 8) {
+        int wx = left + (x * wd + wd / 2) / 640, wy = top + (y * h + h / 2) / 400;
+        const uint8_t* a = &w.rgb[(static_cast<size_t>(wy) * w.width + wx) * 3];
+        const uint8_t* b = &window.menu.rgb[(static_cast<size_t>(y) * 640 + x) * 3];
+        same += a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+        ++samples;
+      }
+    EXPECT_GT(same, samples * 95 / 100);
+    if (const char* out = std::getenv("KIRVO_WINDOW_SHOT"))
+      writePng(std::string(out) + "-" + adapter + ".png", w);
   }
 }
 

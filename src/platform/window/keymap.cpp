@@ -48,6 +48,33 @@ std::optional<Key> windowKey(int32_t keycode, uint16_t modifiers) {
     default:
       break;
   }
+  // The keypad's cursor block while Num Lock is off (its digits arrive as text otherwise).
+  if (!(modifiers & KMOD_NUM)) {
+    switch (keycode) {
+      case SDLK_KP_8:
+        return Key::extended(scan::Up);
+      case SDLK_KP_2:
+        return Key::extended(scan::Down);
+      case SDLK_KP_4:
+        return Key::extended(scan::Left);
+      case SDLK_KP_6:
+        return Key::extended(scan::Right);
+      case SDLK_KP_7:
+        return Key::extended(scan::Home);
+      case SDLK_KP_1:
+        return Key::extended(scan::End);
+      case SDLK_KP_9:
+        return Key::extended(scan::PgUp);
+      case SDLK_KP_3:
+        return Key::extended(scan::PgDn);
+      case SDLK_KP_0:
+        return Key::extended(scan::Ins);
+      case SDLK_KP_PERIOD:
+        return Key::extended(scan::Del);
+      default:
+        break;
+    }
+  }
   if (keycode >= SDLK_F1 && keycode <= SDLK_F10)
     return Key::extended(static_cast<uint8_t>(scan::F1 + (keycode - SDLK_F1)));
   return std::nullopt;

@@ -165,6 +165,16 @@ void WindowFrontEnd::redraw(bool force) {
   SDL_RenderPresent(s.renderer);
 }
 
+RgbImage WindowFrontEnd::windowPixels() const {
+  RgbImage img;
+  if (SDL_GetRendererOutputSize(sdl_->renderer, &img.width, &img.height) != 0) return {};
+  img.rgb.resize(static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 3);
+  if (SDL_RenderReadPixels(sdl_->renderer, nullptr, SDL_PIXELFORMAT_RGB24, img.rgb.data(),
+                           img.width * 3) != 0)
+    return {};
+  return img;
+}
+
 void WindowFrontEnd::present(Display& display) {
   display_ = &display;
   redraw(false);

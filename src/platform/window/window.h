@@ -37,6 +37,8 @@ class WindowFrontEnd : public FrontEnd {
   // characters were visible in it.
   const RgbImage& frame() const { return frame_; }
   bool blinkOn() const { return blinkOn_; }
+  // The window's own pixels as last drawn, the picture scaled into it.
+  RgbImage windowPixels() const;
 
  private:
   struct Sdl;
