@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/clock.h"
@@ -207,6 +208,28 @@ TEST(TitleScreen, NoGraphicsAdapterEndsWithAMessage) {
             std::string::npos);
   EXPECT_NE(text.find("Press any Key to Continue"), std::string::npos);
   EXPECT_EQ(m.display().mode, VideoMode::Text80x25);
+}
+
+}  // namespace
+}  // namespace kirvo
+
+namespace kirvo {
+namespace {
+
+TEST(TitleScreen, KirvoAdapterNamesTheInstalledAdapterOnTheCommandLine) {
+  test::TempDir dir;
+  Settings s;
+  restoreDefaultSettings(s);
+  s.adapterType = "VGA";
+  dir.write(kDefaultsFileName, settingsFileText(s));
+  dir.write("keys", "WAITSNAP title \"5\"\n");
+  std::string cmd = "cd '" + dir.path().string() + "' && KIRVO_ADAPTER=EGA '" + KIRVO_BINARY_DIR +
+                    "/kirvo' --frontend=headless --keys keys --snap-dir . --today 06/01/1990";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  auto img = readPng(dir / "title.png");
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->width, 640);
+  EXPECT_EQ(img->height, 350);
 }
 
 }  // namespace
