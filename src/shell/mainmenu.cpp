@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "cities/cityselect.h"
+#include "shell/configmenu.h"
+#include "storm/newstorm.h"
 #include "tui/fastprt.h"
 #include "tui/makew.h"
 
@@ -78,11 +81,20 @@ void showMainMenu(Program& p) {
       if (choice < 0) p.machine.beep();
     }
     switch (choice) {
+      case 0:
+        configurationMenu(p);
+        break;
+      case 1:
+        newStorm(p);
+        break;
+      case 4:
+        selectTrackToCity(p);
+        break;
       case 5:
         returnToDos(p);
         return;
       default:
-        // The screens of choices 0 to 4 come back here and the menu is drawn afresh.
+        // The screens of the other choices come back here and the menu is drawn afresh.
         break;
     }
   }

@@ -30,10 +30,6 @@ std::string settingsFileText(const Settings& s) {
   return w.str();
 }
 
-namespace {
-
-// Reads the 32 fields in file order; a field that is missing, or not a number where a number
-// belongs, makes the whole file unreadable.
 bool parseSettings(std::string_view data, Settings& s) {
   FieldReader r(data);
   bool ok = true;
@@ -84,8 +80,6 @@ bool parseSettings(std::string_view data, Settings& s) {
   int16(s.trackToCity.mapY);
   return ok;
 }
-
-}  // namespace
 
 void loadSettings(const DosFiles& files, Settings& settings) {
   auto data = files.read(kDefaultsFileName);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "cities/tracktocity.h"
 #include "map/mapview.h"
@@ -44,6 +45,9 @@ struct Settings {
 void restoreDefaultSettings(Settings& settings);
 // The five lines of the defaults file, CR LF after each.
 std::string settingsFileText(const Settings& settings);
+// Reads the 32 fields of the defaults file in order into the record; false when a field is
+// missing or is not a number where a number belongs (the record may then be partly filled).
+bool parseSettings(std::string_view data, Settings& settings);
 // Reads the defaults file into the record; a file that is missing, short or unreadable gives the
 // defaults, which are then written. Never fails towards the caller.
 void loadSettings(const DosFiles& files, Settings& settings);

@@ -65,6 +65,12 @@ void noGraphicsEnd(Program& p) {
 
 void runKirvo(Machine& machine, std::string_view commandTail) {
   Program program(machine);
+  startProgram(program, commandTail);
+  showMainMenu(program);
+}
+
+void startProgram(Program& program, std::string_view commandTail) {
+  Machine& machine = program.machine;
   installShippedFiles(program);
 
   WINSTORE(program.screen, 0, &program.windowStore, winstore::kInit, 0, 0, 0, 0, 0, 2, 8100);
@@ -90,7 +96,6 @@ void runKirvo(Machine& machine, std::string_view commandTail) {
   // screens only.
   loadSettings(program.files, program.settings);
   machine.wait(3.0);
-  showMainMenu(program);
 }
 
 }  // namespace kirvo

@@ -11,6 +11,11 @@ namespace kirvo {
 // Returns when the user returns to DOS.
 void runKirvo(Machine& machine, std::string_view commandTail);
 
+struct Program;
+// Start-up up to the main menu: the program's state made, settings loaded, colours set, F1
+// armed, and the wait of the title screen.
+void startProgram(Program& program, std::string_view commandTail);
+
 // True when the tail holds the switch ("/M", "/S") anywhere, in either case.
 bool hasSwitch(std::string_view commandTail, char letter);
 

@@ -131,7 +131,7 @@ TEST(MainMenu, WrongKeysBeepAndChangeNothing) {
 TEST(MainMenu, ChoiceKeysComeBackToTheMenu) {
   Scenario sc;
   // Choices whose screens are not there yet come straight back; the program keeps running.
-  sc.run("\"0\" \"1\" \"2\" \"3\" \"4\" \"c\" \"N\" \"u\" \"T\" \"h\" \"H\" SNAP menu");
+  sc.run("\"3\" \"T\" \"t\" SNAP menu");
   EXPECT_FALSE(sc.ended);
   expectMenu(sc.snap("menu"), colours("COLOR"));
   EXPECT_TRUE(sc.sounds().empty());

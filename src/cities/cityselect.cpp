@@ -1,0 +1,206 @@
+#include "cities/cityselect.h"
+
+#include "map/projection.h"
+#include "platform/numtext.h"
+#include "tui/fastprt.h"
+#include "tui/fentry.h"
+#include "tui/form.h"
+#include "tui/makew.h"
+#include "tui/poplistx.h"
+#include "tui/row25m.h"
+
+namespace kirvo {
+
+namespace {
+
+// The city file's own error window; the track-to city stays as it was.
+void cityFileError(Program& p, std::string_view problem) {
+  MAKEW(p.screen, 11, 15, 14, 65, 4, 15, p.ct(14), 1, 1, "");
+  p.machine.beep();
+  FASTPRTC(p.screen, problem, 12, p.ct(5));
+  FASTPRTC(p.screen, kContinuePrompt, 13, p.ct(5));
+  p.machine.waitKey();
+}
+
+CityEntry& entry(CityTable& cities, int k) {
+  return cities[static_cast<size_t>(k - 1)];
+}
+
+// A number as the form shows it: the screen form less its sign place, 5 characters. A
+// negative value keeps its minus sign.
+std::string formNumber(float x) {
+  std::string text = dataNumberText(x);
+  text.resize(5, ' ');
+  return text;
+}
+
+std::string padded(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+bool latitudeFits(double v) {
+  return v >= 0 && v <= 45;
+}
+
+bool longitudeFits(double v) {
+  return v == 0 || (v >= 40 && v <= 110);
+}
+
+void refuse(Program& p, const char* message) {
+  ROW25M(p.screen, message, 15, p.ct(14));
+  p.form.formRevisit = true;
+  p.machine.beep();
+}
+
+void clearMessage(Program& p) {
+  ROW25M(p.screen, " ", p.ct(11), p.ct(11));
+}
+
+const char* const kLatitudeError = "ERROR! LATITUDE MUST BE BETWEEN 0 & 45";
+const char* const kLongitudeError = "ERROR! LONGITUDE MUST BE BETWEEN 40 & 110";
+
+void drawOwnCityForm(Program& p) {
+  TextScreen& s = p.screen;
+  s.setColor(p.ct(12), p.ct(11));
+  s.clear();
+  MAKEW(s, 7, 15, 15, 65, 4, p.ct(14), 7, 1, 1, "");
+  FASTPRT(s, " *** YOUR CITY INFORMATION *** ", 6, 25, p.ct(5));
+  FASTPRTR(s, "Your City's Name?", 9, 47, p.ct(6));
+  FASTPRTR(s, "Your City's Latitude? (Between 0 & 45)", 11, 57, p.ct(6));
+  FASTPRTR(s, "Your City's Longitude? (Between 40 & 110)", 13, 57, p.ct(6));
+}
+
+// Edits one field of the form; the field text takes the result.
+int editField(Program& p, int row, int column, int places, const char* type, std::string& text) {
+  FieldEntry f;
+  f.row = row;
+  f.column = column;
+  f.length = places;
+  f.type = type;
+  f.hasDefault = 1;
+  f.defaultText = padded(text, static_cast<size_t>(places));
+  f.fg = 7;
+  f.bg = p.ct(14);
+  f.fg2 = 7;
+  FENTRY(p.machine, f);
+  text = f.result;
+  return f.exitCode;
+}
+
+}  // namespace
+
+void editOwnCity(Program& p, CityTable& cities) {
+  CityEntry& own = entry(cities, kOwnCity);
+  drawOwnCityForm(p);
+  std::string name = padded(own.name, 15);
+  std::string latitude = formNumber(own.latitude);
+  std::string longitude = formNumber(own.longitude);
+
+  FormState& f = p.form;
+  f.formCursor = 1;
+  f.formFieldCount = 3;
+  f.formRevisit = false;
+  for (;;) {
+    while (f.formCursor >= 1 && f.formCursor <= f.formFieldCount) {
+      int exitCode = 0;
+      switch (f.formCursor) {
+        case 1:
+          exitCode = editField(p, 9, 49, 15, "L", name);
+          break;
+        case 2:
+          exitCode = editField(p, 11, 59, 5, "N", latitude);
+          if (latitudeFits(textValue(latitude)))
+            clearMessage(p);
+          else
+            refuse(p, kLatitudeError);
+          break;
+        case 3:
+          exitCode = editField(p, 13, 59, 5, "N", longitude);
+          if (longitudeFits(textValue(longitude)))
+            clearMessage(p);
+          else
+            refuse(p, kLongitudeError);
+          break;
+      }
+      if (exitCode == fentry::Esc) f.formRevisit = false;
+      nextFormField(f, exitCode);
+    }
+    if (f.formCursor == form::Abandon) return;
+    // End or a page key may accept the form past a field never checked.
+    if (!latitudeFits(textValue(latitude))) {
+      refuse(p, kLatitudeError);
+      f.formRevisit = false;
+      f.formCursor = 2;
+    } else if (!longitudeFits(textValue(longitude))) {
+      refuse(p, kLongitudeError);
+      f.formRevisit = false;
+      f.formCursor = 3;
+    } else {
+      break;
+    }
+  }
+
+  own.longitude = static_cast<float>(textValue(longitude));
+  own.latitude = static_cast<float>(textValue(latitude));
+  own.name = ownCityName(name);
+  if (!p.files.rewrite(kCityFileName, cityFileText(cities)))
+    cityFileError(p, "File KIRVOCTY.DAT could not be written!");
+}
+
+void selectTrackToCity(Program& p) {
+  TextScreen& s = p.screen;
+  p.helpTopic = topic::TrackToCity;
+  s.setColor(p.ct(12), p.ct(11));
+  s.clear();
+
+  // The file is looked for afresh at every call.
+  auto data = p.files.read(kCityFileName);
+  if (!data) {
+    cityFileError(p, "File KIRVOCTY.DAT not found!");
+    return;
+  }
+  CityFileRead file = parseCityFile(*data);
+  if (!file.problem.empty()) {
+    cityFileError(p, file.problem);
+    return;
+  }
+  CityTable& cities = file.cities;
+  int preselected = cityNamed(cities, p.settings.trackToCity.name);
+
+  ROW25M(s, "Use <UP> and <DOWN> Keys to Select City and Press <ENTER>", 15, p.ct(14));
+  PopList list;
+  list.title = "TRACK-TO CITIES";
+  list.rows = 10;
+  list.n = kCityCount;
+  list.maxColumns = 2;
+  for (const CityEntry& city : cities) list.items.push_back(city.name);
+  list.items.back() = "Your City's Data";
+  list.alignment = 1;
+  list.hotKeyMode = 0;
+  list.fg = p.ct(11);
+  list.bg = 7;
+  list.titleFg = 15;
+  list.titleBg = p.ct(14);
+  list.hotKeyFg = p.ct(19);
+  list.position = "0";
+  list.frameStyle = 4;
+  list.explode = 1;
+  list.shadow = 1;
+  list.choice = preselected;
+  int choice = POPLISTX(p.machine, list);
+  if (choice < 1 || choice > kCityCount) return;
+
+  if (choice == kOwnCity) editOwnCity(p, cities);
+  const CityEntry& chosen = entry(cities, choice);
+  TrackToCity& city = p.settings.trackToCity;
+  city.name = withoutTrailingBlanks(chosen.name);
+  MapPoint at = projectToMap(chosen.latitude, chosen.longitude);
+  city.mapX = at.x;
+  city.mapY = at.y;
+  city.latitude = chosen.latitude;
+  city.longitude = chosen.longitude;
+  saveSettings(p.files, p.settings);
+}
+
+}  // namespace kirvo

@@ -1,0 +1,59 @@
+// NOAA's best-track history in its published layout (HURDAT2): a header line per storm
+//   AL011851,            UNNAMED,     14,
+// followed by one line per observation
+//   18510625, 0000,  , HU, 28.0N,  94.8W,  80, -999, ...
+// Only the date, time, position, wind and pressure of a point are used.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kirvo {
+
+struct BestTrackPoint {
+  int year = 0, month = 0, day = 0;  // GMT
+  int hour = 0, minute = 0;
+  float latitude = 0;   // degrees north; south is negative
+  float longitude = 0;  // degrees west, positive; east is negative
+  int16_t wind = 0;     // knots; 0 when missing
+  float pressure = 0;   // millibars; 0 when missing
+  int line = 0;
+};
+
+struct BestTrackStorm {
+  std::string id;      // ATCF id, "AL011900": basin, number in the season, year
+  std::string name;    // as published, "UNNAMED" for the early storms
+  int year = 0;        // the season, from the id
+  int pointCount = 0;  // as the header gives it
+  int line = 0;
+  std::vector<BestTrackPoint> points;
+
+  std::string basin() const { return id.substr(0, 2); }
+};
+
+struct BestTrackProblem {
+  int line = 0;
+  std::string message;
+};
+
+struct BestTrack {
+  std::vector<BestTrackStorm> storms;
+  std::vector<BestTrackProblem> problems;  // in the order found
+  int skippedLines = 0;                    // malformed lines and points without a header
+  int warnings = 0;                        // problems that skip nothing (point counts)
+};
+
+// A header line, or nullopt with the reason in `why`.
+std::optional<BestTrackStorm> parseBestTrackHeader(std::string_view line, std::string* why);
+// An observation line, or nullopt with the reason in `why`.
+std::optional<BestTrackPoint> parseBestTrackPoint(std::string_view line, std::string* why);
+
+// The whole file. A malformed line is reported and skipped; a malformed header skips the
+// points that follow it up to the next header. A point count that differs from the header's
+// is reported but the points are kept.
+BestTrack parseBestTrack(std::string_view text);
+
+}  // namespace kirvo

@@ -1,0 +1,328 @@
+#include "import/importer.h"
+
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "import/mapreach.h"
+#include "import/stormnames.h"
+
+namespace kirvo {
+
+const char* const kImportUsage =
+    "usage: kirvo-import [options] FILE DIR\n"
+    "Reads FILE, a best-track history in NOAA's HURDAT2 layout, and writes one KIRVO storm\n"
+    "file per storm into DIR (made when missing): GMT dates and times, latitude north, longitude\n"
+    "west, wind in knots, pressure in millibars, CR LF line ends.\n"
+    "\n"
+    "options:\n"
+    "  --from YEAR        only seasons from YEAR on (the year of the storm's id)\n"
+    "  --to YEAR          only seasons up to YEAR\n"
+    "  --year YEAR        only the season YEAR (--from YEAR --to YEAR)\n"
+    "  --basin XX         only the basin XX, the first two letters of the id (AL, EP, CP);\n"
+    "                     may be repeated or given as a list (--basin AL,EP); default all\n"
+    "  --storm ID         only the storm ID (AL011900); may be repeated\n"
+    "  --name ID=NAME     name the storm ID in its file name (--name AL011900=GALV1900)\n"
+    "  --named            leave out storms without a name (UNNAMED and not given --name)\n"
+    "  --force            overwrite storm files that exist already (default: keep them,\n"
+    "                     report and skip the storm)\n"
+    "  --verbose          list every file written\n"
+    "  --help             this text\n"
+    "\n"
+    "Points kept: those within the map's reach (0 to 45 N, 40 to 115 W), and the point before\n"
+    "and the point after each of them, so tracks enter and leave the map. A storm with no point\n"
+    "within reach is skipped. Positions south or east are written as negative latitude or\n"
+    "longitude. Missing winds (-99) and pressures (-999) are written as 0.\n"
+    "\n"
+    "File names: NAME.'YY, the storm's name and the last two digits of its season (GALV1900.'00).\n"
+    "The name is upper case, keeps only the letters A-Z and the digits (\"TWENTY-TWO\" gives\n"
+    "TWENTYTW) and is cut to 8 characters. An unnamed storm is named by its id (AL011900.'00);\n"
+    "so is a storm whose NAME.'YY an earlier storm of the same run already took. KIRVO reads\n"
+    "two-digit years as 19yy.\n"
+    "\n"
+    "A malformed line is reported with its line number and skipped. Exit status: 0 when all\n"
+    "went well, 1 when lines, storms or files were skipped or problems reported, 2 for a usage\n"
+    "error or a FILE that cannot be read.\n";
+
+StormPoint toStormPoint(const BestTrackPoint& p) {
+  auto two = [](int v) {
+    std::string s(2, '0');
+    s[0] = static_cast<char>('0' + v / 10 % 10);
+    s[1] = static_cast<char>('0' + v % 10);
+    return s;
+  };
+  StormPoint s;
+  s.date = two(p.month) + "/" + two(p.day) + "/" + two(p.year % 100);
+  s.time = two(p.hour) + ":" + two(p.minute);
+  s.latitude = p.latitude;
+  s.longitude = p.longitude;
+  s.wind = p.wind;
+  s.pressure = p.pressure;
+  return s;
+}
+
+std::string stormFileText(const std::vector<BestTrackPoint>& points) {
+  std::string text;
+  for (const BestTrackPoint& p : points) text += stormFileLine(toStormPoint(p));
+  return text;
+}
+
+bool selected(const BestTrackStorm& storm, const ImportOptions& o) {
+  if (o.fromYear && storm.year < *o.fromYear) return false;
+  if (o.toYear && storm.year > *o.toYear) return false;
+  if (!o.basins.empty() && o.basins.count(storm.basin()) == 0) return false;
+  if (!o.storms.empty() && o.storms.count(storm.id) == 0) return false;
+  if (o.namedOnly && o.names.count(storm.id) == 0 && isUnnamed(storm.name)) return false;
+  return true;
+}
+
+namespace {
+
+// The track store of the program holds 400 points.
+constexpr size_t kMaxStormPoints = 400;
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The files of the output directory by their upper-case names: the program finds its storm
+// files without regard to case, so "galv1900.'00" is the file GALV1900.'00 would replace.
+// Listed once; looking each name up in the directory would make the import quadratic.
+std::map<std::string, std::string> filesByUpperName(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> files;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    files.emplace(upper(name), name);
+  }
+  return files;
+}
+
+bool writeWhole(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  f.close();
+  return !f.fail();
+}
+
+// Through a temporary file renamed over the old one, so a failed write leaves it whole.
+bool replaceWhole(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::path temp = path;
+  temp += ".kirvo-import";
+  std::error_code ec;
+  if (!writeWhole(temp, bytes)) {
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  std::filesystem::rename(temp, path, ec);
+  if (ec) std::filesystem::remove(temp, ec);
+  return !ec;
+}
+
+}  // namespace
+
+ImportSummary importBestTrack(const BestTrack& track, const ImportOptions& o, std::ostream& out,
+                              std::ostream& err) {
+  ImportSummary sum;
+  sum.stormsRead = static_cast<int>(track.storms.size());
+  sum.skippedLines = track.skippedLines;
+  for (const BestTrackProblem& p : track.problems) {
+    err << o.input << ":" << p.line << ": " << p.message << "\n";
+  }
+  sum.warnings = track.warnings;
+
+  std::set<std::string> seen;
+  for (const BestTrackStorm& s : track.storms) seen.insert(s.id);
+  for (const auto& [id, name] : o.names) {
+    if (!seen.count(id)) {
+      err << o.input << ": no storm " << id << " for --name " << id << "=" << name << "\n";
+      ++sum.warnings;
+    }
+  }
+  for (const std::string& id : o.storms) {
+    if (!seen.count(id)) {
+      err << o.input << ": no storm " << id << " for --storm\n";
+      ++sum.warnings;
+    }
+  }
+
+  StormFileNamer namer;
+  for (const auto& [id, name] : o.names) namer.giveName(id, name);
+  const std::filesystem::path dir(o.outputDir);
+  std::map<std::string, std::string> existingFiles = filesByUpperName(dir);
+  for (const BestTrackStorm& s : track.storms) {
+    if (!selected(s, o)) continue;
+    ++sum.selected;
+    std::vector<BestTrackPoint> kept = keepMapReach(s.points);
+    if (kept.empty()) {
+      ++sum.outsideMap;
+      continue;
+    }
+    std::string file = namer.fileNameFor(s.id, s.name, s.year);
+    if (file.empty()) {
+      err << o.input << ":" << s.line << ": storm " << s.id << ": no free file name, skipped\n";
+      ++sum.failed;
+      continue;
+    }
+    auto existing = existingFiles.find(file);
+    bool exists = existing != existingFiles.end();
+    std::filesystem::path target = dir / (exists ? existing->second : file);
+    std::string path = target.string();
+    if (kept.size() > kMaxStormPoints) {
+      err << path << ": " << kept.size() << " points; KIRVO holds " << kMaxStormPoints
+          << " points of a storm\n";
+      ++sum.warnings;
+    }
+    if (exists && !o.force) {
+      err << path << ": exists, storm " << s.id << " skipped (--force overwrites)\n";
+      ++sum.existing;
+      continue;
+    }
+    std::string text = stormFileText(kept);
+    bool ok = exists ? replaceWhole(target, text) : writeWhole(target, text);
+    if (!ok) {
+      err << path << ": cannot be written, storm " << s.id << " skipped\n";
+      ++sum.failed;
+      continue;
+    }
+    ++sum.written;
+    if (o.verbose) {
+      out << file << "  " << s.id << "  " << kept.size() << " of " << s.points.size()
+          << " points\n";
+    }
+  }
+  return sum;
+}
+
+namespace {
+
+std::optional<int> yearArgument(const std::string& s) {
+  int v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || s.size() != 4) return std::nullopt;
+  return v;
+}
+
+int usageError(std::ostream& err, const std::string& what) {
+  err << "kirvo-import: " << what << "\n(kirvo-import --help explains the options)\n";
+  return 2;
+}
+
+void printSummary(std::ostream& out, const ImportSummary& s) {
+  out << "kirvo-import: " << s.stormsRead << " storms read, " << s.selected << " selected, "
+      << s.written << " files written\n";
+  int skipped = s.outsideMap + s.existing + s.failed;
+  out << "skipped: " << skipped << " storms (" << s.outsideMap << " with no point over the map, "
+      << s.existing << " with an existing file, " << s.failed << " not written), " << s.skippedLines
+      << " malformed lines";
+  if (s.warnings) out << "; " << s.warnings << " other problems reported";
+  out << "\n";
+}
+
+}  // namespace
+
+int importMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  ImportOptions o;
+  std::vector<std::string> positional;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::string value;
+    bool hasValue = false;
+    if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
+      value = arg.substr(arg.find('=') + 1);
+      arg = arg.substr(0, arg.find('='));
+      hasValue = true;
+    }
+    auto take = [&]() -> std::optional<std::string> {
+      if (hasValue) return value;
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      out << kImportUsage;
+      return 0;
+    } else if (arg == "--from" || arg == "--to" || arg == "--year") {
+      std::optional<std::string> v = take();
+      std::optional<int> year = v ? yearArgument(*v) : std::nullopt;
+      if (!year) return usageError(err, arg + " needs a four-digit year");
+      if (arg != "--to") o.fromYear = year;
+      if (arg != "--from") o.toYear = year;
+    } else if (arg == "--basin") {
+      std::optional<std::string> v = take();
+      if (!v) return usageError(err, "--basin needs a basin (AL)");
+      std::stringstream list(upper(*v));
+      std::string basin;
+      while (std::getline(list, basin, ',')) {
+        if (basin.size() != 2 || !std::isalpha(static_cast<unsigned char>(basin[0])) ||
+            !std::isalpha(static_cast<unsigned char>(basin[1]))) {
+          return usageError(err, "basin \"" + basin + "\" is not two letters");
+        }
+        o.basins.insert(basin);
+      }
+    } else if (arg == "--storm") {
+      std::optional<std::string> v = take();
+      if (!v || v->empty()) return usageError(err, "--storm needs a storm id (AL011900)");
+      o.storms.insert(upper(*v));
+    } else if (arg == "--name") {
+      std::optional<std::string> v = take();
+      size_t eq = v ? v->find('=') : std::string::npos;
+      if (eq == std::string::npos || eq == 0) {
+        return usageError(err, "--name needs ID=NAME (AL011900=GALV1900)");
+      }
+      std::string name = v->substr(eq + 1);
+      if (isUnnamed(name)) {
+        return usageError(err, "--name " + *v + ": the name has no letter or digit to keep");
+      }
+      o.names[upper(v->substr(0, eq))] = name;
+    } else if (arg == "--named" || arg == "--force" || arg == "--verbose" || arg == "-v") {
+      if (hasValue) return usageError(err, arg + " takes no value");
+      if (arg == "--named") o.namedOnly = true;
+      if (arg == "--force") o.force = true;
+      if (arg == "--verbose" || arg == "-v") o.verbose = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usageError(err, "unknown option " + arg);
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.size() != 2) return usageError(err, "needs a best-track FILE and a DIR");
+  if (o.fromYear && o.toYear && *o.fromYear > *o.toYear) {
+    return usageError(err, "--from " + std::to_string(*o.fromYear) + " comes after --to " +
+                               std::to_string(*o.toYear));
+  }
+  o.input = positional[0];
+  o.outputDir = positional[1];
+
+  std::ifstream in(o.input, std::ios::binary);
+  if (!in.is_open()) {
+    err << "kirvo-import: cannot open " << o.input << "\n";
+    return 2;
+  }
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {  // a directory, or an error of the device
+    in.setstate(std::ios::badbit);
+  }
+  if (in.bad()) {
+    err << "kirvo-import: cannot read " << o.input << "\n";
+    return 2;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(o.outputDir, ec);
+  if (!std::filesystem::is_directory(o.outputDir)) {
+    err << "kirvo-import: cannot make the directory " << o.outputDir << "\n";
+    return 2;
+  }
+
+  ImportSummary summary = importBestTrack(parseBestTrack(text), o, out, err);
+  printSummary(out, summary);
+  return summary.clean() ? 0 : 1;
+}
+
+}  // namespace kirvo

@@ -1,0 +1,214 @@
+#include "platform/terminal/keydecoder.h"
+
+#include <curses.h>
+
+#include <cstdlib>
+
+#include "platform/cp437.h"
+
+namespace kirvo {
+
+namespace {
+
+constexpr uint8_t kShiftTab = 15;
+constexpr uint8_t kF11 = 133;
+constexpr uint8_t kF12 = 134;
+
+struct CodeKey {
+  int code;
+  Key key;
+};
+
+const CodeKey kCodeKeys[] = {
+    {KEY_UP, Key::extended(scan::Up)},
+    {KEY_DOWN, Key::extended(scan::Down)},
+    {KEY_LEFT, Key::extended(scan::Left)},
+    {KEY_RIGHT, Key::extended(scan::Right)},
+    {KEY_HOME, Key::extended(scan::Home)},
+    {KEY_END, Key::extended(scan::End)},
+    {KEY_PPAGE, Key::extended(scan::PgUp)},
+    {KEY_NPAGE, Key::extended(scan::PgDn)},
+    {KEY_IC, Key::extended(scan::Ins)},
+    {KEY_DC, Key::extended(scan::Del)},
+    {KEY_A1, Key::extended(scan::Home)},
+    {KEY_A3, Key::extended(scan::PgUp)},
+    {KEY_C1, Key::extended(scan::End)},
+    {KEY_C3, Key::extended(scan::PgDn)},
+    {KEY_BTAB, Key::extended(kShiftTab)},
+    {KEY_ENTER, Key::character(ascii::Enter)},
+    {KEY_BACKSPACE, Key::character(ascii::Backspace)},
+    {KEY_F(11), Key::extended(kF11)},
+    {KEY_F(12), Key::extended(kF12)},
+};
+
+// The key of a "CSI n ~" sequence.
+int tildeScan(int n) {
+  switch (n) {
+    case 1:
+    case 7:
+      return scan::Home;
+    case 2:
+      return scan::Ins;
+    case 3:
+      return scan::Del;
+    case 4:
+    case 8:
+      return scan::End;
+    case 5:
+      return scan::PgUp;
+    case 6:
+      return scan::PgDn;
+    case 23:
+      return kF11;
+    case 24:
+      return kF12;
+    default:
+      break;
+  }
+  if (n >= 11 && n <= 15) return scan::F1 + (n - 11);
+  if (n >= 17 && n <= 21) return scan::F1 + 5 + (n - 17);
+  return 0;
+}
+
+// The key of a sequence's final letter (as in "CSI A" or "SS3 P").
+int letterScan(char32_t final) {
+  switch (final) {
+    case 'A':
+      return scan::Up;
+    case 'B':
+      return scan::Down;
+    case 'C':
+      return scan::Right;
+    case 'D':
+      return scan::Left;
+    case 'H':
+      return scan::Home;
+    case 'F':
+      return scan::End;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return scan::F1 + static_cast<int>(final - 'P');
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void KeyDecoder::plainChar(char32_t c, std::vector<Key>& out) const {
+  if (c == 127) {
+    out.push_back(Key::character(ascii::Backspace));
+  } else if (c >= 1 && c < 127) {
+    out.push_back(Key::character(static_cast<uint8_t>(c)));
+  } else if (c >= 128) {
+    int b = utf8ToCp437(c);
+    if (b > 0) out.push_back(Key::character(static_cast<uint8_t>(b)));
+  }
+}
+
+void KeyDecoder::reset() {
+  state_ = State::Ground;
+  params_.clear();
+}
+
+void KeyDecoder::endSequence(char32_t final, std::vector<Key>& out) {
+  // Sequences with a modifier ("CSI 1;5A" is Ctrl+Up) have no key of their own here.
+  std::string first = params_.substr(0, params_.find(';'));
+  bool modified =
+      params_.find(';') != std::string::npos && params_.substr(params_.find(';') + 1) != "1";
+  bool csi = state_ == State::Csi;
+  reset();
+  if (modified) return;
+  int s = 0;
+  if (csi && final == '~')
+    s = tildeScan(std::atoi(first.c_str()));
+  else if (!csi && final == 'M')
+    return out.push_back(Key::character(ascii::Enter));
+  else
+    s = letterScan(final);
+  if (s) out.push_back(Key::extended(static_cast<uint8_t>(s)));
+}
+
+std::vector<Key> KeyDecoder::feedChar(char32_t c, double now) {
+  std::vector<Key> out;
+  if (state_ != State::Ground && now - escTime_ >= kAltWindowSeconds) out = idle(now);
+  switch (state_) {
+    case State::Ground:
+      break;
+    case State::Escape:
+      state_ = State::Ground;
+      if (c == '1') return {Key::extended(scan::F1)};
+      if (c == '9') return {Key::extended(scan::F9)};
+      if (c == '0') return {Key::extended(scan::F10)};
+      if (c == '[' || c == 'O') {
+        state_ = c == '[' ? State::Csi : State::Ss3;
+        escTime_ = now;
+        return out;
+      }
+      out.push_back(Key::character(ascii::Esc));
+      break;
+    case State::Csi:
+      escTime_ = now;
+      if (c >= 0x20 && c <= 0x3F && params_.size() < 16) {
+        params_ += static_cast<char>(c);
+        return out;
+      }
+      if (c >= 0x40 && c <= 0x7E) {
+        endSequence(c, out);
+        return out;
+      }
+      flushPending(out);
+      break;
+    case State::Ss3:
+      if (c >= 0x40 && c <= 0x7E) {
+        endSequence(c, out);
+        return out;
+      }
+      flushPending(out);
+      break;
+  }
+  if (c == ascii::Esc) {
+    state_ = State::Escape;
+    escTime_ = now;
+    return out;
+  }
+  plainChar(c, out);
+  return out;
+}
+
+std::vector<Key> KeyDecoder::feedKeyCode(int code) {
+  std::vector<Key> out;
+  flushPending(out);
+  for (const CodeKey& k : kCodeKeys)
+    if (k.code == code) out.push_back(k.key);
+  if (code >= KEY_F(1) && code <= KEY_F(10))
+    out.push_back(Key::extended(static_cast<uint8_t>(scan::F1 + (code - KEY_F(1)))));
+  return out;
+}
+
+std::vector<Key> KeyDecoder::idle(double now) {
+  std::vector<Key> out;
+  if (state_ != State::Ground && now - escTime_ >= kAltWindowSeconds) flushPending(out);
+  return out;
+}
+
+// What a pending escape means once nothing more of it can come: the keys typed, if they were
+// keys (a lone Esc, or Alt with '[' or 'O'); a broken sequence is dropped.
+void KeyDecoder::flushPending(std::vector<Key>& out) {
+  if (state_ == State::Ground) return;
+  if (state_ == State::Escape) {
+    out.push_back(Key::character(ascii::Esc));
+  } else if (params_.empty()) {
+    out.push_back(Key::character(ascii::Esc));
+    out.push_back(Key::character(state_ == State::Csi ? '[' : 'O'));
+  }
+  reset();
+}
+
+double KeyDecoder::deadline() const {
+  return state_ == State::Ground ? -1.0 : escTime_ + kAltWindowSeconds;
+}
+
+}  // namespace kirvo

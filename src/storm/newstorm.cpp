@@ -1,0 +1,173 @@
+#include "storm/newstorm.h"
+
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "platform/numtext.h"
+#include "shell/errorwindow.h"
+#include "storm/pointform.h"
+#include "storm/stormfile.h"
+#include "storm/trackinglist.h"
+#include "tui/fastprt.h"
+#include "tui/fentry.h"
+#include "tui/form.h"
+#include "tui/makew.h"
+#include "tui/row25m.h"
+
+namespace kirvo {
+
+namespace {
+
+const std::string kArrow = " \xCD\xCD\xCD\x10";
+
+// A storm name becomes part of a file name, so it may hold no path or wildcard characters and
+// must not be blank; the year must be two digits.
+bool nameIsUsable(const std::string& name) {
+  if (name.find_first_not_of(' ') == std::string::npos) return false;
+  return name.find_first_of("\\/:*?\"<>|.") == std::string::npos;
+}
+
+bool yearIsUsable(const std::string& year) {
+  return year.size() == 2 && std::isdigit(static_cast<unsigned char>(year[0])) &&
+         std::isdigit(static_cast<unsigned char>(year[1]));
+}
+
+std::string edit(Program& p, int row, int col, int places, const char* type,
+                 const std::string& text, int& exitCode) {
+  FieldEntry f;
+  f.row = row;
+  f.column = col;
+  f.length = places;
+  f.type = type;
+  f.hasDefault = 1;
+  f.defaultText = text;
+  f.fg = 7;
+  f.bg = p.ct(14);
+  f.fg2 = 7;
+  FENTRY(p.machine, f);
+  exitCode = f.exitCode;
+  return exitCode == fentry::Esc ? text : f.result;
+}
+
+void rowMessage(Program& p, const char* text) {
+  ROW25M(p.screen, text, 15, p.ct(14));
+  p.machine.beep();
+}
+
+}  // namespace
+
+bool askStormName(Program& p) {
+  FASTPRTR(p.screen, "YEAR OF STORM?", 11, 43, p.ct(6));
+  std::string name(8, ' ');
+  std::string year = todayText(p).substr(6, 2);
+  FormState& f = p.form;
+  f.formCursor = 1;
+  f.formFieldCount = 2;
+  f.formRevisit = false;
+  while (f.formCursor >= 1 && f.formCursor < 3) {
+    int exitCode = 0;
+    if (f.formCursor == 1) {
+      name = edit(p, 9, 42, 8, "U", name, exitCode);
+    } else {
+      year = edit(p, 11, 45, 2, "N", year, exitCode);
+    }
+    nextFormField(f, exitCode);
+    // Checked when the form would be accepted, so the fields can be moved between freely.
+    if (f.formCursor != form::Abandon && (f.formCursor >= 3)) {
+      if (!nameIsUsable(name)) {
+        rowMessage(p, "ERROR! Invalid Storm Name");
+        f.formCursor = 1;
+      } else if (!yearIsUsable(year)) {
+        rowMessage(p, "ERROR! Invalid Year");
+        f.formCursor = 2;
+      }
+    }
+  }
+  if (f.formCursor == form::Abandon) return false;
+  p.settings.stormSlots[0] = stormFileName(name, year);
+  return true;
+}
+
+void newStorm(Program& p) {
+  const std::string previousStorm = p.settings.stormSlots[0];
+  for (;;) {
+    p.helpTopic = topic::NewStorm;
+    p.screen.setColor(p.ct(12), p.ct(11));
+    p.screen.clear();
+    MAKEW(p.screen, 7, 25, 13, 55, 4, p.ct(14), 7, 1, 1, "");
+    FASTPRT(p.screen, " *** NEW STORM INFORMATION *** ", 6, 25, p.ct(5));
+    FASTPRTR(p.screen, "Storm Name?", 9, 40, p.ct(6));
+    if (!askStormName(p)) return;
+    if (!p.files.exists(stormFilePath(p.settings, p.settings.stormSlots[0]))) break;
+    ROW25M(p.screen, "File Exists! Do You Want to Overwrite it? (Y/N)", 15, p.ct(14));
+    p.machine.beep();
+    Key k = p.machine.waitKey();
+    if (k.isChar('y') || k.isChar('Y')) break;
+  }
+  p.pointFields = newPointFields(p);
+  p.currentPointIndex = 1;
+  if (!dataPointForm(p, PointFormMode::Input)) {
+    // No file was made for the new name, so the current storm stays the one that exists.
+    p.settings.stormSlots[0] = previousStorm;
+    return;
+  }
+  if (!createStormFile(p, p.stormTrack.point[1])) showStormFilePathError(p);
+}
+
+void updateStorm(Program& p) {
+  StormLoad load = loadCurrentStorm(p);
+  if (!load.opened) {
+    showStormFilePathError(p);
+    return;
+  }
+  p.currentPointIndex = p.stormTrack.trackEnd[1];
+  const StormPoint last = p.stormTrack.point[static_cast<size_t>(p.currentPointIndex)];
+
+  TextScreen& s = p.screen;
+  s.setColor(p.ct(12), p.ct(11));
+  s.clear();
+  MAKEW(s, 5, 12, 21, 68, 4, p.ct(14), 7, 0, 1, "");
+  FASTPRTC(s, " *** LAST STORM INFORMATION INPUT *** ", 4, p.ct(5));
+  FASTPRTC(s, "STORM" + kArrow + " " + p.settings.stormSlots[0], 7, p.ct(7));
+  const Settings& set = p.settings;
+  FASTPRTR(s, "Storm's Latitude (Between 0 & 45)" + kArrow, 9, 56, p.ct(6));
+  FASTPRTR(s, "Storm's Longitude (Between 40 & 110)" + kArrow, 11, 56, p.ct(6));
+  FASTPRTR(s, "Date of reading (mm/dd/yy)" + kArrow, 13, 56, p.ct(6));
+  FASTPRTR(s, "Time (" + set.timeZone + ") (24 Hr Format- hh:mm)" + kArrow, 15, 56, p.ct(6));
+  FASTPRTR(s, "Maximum wind Speed (" + set.windUnits + ")" + kArrow, 17, 56, p.ct(6));
+  FASTPRTR(s, "Central Pressure (" + set.pressureUnits + ")" + kArrow, 19, 56, p.ct(6));
+  FASTPRT(s, numberText(last.latitude).substr(1), 9, 58, p.ct(5));
+  FASTPRT(s, numberText(last.longitude).substr(1), 11, 58, p.ct(5));
+  FASTPRT(s, last.date, 13, 58, p.ct(5));
+  FASTPRT(s, last.time, 15, 58, p.ct(5));
+  FASTPRT(s, numberText(static_cast<long>(last.wind)), 17, 58, p.ct(5));
+  float shown = set.pressureUnits == "in" ? std::floor(last.pressure * 100.0f) / 100.0f
+                                          : std::floor(last.pressure);
+  FASTPRT(s, numberText(shown), 19, 58, p.ct(5));
+  ROW25M(s, kContinuePrompt, 15, p.ct(14));
+  p.machine.waitKey();
+
+  for (;;) {
+    p.pointFields = newPointFields(p);
+    if (!dataPointForm(p, PointFormMode::Input)) return;
+    StormPoint point = pointOfFields(p.pointFields);
+    StormWrite w = appendStormPoint(p, point);
+    if (w == StormWrite::Failed) {
+      showStormFilePathError(p);
+      return;
+    }
+    if (w == StormWrite::StoreFull) {
+      rowMessage(p, kStormFullMessage);
+      p.machine.waitKey();
+      break;
+    }
+    FASTPRTC(s, " ENTER ANOTHER DATA POINT ? (Y/N) ", 22, p.ct(10));
+    p.machine.beep();
+    Key k = p.machine.waitKey();
+    if (!k.isChar('y') && !k.isChar('Y')) break;
+  }
+  showTrackingList(p);
+}
+
+}  // namespace kirvo

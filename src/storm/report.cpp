@@ -1,0 +1,144 @@
+#include "storm/report.h"
+
+#include "platform/numtext.h"
+#include "platform/printer.h"
+#include "shell/errorwindow.h"
+#include "storm/stormfile.h"
+#include "storm/trackinglist.h"
+#include "storm/tracktemplates.h"
+#include "storm/trackwalk.h"
+#include "tui/fastprt.h"
+#include "tui/makew.h"
+#include "tui/poplistx.h"
+#include "tui/row25m.h"
+
+namespace kirvo {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kFormFeedLine = "\f\r\n";
+
+std::string pageHeading(const Program& p) {
+  const Settings& s = p.settings;
+  const std::string rule(80, '=');
+  std::string name = s.stormSlots[0];
+  name.resize(12, ' ');
+  std::string h = std::string(35, ' ') + name + kLineEnd;
+  h += rule + kLineEnd;
+  h += "PT   DATE      TIME    LAT    LON  FWD SPEED  DIRECTION  WIND SPEED  C. PRESSURE";
+  h += kLineEnd;
+  h += "               (" + s.timeZone + ")                 (" + s.windUnits +
+       ")                  (" + s.windUnits + ")       (" + s.pressureUnits + ")" + kLineEnd;
+  h += rule + kLineEnd;
+  return h;
+}
+
+std::string pointLine(const Program& p, const std::string& line, float pressure) {
+  return line + formatUsing(pressureTemplate(p.settings), {static_cast<double>(pressure)}) +
+         kLineEnd;
+}
+
+}  // namespace
+
+std::optional<std::string> stormReportText(Program& p) {
+  auto records = openCurrentStorm(p);
+  if (!records) return std::nullopt;
+  TrackWalk walk(std::move(*records), p.settings);
+  std::string out = pageHeading(p);
+  int pageLines = 1;
+  auto first = walk.first();
+  if (first) {
+    out +=
+        pointLine(p,
+                  formatUsing(kReportFirst, {first->date, first->time, first->latitude,
+                                             first->longitude, static_cast<double>(first->wind)}),
+                  first->pressure);
+    int number = 2;
+    while (auto st = walk.next()) {
+      if (pageLines > 51) {
+        out += kFormFeedLine + pageHeading(p);
+        pageLines = 1;
+      }
+      const StormPoint& pt = st->point;
+      std::string line =
+          st->leg.direction != "Stationary"
+              ? formatUsing(kReportLeg, {static_cast<double>(number), pt.date, pt.time, pt.latitude,
+                                         pt.longitude, st->speed, st->leg.heading,
+                                         st->leg.direction, static_cast<double>(pt.wind)})
+              : formatUsing(kReportStationary, {static_cast<double>(number), pt.date, pt.time,
+                                                pt.latitude, pt.longitude, st->speed,
+                                                st->leg.direction, static_cast<double>(pt.wind)});
+      out += pointLine(p, line, pt.pressure);
+      ++pageLines;
+      ++number;
+    }
+  }
+  if (pageLines > 50) {
+    out += kFormFeedLine + pageHeading(p);
+    pageLines = 1;
+  }
+  out += kLineEnd;
+  auto summaryLine = [&](int n) {
+    out += "  " + p.summaryLines[static_cast<size_t>(n)] + kLineEnd;
+  };
+  summaryLine(4);
+  summaryLine(3);
+  if (p.settings.trackToCity.name.substr(0, 4) != "NONE") {
+    summaryLine(2);
+    summaryLine(1);
+  }
+  out += "\f";
+  return out;
+}
+
+void printStormReport(Program& p) {
+  auto text = stormReportText(p);
+  if (!text) {
+    showStormFilePathError(p);
+    return;
+  }
+  Printer printer(p.machine.printerDestination());
+  if (!printer.open()) {
+    showErrorWindow(p, "Printer Not Ready!", "Please check that the printer is on line",
+                    "and that KIRVO_PRINTER names it.");
+    return;
+  }
+  bool ok = printer.write(*text);
+  ok = printer.close() && ok;
+  if (!ok)
+    showErrorWindow(p, "Printer Error!", "The report could not be printed whole.",
+                    "Please check the printer and try again.");
+}
+
+void askHardCopy(Program& p) {
+  TextScreen& s = p.screen;
+  s.setColor(p.ct(12), p.ct(11));
+  s.clear();
+  MAKEW(s, 7, 15, 12, 65, 4, p.ct(14), 7, 1, 1, "");
+  FASTPRTC(s, " *** PRINT STORM DATA *** ", 6, p.ct(5));
+  PopList list;
+  list.title = "Do you want hard copy?";
+  list.rows = 1;
+  list.n = 2;
+  list.maxColumns = 2;
+  list.items = {kYesNoAnswers[0], kYesNoAnswers[1]};
+  list.alignment = 2;
+  list.hotKeyMode = 1;
+  list.hotKeys = "YN";
+  list.fg = p.ct(11);
+  list.bg = 7;
+  list.titleFg = p.ct(11);
+  list.titleBg = 7;
+  list.hotKeyFg = p.ct(19);
+  list.position = "08:28";
+  list.frameStyle = 0;
+  list.explode = 0;
+  list.shadow = 0;
+  list.choice = 2;
+  if (POPLISTX(p.machine, list) != 1) return;
+  ROW25M(s, "PRINTING...PLEASE WAIT", 15, p.ct(14));
+  printStormReport(p);
+}
+
+}  // namespace kirvo

@@ -1,0 +1,25 @@
+#include "tui/form.h"
+
+#include "tui/fentry.h"
+
+namespace kirvo {
+
+void nextFormField(FormState& f, int exitCode) {
+  if (exitCode == fentry::Esc) {
+    f.formCursor = form::Abandon;
+  } else if (f.formRevisit) {
+    f.formRevisit = false;
+  } else if (exitCode == fentry::PgUp || exitCode == fentry::PgDn) {
+    f.formCursor = form::PageEnd;
+  } else if (exitCode == fentry::End) {
+    f.formCursor = form::End;
+  } else if (exitCode == fentry::Up) {
+    f.formCursor = f.formCursor <= 1 ? f.formFieldCount : static_cast<int16_t>(f.formCursor - 1);
+  } else if (exitCode == fentry::Down) {
+    f.formCursor = f.formCursor >= f.formFieldCount ? 1 : static_cast<int16_t>(f.formCursor + 1);
+  } else {
+    ++f.formCursor;
+  }
+}
+
+}  // namespace kirvo

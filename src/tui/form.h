@@ -1,0 +1,24 @@
+// The navigation of every multi-field form: after each field, its exit code decides which
+// field is edited next.
+#pragma once
+
+#include <cstdint>
+
+namespace kirvo {
+
+namespace form {
+constexpr int16_t PageEnd = 77;  // page up or page down: the form is accepted
+constexpr int16_t End = 88;      // End: the form is accepted
+constexpr int16_t Abandon = 99;  // Esc: the form is abandoned
+}  // namespace form
+
+struct FormState {
+  int16_t formCursor = 1;  // the field being edited, 1..formFieldCount, or an end marker
+  int16_t formFieldCount = 0;
+  bool formRevisit = false;  // set by a field check: edit the same field again
+};
+
+// The step after a field ended with `exitCode` (an fentry:: code).
+void nextFormField(FormState& form, int exitCode);
+
+}  // namespace kirvo

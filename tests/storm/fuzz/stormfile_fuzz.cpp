@@ -1,0 +1,39 @@
+// Random bytes as a storm file: every point read is converted both ways, measured against the
+// one before it and written again, as the screens would.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "storm/stormpoint.h"
+#include "storm/trackmath.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace kirvo;
+  static const char* const kZones[] = {"GMT", "CST", "CDT", "EDT", "AST"};
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  StormFileReader reader(bytes);
+  std::optional<StormPoint> previous;
+  size_t n = 0;
+  while (auto point = reader.next()) {
+    Settings s;
+    s.timeZone = kZones[n % 5];
+    s.windUnits = n % 2 ? "MPH" : "Kts";
+    s.pressureUnits = n % 3 ? "in" : "mb";
+    StormPoint shown = *point;
+    toDisplayUnits(s, shown);
+    StormPoint stored = shown;
+    toStoredUnits(s, stored);
+    (void)stormFileLine(stored);
+    (void)stormCategory(s, shown.wind);
+    if (previous) {
+      Leg leg = distanceAndHeading(previous->longitude, previous->latitude, shown.longitude,
+                                   shown.latitude);
+      SpeedAverage avg = startSpeedAverage(previous->date, previous->time);
+      (void)forwardSpeed(avg, s, shown.date, shown.time, leg.distance);
+    }
+    previous = shown;
+    ++n;
+  }
+  if (n + static_cast<size_t>(reader.skipped()) > size) __builtin_trap();
+  return 0;
+}

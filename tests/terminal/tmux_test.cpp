@@ -1,0 +1,422 @@
+// The built program in a real terminal: tmux runs it in a detached pane, and the pane's
+// contents are compared with the headless front end's snapshot of the same screen.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/display.h"
+#include "platform/terminal/terminal.h"
+
+namespace kirvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kKirvo = KIRVO_BINARY_DIR "/kirvo";
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs a shell command; its standard output, and its exit status in `status`.
+std::string run(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int st = pclose(p);
+  if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+bool eventually(const std::function<bool()>& done, double seconds = 10) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
+}
+
+// A colour as tmux reports it and the blink bit, per cell.
+struct Shown {
+  int fg = -1;
+  int bg = -1;
+  bool blink = false;
+  bool operator==(const Shown&) const = default;
+};
+
+// The cells of `capture-pane -e` lines: SGR sequences give each character its colours.
+std::vector<std::vector<Shown>> parseColours(const std::vector<std::string>& lines) {
+  std::vector<std::vector<Shown>> rows;
+  Shown cur;
+  for (const std::string& line : lines) {
+    std::vector<Shown> row;
+    std::u32string text = decodeUtf8(line);
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != 27) {
+        row.push_back(cur);
+        continue;
+      }
+      size_t end = text.find(U'm', i);
+      if (i + 1 >= text.size() || text[i + 1] != '[' || end == std::u32string::npos) break;
+      std::vector<int> params;
+      std::string num;
+      for (size_t k = i + 2; k <= end; ++k) {
+        if (text[k] == ';' || text[k] == ':' || text[k] == 'm') {
+          params.push_back(num.empty() ? 0 : std::stoi(num));
+          num.clear();
+        } else {
+          num += static_cast<char>(text[k]);
+        }
+      }
+      for (size_t k = 0; k < params.size(); ++k) {
+        int p = params[k];
+        if (p == 0)
+          cur = Shown{};
+        else if (p == 5)
+          cur.blink = true;
+        else if (p == 25)
+          cur.blink = false;
+        else if (p >= 30 && p <= 37)
+          cur.fg = p - 30;
+        else if (p >= 90 && p <= 97)
+          cur.fg = p - 90 + 8;
+        else if (p == 39)
+          cur.fg = -1;
+        else if (p >= 40 && p <= 47)
+          cur.bg = p - 40;
+        else if (p >= 100 && p <= 107)
+          cur.bg = p - 100 + 8;
+        else if (p == 49)
+          cur.bg = -1;
+        else if ((p == 38 || p == 48) && k + 2 < params.size() && params[k + 1] == 5) {
+          (p == 38 ? cur.fg : cur.bg) = params[k + 2];
+          k += 2;
+        }
+      }
+      i = end;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The ANSI colour number of each PC colour: blue 1 is ANSI 4, brown 6 is ANSI yellow 3...
+constexpr int kSgrOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+class TerminalInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("KIRVO_PANE_KEYS")) return;  // this process is the program in the pane
+    int st = 0;
+    run("command -v tmux >/dev/null 2>&1", &st);
+    if (st != 0) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(fs::exists(kKirvo)) << kKirvo;
+    char dirTemplate[] = "/tmp/kirvo-tmux-XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    dir_ = dirTemplate;
+    fs::create_directories(dir_ / "run");
+    tmux_ = "LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " + quote((dir_ / "sock").string()) + " ";
+  }
+  void TearDown() override {
+    if (dir_.empty()) return;
+    run(tmux_ + "kill-server >/dev/null 2>&1");
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // Starts kirvo in a pane of cols x rows. The shell around it reports how it ended and the
+  // terminal modes it left ("ended STATUS" and stty's settings), then stays for the capture.
+  void start(int cols, int rows,
+             std::string script =
+                 "ulimit -c 0; trap true INT; \"$0\" --today 01/01/1990; s=$?; "
+                 "echo \"ended $s $(stty -a | tr -s ' ;\\n' '   ')\"; "
+                 "exec sleep 600",
+             const std::string& program = kKirvo) {
+    std::string command = "cd " + quote((dir_ / "run").string()) +
+                          " && exec env TERM=tmux-256color LC_ALL=C.UTF-8 sh -c " + quote(script) +
+                          " " + quote(program);
+    int st = 0;
+    run(tmux_ + "new-session -d -s k -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
+            " " + quote(command),
+        &st);
+    ASSERT_EQ(st, 0);
+  }
+  std::string capture(const std::string& flags = "") {
+    return run(tmux_ + "capture-pane -p -J -N " + flags + " -t k");
+  }
+  // The shell around the program.
+  std::string panePid() {
+    std::string pid = run(tmux_ + "display-message -p -t k '#{pane_pid}'");
+    return pid.substr(0, pid.find('\n'));
+  }
+  void send(const std::string& keys) { run(tmux_ + "send-keys -t k " + keys); }
+  bool waitForText(const std::string& text, double seconds = 10) {
+    return eventually([&] { return capture().find(text) != std::string::npos; }, seconds);
+  }
+  // Runs the headless front end with no keys; its final screen is then in headless/final.*.
+  void runHeadless() {
+    fs::path h = dir_ / "headless";
+    fs::create_directories(h);
+    std::ofstream(h / "keys.txt").put('\n');
+    int st = 0;
+    run("cd " + quote(h.string()) + " && " + quote(kKirvo) +
+            " --frontend=headless --keys keys.txt --snap-dir . --today 01/01/1990",
+        &st);
+    EXPECT_EQ(st, 0);
+  }
+  std::vector<std::string> headlessScreen(const std::string& ext) {
+    std::ifstream in(dir_ / "headless" / ("final." + ext), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return splitLines(ss.str());
+  }
+  // The pane shows `expected` (25 lines of 80 characters) with its top-left cell at row `top`,
+  // column `left` (0-based), blanks around it.
+  void expectScreenAt(size_t top, size_t left, const std::vector<std::string>& expected) {
+    std::vector<std::string> shown = splitLines(capture());
+    ASSERT_EQ(expected.size(), 25u);
+    ASSERT_GE(shown.size(), top + 25);
+    for (size_t r = 0; r < shown.size(); ++r) {
+      std::u32string got = decodeUtf8(shown[r]);
+      got.resize(std::max(got.size(), left + 80), U' ');
+      bool inside = r >= top && r < top + 25;
+      std::u32string want = inside ? decodeUtf8(expected[r - top]) : U"";
+      want.insert(0, left, U' ');
+      want.resize(got.size(), U' ');
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t c = 0; c < got.size(); ++c)
+        EXPECT_EQ(static_cast<uint32_t>(got[c]), static_cast<uint32_t>(want[c]))
+            << "row " << r + 1 << " column " << c + 1 << ": " << shown[r];
+    }
+  }
+  // "ended STATUS ..." once the program ended, else empty.
+  std::string endLine() {
+    std::string text = capture();
+    size_t at = text.find("ended ");
+    return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+  }
+  void expectTerminalRestored(const std::string& ended) {
+    for (const char* mode : {" icanon ", " echo ", " ixon ", " isig ", " icrnl ", " quit = ^\\ "})
+      EXPECT_NE(ended.find(mode), std::string::npos) << mode << " in " << ended;
+    EXPECT_EQ(run(tmux_ + "display-message -p -t k '#{alternate_on} #{cursor_flag}'"), "0 1\n");
+  }
+
+  fs::path dir_;
+  std::string tmux_;
+};
+
+TEST_F(TerminalInTmux, MainMenuMatchesHeadlessAndFiveEnds) {
+  start(80, 25);
+  ASSERT_TRUE(waitForText("* M a i n   M e n u *")) << capture();
+  // The menu is drawn in one go, but wait until the last row is there too.
+  ASSERT_TRUE(waitForText("<F1> HELP")) << capture();
+
+  runHeadless();
+  std::vector<std::string> expected = headlessScreen("txt");
+  expectScreenAt(0, 0, expected);
+
+  std::vector<std::string> attrs = headlessScreen("attr");
+  std::vector<std::vector<Shown>> colours = parseColours(splitLines(capture("-e")));
+  ASSERT_EQ(attrs.size(), 25u);
+  ASSERT_GE(colours.size(), 25u);
+  int wrong = 0;
+  for (size_t r = 0; r < 25; ++r) {
+    ASSERT_EQ(colours[r].size(), 80u) << "row " << r + 1;
+    for (size_t c = 0; c < 80; ++c) {
+      int a = std::stoi(attrs[r].substr(2 * c, 2), nullptr, 16);
+      Shown want{kSgrOfPc[a & 15], kSgrOfPc[(a >> 4) & 7], (a & 128) != 0};
+      if (!(colours[r][c] == want) && ++wrong < 5)
+        ADD_FAILURE() << "row " << r + 1 << " column " << c + 1 << ": attribute "
+                      << attrs[r].substr(2 * c, 2) << " shown as " << colours[r][c].fg << "/"
+                      << colours[r][c].bg << " blink " << colours[r][c].blink;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  // Hidden cursor on the menu.
+  EXPECT_EQ(run(tmux_ + "display-message -p -t k '#{cursor_flag}'"), "0\n");
+
+  send("5");
+  ASSERT_TRUE(eventually([&] { return !endLine().empty(); })) << capture();
+  std::string ended = endLine();
+  EXPECT_EQ(ended.rfind("ended 0 ", 0), 0u) << ended;
+  EXPECT_TRUE(fs::exists(dir_ / "run" / "kirvo6.DFT"));
+  expectTerminalRestored(ended);
+}
+
+TEST_F(TerminalInTmux, SignalsEndAndRestoreTheTerminal) {
+  struct {
+    const char* how;  // tmux keys, or a signal sent to the program
+    bool keys;
+    const char* status;
+  } cases[] = {{"C-c", true, "130"},
+               {"TERM", false, "143"},
+               {"HUP", false, "129"},
+               // A crash: the terminal is put back, and the program still dies of it.
+               {"QUIT", false, "131"},
+               {"ABRT", false, "134"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    start(80, 25);
+    ASSERT_TRUE(waitForText("* M a i n   M e n u *")) << capture();
+    if (c.keys)
+      send(c.how);
+    else
+      run("kill -" + std::string(c.how) + " $(pgrep -P " + panePid() + ")");
+    ASSERT_TRUE(eventually([&] { return !endLine().empty(); })) << capture();
+    std::string ended = endLine();
+    EXPECT_EQ(ended.rfind("ended " + std::string(c.status) + " ", 0), 0u) << ended;
+    expectTerminalRestored(ended);
+    run(tmux_ + "kill-session -t k");
+  }
+}
+
+// The window closes under the program; the shell around it keeps the SIGHUP to itself, so the
+// program has to notice that its terminal is gone.
+TEST_F(TerminalInTmux, ClosedTerminalEndsTheProgram) {
+  start(80, 25, "trap true HUP; \"$0\" --today 01/01/1990; echo $? >../status");
+  ASSERT_TRUE(waitForText("* M a i n   M e n u *")) << capture();
+  std::string shell = panePid();
+  run(tmux_ + "kill-session -t k");
+  std::string status;
+  bool ended = eventually([&] {
+    std::ifstream in(dir_ / "status");
+    return static_cast<bool>(std::getline(in, status));
+  });
+  // Left running, it would outlive the test.
+  if (!ended) run("kill $(pgrep -P " + shell + ") 2>/dev/null");
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(status, "129");
+}
+
+TEST_F(TerminalInTmux, SmallTerminalShowsNoticeUntilEnlarged) {
+  start(70, 20);
+  ASSERT_TRUE(waitForText("this one is 70 x 20.")) << capture();
+  EXPECT_NE(capture().find("KIRVO needs a terminal of at least 80 x 25;"), std::string::npos);
+  EXPECT_EQ(capture().find("M a i n"), std::string::npos);
+
+  runHeadless();
+  std::vector<std::string> expected = headlessScreen("txt");
+  run(tmux_ + "resize-window -t k -x 80 -y 25");
+  ASSERT_TRUE(waitForText("<F1> HELP")) << capture();
+  expectScreenAt(0, 0, expected);
+
+  // A larger terminal shows the screen in its middle.
+  run(tmux_ + "resize-window -t k -x 101 -y 30");
+  ASSERT_TRUE(eventually([&] { return splitLines(capture()).size() == 30; })) << capture();
+  ASSERT_TRUE(eventually([&] {
+    return splitLines(capture())[25].find("<F1> HELP") != std::string::npos;
+  })) << capture();
+  expectScreenAt(2, 10, expected);
+
+  // A key typed under the notice is kept until the screen is back.
+  run(tmux_ + "resize-window -t k -x 79 -y 25");
+  ASSERT_TRUE(waitForText("this one is 79 x 25.")) << capture();
+  send("5");
+  EXPECT_TRUE(endLine().empty());
+  EXPECT_TRUE(waitForText("this one is 79 x 25.")) << capture();
+  run(tmux_ + "resize-window -t k -x 80 -y 25");
+  ASSERT_TRUE(eventually([&] { return !endLine().empty(); })) << capture();
+  EXPECT_EQ(endLine().rfind("ended 0 ", 0), 0u) << endLine();
+}
+
+// The front end in the pane: shows "ready" and a cursor at row 10, column 20, writes each key
+// it reads to `path` ("c" and the character or "x" and the scan code) and ends at "q".
+void runPaneProgram(const char* path) {
+  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd();
+  Display d;
+  d.text.print("ready");
+  d.text.locate(10, 20);
+  d.text.setCursorVisible(true);
+  std::ofstream out(path);
+  int n = 0;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < end) {
+    fe->present(d);
+    std::optional<Key> k = fe->peekKey();
+    if (!k) {
+      fe->waitForInput(0.05);
+      continue;
+    }
+    fe->popKey();
+    if (k->isChar('q')) break;
+    out << (k->isExtended() ? "x" + std::to_string(k->scan) : "c" + std::to_string(k->ch)) << '\n'
+        << std::flush;
+    d.text.locate(2, 1);
+    d.text.print("keys: " + std::to_string(++n));
+    d.text.locate(10, 20);
+  }
+}
+
+// This test runs its own program in the pane: the same test, told so by KIRVO_PANE_KEYS.
+TEST_F(TerminalInTmux, KeysAndCursorReachTheProgram) {
+  if (const char* path = std::getenv("KIRVO_PANE_KEYS")) return runPaneProgram(path);
+  start(80, 25,
+        "KIRVO_PANE_KEYS=../keys.txt \"$0\" "
+        "--gtest_filter=TerminalInTmux.KeysAndCursorReachTheProgram;"
+        " exec sleep 600",
+        fs::read_symlink("/proc/self/exe").string());
+  ASSERT_TRUE(waitForText("ready")) << capture();
+  EXPECT_EQ(run(tmux_ + "display-message -p -t k '#{cursor_x} #{cursor_y} #{cursor_flag}'"),
+            "19 9 1\n");
+
+  struct {
+    const char* keys;  // as send-keys takes them
+    const char* read;
+  } cases[] = {
+      {"F1", "x59"},     {"F2", "x60"},    {"F8", "x66"},           {"F9", "x67"},
+      {"F10", "x68"},    {"M-1", "x59"},   {"M-9", "x67"},          {"M-0", "x68"},
+      {"Escape", "c27"}, {"Up", "x72"},    {"Down", "x80"},         {"Left", "x75"},
+      {"Right", "x77"},  {"Home", "x71"},  {"End", "x79"},          {"PPage", "x73"},
+      {"NPage", "x81"},  {"IC", "x82"},    {"DC", "x83"},           {"BSpace", "c8"},
+      {"Tab", "c9"},     {"Enter", "c13"}, {"C-t", "c20"},          {"C-u", "c21"},
+      {"C-s", "c19"},    {"C-q", "c17"},   {"-l \xC3\xA9", "c130"}, {"-l \xE2\x96\x91", "c176"},
+      {"a", "c97"},
+  };
+  std::vector<std::string> read;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    send(c.keys);
+    ASSERT_TRUE(eventually(
+        [&] {
+          std::ifstream in(dir_ / "keys.txt");
+          read.clear();
+          for (std::string l; std::getline(in, l);) read.push_back(l);
+          return read.size() > static_cast<size_t>(&c - cases);
+        },
+        5));
+    EXPECT_EQ(read.back(), c.read);
+  }
+  std::string count = "keys: " + std::to_string(std::size(cases));
+  EXPECT_TRUE(waitForText(count)) << capture();
+  send("q");
+  EXPECT_TRUE(eventually([&] { return capture().find("PASSED") != std::string::npos; }))
+      << capture();
+}
+
+}  // namespace
+}  // namespace kirvo

@@ -1,0 +1,79 @@
+// kirvo-import-benchmark [FILE [ROUNDS]]: how fast the importer goes through a best-track file,
+// against the time it takes just to read the file. Prints figures; fails only when the import
+// fails. Exit status 77 (skipped) when FILE is missing.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "import/besttrack.h"
+#include "import/importer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string file = argc > 1 ? argv[1] : "../shared/data/hurdat2-atlantic-1851-2015.txt";
+  int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  if (!std::filesystem::is_regular_file(file)) {
+    std::cout << "kirvo-import-benchmark: no " << file << ", skipped\n";
+    return 77;
+  }
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("kirvo-import-benchmark-" + std::to_string(getpid()));
+
+  double read = 1e9, parse = 1e9, import = 1e9;
+  size_t bytes = 0, storms = 0;
+  int status = 0;
+  for (int r = 0; r < rounds; ++r) {
+    Clock::time_point t = Clock::now();
+    std::string text = readWhole(file);
+    read = std::min(read, secondsSince(t));
+    bytes = text.size();
+
+    t = Clock::now();
+    kirvo::BestTrack track = kirvo::parseBestTrack(text);
+    parse = std::min(parse, secondsSince(t));
+    storms = track.storms.size();
+
+    // The whole command, as a user runs it: read, parse, select, write every file.
+    std::ostringstream out, err;
+    t = Clock::now();
+    status = kirvo::importMain({"--force", file, dir.string()}, out, err);
+    import = std::min(import, secondsSince(t));
+    if (status != 0) {
+      std::cerr << err.str() << out.str();
+      break;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+
+  std::printf("best-track file: %zu bytes, %zu storms; best of %d rounds\n", bytes, storms, rounds);
+  std::printf("read the file:   %9.3f ms  (%.0f MB/s)\n", read * 1e3, bytes / read / 1e6);
+  std::printf("parse:           %9.3f ms  (%.0f storms/s, %.1f x the read)\n", parse * 1e3,
+              storms / parse, parse / read);
+  std::printf("full import:     %9.3f ms  (%.0f storms/s, %.1f x the read)\n", import * 1e3,
+              storms / import, import / read);
+  return status == 0 ? 0 : 1;
+}
