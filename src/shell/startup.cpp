@@ -65,11 +65,10 @@ void noGraphicsEnd(Program& p) {
 
 void runKirvo(Machine& machine, std::string_view commandTail) {
   Program program(machine);
-  startProgram(program, commandTail);
-  showMainMenu(program);
+  if (startProgram(program, commandTail)) showMainMenu(program);
 }
 
-void startProgram(Program& program, std::string_view commandTail) {
+bool startProgram(Program& program, std::string_view commandTail) {
   Machine& machine = program.machine;
   installShippedFiles(program);
 
@@ -83,7 +82,7 @@ void startProgram(Program& program, std::string_view commandTail) {
 
   if (!setTitleMode(program)) {
     noGraphicsEnd(program);
-    return;
+    return false;
   }
   showTitleScreen(program, program.startupOptionS);
 
@@ -96,6 +95,9 @@ void startProgram(Program& program, std::string_view commandTail) {
   // screens only.
   loadSettings(program.files, program.settings);
   machine.wait(3.0);
+  // Every screen after the title is a text screen.
+  machine.setTextMode();
+  return true;
 }
 
 }  // namespace kirvo
