@@ -10,6 +10,7 @@
 #include "platform/machine.h"
 #include "platform/palette.h"
 #include "platform/render.h"
+#include "platform/textscreen.h"
 #include "support/tempdir.h"
 
 namespace kirvo {
@@ -105,6 +106,28 @@ TEST(ConsoleFonts, EveryCodePage437CharacterHasAGlyph) {
       EXPECT_TRUE(std::any_of(g, g + h, [](uint8_t row) { return row != 0; }))
           << "byte " << b << " at height " << h;
     }
+  }
+}
+
+TEST(RenderText, CellsInTheirColoursAndBlinkingForegroundsHiddenOffPhase) {
+  TextScreen t;
+  t.put(1, 1, 'A', 0x1E);         // yellow on blue
+  t.put(1, 2, 'B', 0x80 | 0x4F);  // blinking white on red
+  const uint8_t* a = vgaFont(16).glyph('A');
+  const uint8_t* b = vgaFont(16).glyph('B');
+  for (bool on : {true, false}) {
+    RgbImage img = renderText(t, on);
+    ASSERT_EQ(img.width, 640);
+    ASSERT_EQ(img.height, 400);
+    auto px = [&](int x, int y) {
+      const uint8_t* p = &img.rgb[(static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 3];
+      return Rgb{p[0], p[1], p[2]};
+    };
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(px(x, y), (a[y] & (0x80 >> x)) ? textColorRgb(14) : textColorRgb(1));
+        EXPECT_EQ(px(8 + x, y), (on && (b[y] & (0x80 >> x))) ? textColorRgb(15) : textColorRgb(4));
+      }
   }
 }
 

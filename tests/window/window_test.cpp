@@ -168,6 +168,44 @@ TEST(WindowFrontEnd, FramesMatchTheHeadlessSnapshotsOfTheSameKeys) {
   }
 }
 
+TEST(WindowFrontEnd, KeyEventsBecomeTypedKeysInOrder) {
+  offscreen();
+  WindowFrontEnd window;
+  auto keyDown = [](SDL_Keycode sym, Uint16 mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+  };
+  auto text = [](const char* t) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, t, sizeof e.text.text);
+    SDL_PushEvent(&e);
+  };
+  keyDown(SDLK_1, KMOD_LALT);  // F1, and its text is not typed
+  text("1");
+  keyDown(SDLK_q, KMOD_RALT);  // AltGr+q types "@" on some keyboards
+  text("@");
+  keyDown(SDLK_a, 0);
+  text("a");
+  keyDown(SDLK_F9, 0);
+  keyDown(SDLK_RETURN, 0);
+  std::vector<Key> got;
+  while (auto k = window.peekKey()) {
+    got.push_back(*k);
+    window.popKey();
+  }
+  EXPECT_EQ(got,
+            (std::vector<Key>{Key::extended(scan::F1), Key::character('@'), Key::character('a'),
+                              Key::extended(scan::F9), Key::character(13)}));
+  keyDown(SDLK_b, 0);
+  text("b");
+  window.discardTypedKeys();
+  EXPECT_EQ(window.peekKey(), std::nullopt);
+}
+
 TEST(WindowFrontEnd, SoundsDoNotHoldTheProgramUp) {
   offscreen();
   WindowFrontEnd window;

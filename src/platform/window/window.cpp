@@ -32,7 +32,7 @@ struct WindowFrontEnd::Sdl {
   SDL_AudioDeviceID audio = 0;
   double audioPhase = 0;
   std::deque<Key> keys;
-  bool altPressed = false;  // the text of an Alt key press is not typed
+  bool skipText = false;  // the text that follows an Alt key the program took as a key
   bool closed = false;
   // What the frame shows, so that it is drawn again only when something changed.
   VideoMode mode = VideoMode::Text80x25;
@@ -88,13 +88,16 @@ void WindowFrontEnd::pump(bool wait, int timeoutMs) {
         sdl_->closed = true;
         break;
       case SDL_KEYDOWN: {
-        sdl_->altPressed = (e.key.keysym.mod & KMOD_ALT) != 0;
-        if (auto k = windowKey(e.key.keysym.sym, e.key.keysym.mod)) sdl_->keys.push_back(*k);
+        auto k = windowKey(e.key.keysym.sym, e.key.keysym.mod);
+        if (k) sdl_->keys.push_back(*k);
+        // Alt+1 also arrives as the text "1"; AltGr's characters are text and stay.
+        sdl_->skipText = k && (e.key.keysym.mod & KMOD_ALT);
         break;
       }
       case SDL_TEXTINPUT:
-        if (!sdl_->altPressed)
+        if (!sdl_->skipText)
           for (Key k : windowText(e.text.text)) sdl_->keys.push_back(k);
+        sdl_->skipText = false;
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
