@@ -171,7 +171,7 @@ void Painter::arc(double x, double y, double radius, int colour, double start, d
 void Painter::ellipse(double x, double y, double radius, uint8_t colour,
                       std::optional<double> aspect, std::optional<double> start,
                       std::optional<double> end) {
-  double a = aspect.value_or(4.0 / 3.0 * frame_.height() / std::max(frame_.width(), 1));
+  double a = std::fabs(aspect.value_or(4.0 / 3.0 * frame_.height() / std::max(frame_.width(), 1)));
   double r = std::fabs(radius * xScale());
   double rxf = r, ryf = r * a;
   if (a > 1) {
@@ -316,6 +316,9 @@ PixelBlock Painter::get(double x1, double y1, double x2, double y2) const {
 }
 
 void Painter::put(double x, double y, const PixelBlock& block, PutMode mode) {
+  if (block.width <= 0 || block.height <= 0 ||
+      block.pixels.size() < static_cast<size_t>(block.width) * static_cast<size_t>(block.height))
+    return;
   long l = toPixel(pixelX(x)), t = toPixel(pixelY(y));
   size_t i = 0;
   for (long py = t; py < t + block.height; ++py)
