@@ -2,8 +2,8 @@
 # Installs the Debian packages KIRVO builds and tests with; quick when all are there.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libpng-dev tmux
-  clang libclang-rt-dev libbenchmark-dev)
+packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libpng-dev zlib1g-dev
+  console-setup-linux libsdl2-dev tmux clang libclang-rt-dev libbenchmark-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,4 +1,4 @@
-// kirvo [/M] [/S] [--frontend=terminal|headless] [--keys FILE] [--snap-dir DIR]
+// kirvo [/M] [/S] [--frontend=terminal|headless|window] [--keys FILE] [--snap-dir DIR]
 //       [--sound-log FILE] [--today MM/DD/YYYY]
 #include <unistd.h>
 
@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/dosfiles.h"
@@ -18,16 +20,18 @@
 #include "platform/headless/keyscript.h"
 #include "platform/machine.h"
 #include "platform/terminal/terminal.h"
+#include "platform/window/window.h"
 #include "shell/startup.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kirvo [/M] [/S] [--frontend=terminal|headless] [options]\n"
+    "usage: kirvo [/M] [/S] [--frontend=terminal|headless|window] [options]\n"
     "  /M                 monochrome colours for this run\n"
     "  /S                 leave out the title drawing\n"
-    "  --frontend=NAME    terminal (default on a terminal) or headless\n"
-    "  --keys FILE        headless: the key script (\"-\" for standard input)\n"
+    "  --frontend=NAME    terminal (default on a terminal), headless or window\n"
+    "  --keys FILE        headless: the key script (\"-\" for standard input);\n"
+    "                     window: keys typed ahead\n"
     "  --snap-dir DIR     headless: where SNAP and the final snapshot are written\n"
     "  --sound-log FILE   one line per sound: \"beep\" or \"tone HZ TICKS\"\n"
     "  --today MM/DD/YYYY fix today's date; all waits become virtual (also KIRVO_TODAY)\n";
@@ -101,6 +105,7 @@ int main(int argc, char** argv) {
   }
   if (o.frontend.empty()) o.frontend = o.keysFile.empty() ? "terminal" : "headless";
 
+  const kirvo::Adapter adapter = kirvo::adapterFromName(std::getenv("KIRVO_ADAPTER"));
   std::error_code ec;
   kirvo::DosFiles files(std::filesystem::current_path(ec));
 
@@ -113,6 +118,7 @@ int main(int argc, char** argv) {
     kirvo::HeadlessFrontEnd frontEnd(std::move(script.tokens), o.snapDir);
     kirvo::VirtualClock clock(today.value_or(kirvo::RealClock().today()));
     kirvo::Machine machine(frontEnd, clock, files);
+    machine.setInstalledAdapter(adapter);
     if (!o.soundLog.empty() && !machine.openSoundLog(o.soundLog))
       return usageError("cannot write the sound log " + o.soundLog);
     try {
@@ -122,16 +128,43 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (o.frontend != "terminal") return usageError("unknown front end " + o.frontend);
+  if (o.frontend != "terminal" && o.frontend != "window")
+    return usageError("unknown front end " + o.frontend);
+  std::vector<kirvo::Key> typeAhead;
+  if (o.frontend == "window" && !o.keysFile.empty()) {
+    auto text = readScript(o.keysFile);
+    if (!text) return usageError("cannot read the key script " + o.keysFile);
+    kirvo::KeyScript script = kirvo::parseKeyScript(*text);
+    if (!script.error.empty()) return usageError("key script " + o.keysFile + ", " + script.error);
+    for (const auto& t : script.tokens)
+      if (const kirvo::Key* k = std::get_if<kirvo::Key>(&t)) typeAhead.push_back(*k);
+  }
 
   std::unique_ptr<kirvo::Clock> clock;
   if (today)
     clock = std::make_unique<kirvo::VirtualClock>(*today);
   else
     clock = std::make_unique<kirvo::RealClock>();
+  if (o.frontend == "window") {
+    try {
+      kirvo::WindowFrontEnd frontEnd;
+      frontEnd.typeAhead(typeAhead);
+      kirvo::Machine machine(frontEnd, *clock, files);
+      machine.setInstalledAdapter(adapter);
+      if (!o.soundLog.empty() && !machine.openSoundLog(o.soundLog))
+        throw std::runtime_error("cannot write the sound log " + o.soundLog);
+      kirvo::runKirvo(machine, o.tail);
+    } catch (const kirvo::WindowClosed&) {
+    } catch (const std::exception& e) {
+      std::cerr << "kirvo: " << e.what() << "\n";
+      return 1;
+    }
+    return 0;
+  }
   try {
     auto frontEnd = kirvo::makeTerminalFrontEnd();
     kirvo::Machine machine(*frontEnd, *clock, files);
+    machine.setInstalledAdapter(adapter);
     if (!o.soundLog.empty() && !machine.openSoundLog(o.soundLog))
       throw std::runtime_error("cannot write the sound log " + o.soundLog);
     try {

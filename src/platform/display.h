@@ -1,15 +1,16 @@
-// What the PC's screen shows: the video mode and the text screen of the text mode.
+// What the PC's screen shows: the video mode, the text screen of the text mode and the
+// graphics screen of the graphics modes.
 #pragma once
 
+#include "platform/graphics.h"
 #include "platform/textscreen.h"
 
 namespace kirvo {
 
-enum class VideoMode { Text80x25, Cga320x200, Ega640x350, Vga640x480 };
-
 struct Display {
   VideoMode mode = VideoMode::Text80x25;
   TextScreen text;
+  GraphicsScreen graphics;
 };
 
 }  // namespace kirvo

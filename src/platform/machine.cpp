@@ -9,6 +9,17 @@ namespace kirvo {
 Machine::Machine(FrontEnd& frontEnd, Clock& clock, DosFiles files, std::filesystem::path dataDir)
     : frontEnd_(frontEnd), clock_(clock), files_(std::move(files)), dataDir_(std::move(dataDir)) {}
 
+bool Machine::setMode(VideoMode mode) {
+  if (!adapterHasMode(adapter_, mode)) return false;
+  if (mode == VideoMode::Text80x25) {
+    setTextMode();
+    return true;
+  }
+  display_.graphics.setMode(mode);
+  display_.mode = mode;
+  return true;
+}
+
 void Machine::checkPoint() {
   frontEnd_.present(display_);
   // Only an event key at the head of the typed keys is taken, so keys keep their order.

@@ -37,6 +37,13 @@ class Machine {
 
   // Switches to the 80 x 25 text mode (the text screen keeps its cells).
   void setTextMode() { display_.mode = VideoMode::Text80x25; }
+  // Switches to a mode and clears it; false, with nothing changed, when the installed adapter
+  // lacks the mode.
+  bool setMode(VideoMode mode);
+  GraphicsScreen& graphics() { return display_.graphics; }
+  // The adapter in the machine; a VGA unless main says otherwise (KIRVO_ADAPTER).
+  Adapter installedAdapter() const { return adapter_; }
+  void setInstalledAdapter(Adapter a) { adapter_ = a; }
 
   // Waits for a key; F1/F9/F10 of armed events run their handlers meanwhile.
   Key waitKey();
@@ -63,6 +70,7 @@ class Machine {
   std::filesystem::path dataDir_;
   std::string printerDestination_ = Printer::destinationFromEnvironment();
   Display display_;
+  Adapter adapter_ = Adapter::Vga;
   Events events_;
   std::ofstream soundLog_;
 };

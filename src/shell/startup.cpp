@@ -7,6 +7,7 @@
 #include "shell/mainmenu.h"
 #include "shell/program.h"
 #include "shell/settings.h"
+#include "shell/title.h"
 #include "tui/winstore.h"
 
 namespace kirvo {
@@ -30,15 +31,44 @@ void installShippedFiles(Program& p) {
   }
 }
 
+// The graphics mode of the title screen by adapterType, lowered from "VGA" to "EGA" to "CGA"
+// while the machine lacks it. False when not even the 320 x 200 mode can be set.
+bool setTitleMode(Program& p) {
+  std::string& adapter = p.settings.adapterType;
+  for (;;) {
+    VideoMode mode = adapter == "VGA"   ? VideoMode::Vga640x480
+                     : adapter == "EGA" ? VideoMode::Ega640x350
+                                        : VideoMode::Cga320x200;
+    if (p.machine.setMode(mode)) return true;
+    if (adapter == "VGA")
+      adapter = "EGA";
+    else if (adapter == "EGA")
+      adapter = "CGA";
+    else
+      return false;
+  }
+}
+
+void noGraphicsEnd(Program& p) {
+  p.machine.setTextMode();
+  p.screen.setColor(7, 0);
+  p.screen.clear();
+  p.screen.print("KIRVO needs a CGA, EGA or VGA graphics adapter; none was found.");
+  p.screen.newLine();
+  p.screen.print(kContinuePrompt);
+  p.machine.beep();
+  p.machine.waitKey();
+  p.screen.clear();
+}
+
 }  // namespace
 
 void runKirvo(Machine& machine, std::string_view commandTail) {
   Program program(machine);
-  startProgram(program, commandTail);
-  showMainMenu(program);
+  if (startProgram(program, commandTail)) showMainMenu(program);
 }
 
-void startProgram(Program& program, std::string_view commandTail) {
+bool startProgram(Program& program, std::string_view commandTail) {
   Machine& machine = program.machine;
   installShippedFiles(program);
 
@@ -50,6 +80,12 @@ void startProgram(Program& program, std::string_view commandTail) {
   if (hasSwitch(commandTail, 'S')) program.startupOptionS = 1;
   applyMonitorColors(program.settings, program.colors);
 
+  if (!setTitleMode(program)) {
+    noGraphicsEnd(program);
+    return false;
+  }
+  showTitleScreen(program, program.startupOptionS);
+
   program.palette = builtInPalette();
 
   machine.events().setHandler(Event::F1, [&program] { showHelp(program, program.helpTopic); });
@@ -59,6 +95,9 @@ void startProgram(Program& program, std::string_view commandTail) {
   // screens only.
   loadSettings(program.files, program.settings);
   machine.wait(3.0);
+  // Every screen after the title is a text screen.
+  machine.setTextMode();
+  return true;
 }
 
 }  // namespace kirvo

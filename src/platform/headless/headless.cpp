@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/cp437.h"
+#include "platform/headless/png.h"
 
 namespace kirvo {
 
@@ -43,7 +44,10 @@ void HeadlessFrontEnd::popKey() {
 
 void HeadlessFrontEnd::snap(Display& display, const std::string& name) {
   if (snapDir_.empty()) return;
-  if (display.mode == VideoMode::Text80x25) writeTextSnapshot(display, snapDir_, name);
+  if (display.mode == VideoMode::Text80x25)
+    writeTextSnapshot(display, snapDir_, name);
+  else
+    writePng(snapDir_ / (name + ".png"), renderGraphics(display.graphics));
 }
 
 void HeadlessFrontEnd::beforeKeyWait(Display& display) {

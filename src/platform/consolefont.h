@@ -1,0 +1,49 @@
+// The host's VGA console fonts (PSF 1 or 2, gzipped), 8 pixels wide, looked up by code page 437
+// byte through the font's Unicode table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace kirvo {
+
+class ConsoleFont {
+ public:
+  // A font whose every glyph is blank.
+  explicit ConsoleFont(int height = 16);
+  // A PSF font as bytes (not compressed); nullopt when they are not one, or wider than 8.
+  static std::optional<ConsoleFont> parse(std::string_view bytes);
+  // A gzipped (or plain) PSF file.
+  static std::optional<ConsoleFont> load(const std::filesystem::path& file);
+
+  int height() const { return height_; }
+  bool empty() const { return empty_; }
+  // True when the byte has a glyph of its own (blank ones included).
+  bool has(uint8_t cp437) const { return glyphOf_[cp437] != 0; }
+  // Gives the bytes this font lacks (or has only as empty glyphs) the glyphs of another,
+  // stretched to this font's height.
+  void borrowMissing(const ConsoleFont& other);
+  // The rows of a byte's glyph, top first, bit 7 the leftmost pixel; height() bytes.
+  const uint8_t* glyph(uint8_t cp437) const {
+    return bitmaps_.data() + static_cast<size_t>(glyphOf_[cp437]) * static_cast<size_t>(height_);
+  }
+
+ private:
+  int height_;
+  bool empty_ = true;
+  std::vector<uint8_t> bitmaps_;  // glyph 0 is kept blank for bytes the font lacks
+  std::array<uint32_t, 256> glyphOf_{};
+};
+
+// Where the console fonts are: KIRVO_FONT_DIR, else /usr/share/consolefonts.
+std::filesystem::path consoleFontDir();
+// The VGA font with cells 8, 14 or 16 pixels high (Uni2-VGA8/14/16), loaded on first use. Code
+// page 437 characters it lacks are taken from its other sizes and from FullGreek-VGA8/14/16 of
+// the same set. A host without any of them gets a blank font: text is missing, nothing fails.
+const ConsoleFont& vgaFont(int height);
+
+}  // namespace kirvo

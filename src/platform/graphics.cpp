@@ -1,0 +1,120 @@
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "platform/consolefont.h"
+
+namespace kirvo {
+
+ModeGeometry modeGeometry(VideoMode mode) {
+  switch (mode) {
+    case VideoMode::Cga320x200:
+      return {320, 200, 4, 25, 40, 8};
+    case VideoMode::Ega640x350:
+      return {640, 350, 16, 25, 80, 14};
+    case VideoMode::Vga640x480:
+      return {640, 480, 16, 30, 80, 16};
+    case VideoMode::Text80x25:
+      break;
+  }
+  return {640, 400, 16, 25, 80, 16};
+}
+
+bool adapterHasMode(Adapter adapter, VideoMode mode) {
+  switch (mode) {
+    case VideoMode::Text80x25:
+      return true;
+    case VideoMode::Cga320x200:
+      return adapter != Adapter::Mda;
+    case VideoMode::Ega640x350:
+      return adapter == Adapter::Ega || adapter == Adapter::Vga;
+    case VideoMode::Vga640x480:
+      return adapter == Adapter::Vga;
+  }
+  return false;
+}
+
+Adapter adapterFromName(const char* name) {
+  if (!name) return Adapter::Vga;
+  std::string n(name);
+  for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (n == "CGA") return Adapter::Cga;
+  if (n == "EGA") return Adapter::Ega;
+  if (n == "MDA") return Adapter::Mda;
+  return Adapter::Vga;
+}
+
+void GraphicsScreen::setMode(VideoMode mode) {
+  mode_ = mode;
+  geometry_ = modeGeometry(mode);
+  if (mode == VideoMode::Text80x25)
+    frame_.resize(0, 0);
+  else
+    frame_.resize(geometry_.width, geometry_.height);
+  painter_.clearWindow();
+  painter_.clear();
+  palette_ = mode == VideoMode::Cga320x200 ? cgaPalette(0, 1) : defaultPalette();
+  ++paletteGeneration_;
+  textColor_ = mode == VideoMode::Cga320x200 ? 3 : 15;
+  row_ = col_ = 1;
+}
+
+void GraphicsScreen::setCgaColors(int background, int paletteNumber) {
+  palette_ = cgaPalette(background, paletteNumber);
+  ++paletteGeneration_;
+}
+
+void GraphicsScreen::setPaletteEntry(int entry, int32_t value) {
+  if (entry < 0 || entry > 15) return;
+  palette_[static_cast<size_t>(entry)] =
+      mode_ == VideoMode::Vga640x480 ? vgaValueRgb(value) : egaColorRgb(value);
+  ++paletteGeneration_;
+}
+
+void GraphicsScreen::locate(int row, int col) {
+  row_ = std::clamp(row, 1, geometry_.rows);
+  col_ = std::clamp(col, 1, geometry_.cols);
+}
+
+void GraphicsScreen::drawChar(int row, int col, uint8_t ch, int colour) {
+  if (row < 1 || col < 1 || row > geometry_.rows || col > geometry_.cols) return;
+  const int h = geometry_.cellHeight;
+  const ConsoleFont& font = vgaFont(h);
+  const uint8_t* glyph = font.glyph(ch);
+  const int x0 = (col - 1) * 8, y0 = (row - 1) * h;
+  for (int y = 0; y < h && y < font.height(); ++y) {
+    if (y0 + y >= frame_.height()) break;
+    uint8_t* p = frame_.row(y0 + y) + x0;
+    for (int x = 0; x < 8 && x0 + x < frame_.width(); ++x)
+      p[x] = (glyph[y] & (0x80 >> x)) ? static_cast<uint8_t>(colour) : 0;
+  }
+  frame_.touch();
+}
+
+void GraphicsScreen::newLine() {
+  col_ = 1;
+  if (row_ < geometry_.rows) {
+    ++row_;
+    return;
+  }
+  // The whole screen moves up one text row.
+  const int h = geometry_.cellHeight, w = frame_.width();
+  for (int y = 0; y + h < frame_.height(); ++y)
+    std::memcpy(frame_.row(y), frame_.row(y + h), static_cast<size_t>(w));
+  for (int y = std::max(frame_.height() - h, 0); y < frame_.height(); ++y)
+    std::memset(frame_.row(y), 0, static_cast<size_t>(w));
+  frame_.touch();
+}
+
+void GraphicsScreen::print(std::string_view text) {
+  if (mode_ == VideoMode::Text80x25) return;
+  for (char c : text) {
+    if (col_ > geometry_.cols) newLine();
+    drawChar(row_, col_, static_cast<uint8_t>(c), textColor_);
+    ++col_;
+  }
+}
+
+}  // namespace kirvo

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/clock.h"
+#include "platform/consolefont.h"
+#include "platform/graphics.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/png.h"
+#include "platform/machine.h"
+#include "platform/palette.h"
+#include "platform/render.h"
+#include "platform/textscreen.h"
+#include "support/tempdir.h"
+
+namespace kirvo {
+namespace {
+
+TEST(Palette, AdapterColourNumbers) {
+  EXPECT_EQ(egaColorRgb(0), (Rgb{0, 0, 0}));
+  EXPECT_EQ(egaColorRgb(63), (Rgb{255, 255, 255}));
+  EXPECT_EQ(egaColorRgb(1), (Rgb{0, 0, 0xAA}));
+  EXPECT_EQ(egaColorRgb(8), (Rgb{0, 0, 0x55}));
+  EXPECT_EQ(egaColorRgb(20), (Rgb{0xAA, 0x55, 0}));  // brown
+  EXPECT_EQ(egaColorRgb(36), (Rgb{0xFF, 0, 0}));
+  EXPECT_EQ(vgaValueRgb(63), (Rgb{255, 0, 0}));
+  EXPECT_EQ(vgaValueRgb(16128), (Rgb{0, 255, 0}));
+  EXPECT_EQ(vgaValueRgb(4128768), (Rgb{0, 0, 255}));
+  EXPECT_EQ(vgaValueRgb(2960685), (Rgb{182, 182, 182}));
+  Palette16 green = cgaPalette(1, 0), cyan = cgaPalette(0, 1);
+  EXPECT_EQ(green[0], textColorRgb(1));
+  EXPECT_EQ(green[3], textColorRgb(6));
+  EXPECT_EQ(cyan[1], textColorRgb(3));
+  EXPECT_EQ(cyan[3], textColorRgb(7));
+}
+
+TEST(Adapter, ModesAndNames) {
+  EXPECT_TRUE(adapterHasMode(Adapter::Cga, VideoMode::Cga320x200));
+  EXPECT_FALSE(adapterHasMode(Adapter::Cga, VideoMode::Ega640x350));
+  EXPECT_TRUE(adapterHasMode(Adapter::Ega, VideoMode::Ega640x350));
+  EXPECT_FALSE(adapterHasMode(Adapter::Ega, VideoMode::Vga640x480));
+  EXPECT_TRUE(adapterHasMode(Adapter::Vga, VideoMode::Vga640x480));
+  EXPECT_EQ(adapterFromName(nullptr), Adapter::Vga);
+  EXPECT_EQ(adapterFromName("ega"), Adapter::Ega);
+  EXPECT_EQ(adapterFromName("CGA"), Adapter::Cga);
+  EXPECT_EQ(adapterFromName("Hercules"), Adapter::Vga);
+  EXPECT_EQ(adapterFromName("mda"), Adapter::Mda);
+  EXPECT_FALSE(adapterHasMode(Adapter::Mda, VideoMode::Cga320x200));
+  EXPECT_TRUE(adapterHasMode(Adapter::Mda, VideoMode::Text80x25));
+}
+
+TEST(Machine, SetModeFailsWhenTheAdapterLacksIt) {
+  FrontEnd none;
+  VirtualClock clock(Date{1, 1, 1990});
+  test::TempDir dir;
+  Machine m(none, clock, DosFiles(dir.path()));
+  m.setInstalledAdapter(Adapter::Ega);
+  EXPECT_FALSE(m.setMode(VideoMode::Vga640x480));
+  EXPECT_EQ(m.display().mode, VideoMode::Text80x25);
+  EXPECT_TRUE(m.setMode(VideoMode::Ega640x350));
+  EXPECT_EQ(m.display().mode, VideoMode::Ega640x350);
+  EXPECT_EQ(m.graphics().frame().width(), 640);
+  EXPECT_EQ(m.graphics().frame().height(), 350);
+  EXPECT_EQ(m.graphics().geometry().rows, 25);
+  m.setTextMode();
+  EXPECT_EQ(m.display().mode, VideoMode::Text80x25);
+}
+
+TEST(GraphicsText, GlyphsAtTheCellsOfEachModesGrid) {
+  struct Case {
+    VideoMode mode;
+    int rows, cols, cellHeight;
+  };
+  for (const Case& c :
+       {Case{VideoMode::Cga320x200, 25, 40, 8}, Case{VideoMode::Ega640x350, 25, 80, 14},
+        Case{VideoMode::Vga640x480, 30, 80, 16}}) {
+    GraphicsScreen g;
+    g.setMode(c.mode);
+    ASSERT_EQ(g.geometry().rows, c.rows);
+    ASSERT_EQ(g.geometry().cols, c.cols);
+    const ConsoleFont& font = vgaFont(c.cellHeight);
+    ASSERT_FALSE(font.empty()) << "console font of height " << c.cellHeight << " missing";
+    g.locate(c.rows, c.cols - 1);
+    g.setTextColor(2);
+    g.print("AB");
+    for (int i = 0; i < 2; ++i) {
+      const uint8_t* glyph = font.glyph(static_cast<uint8_t>('A' + i));
+      int x0 = (c.cols - 2 + i) * 8, y0 = (c.rows - 1) * c.cellHeight;
+      for (int y = 0; y < c.cellHeight; ++y)
+        for (int x = 0; x < 8; ++x)
+          EXPECT_EQ(g.frame().at(x0 + x, y0 + y), (glyph[y] & (0x80 >> x)) ? 2 : 0);
+    }
+    // The glyphs are real letters, not blanks.
+    int lit = 0;
+    for (int y = 0; y < c.cellHeight; ++y) lit += font.glyph('A')[y] != 0;
+    EXPECT_GT(lit, c.cellHeight / 2);
+  }
+}
+
+TEST(ConsoleFonts, EveryCodePage437CharacterHasAGlyph) {
+  for (int h : {8, 14, 16}) {
+    const ConsoleFont& font = vgaFont(h);
+    for (int b = 1; b < 255; ++b) {
+      if (b == ' ') continue;
+      const uint8_t* g = font.glyph(static_cast<uint8_t>(b));
+      EXPECT_TRUE(std::any_of(g, g + h, [](uint8_t row) { return row != 0; }))
+          << "byte " << b << " at height " << h;
+    }
+  }
+}
+
+TEST(RenderText, CellsInTheirColoursAndBlinkingForegroundsHiddenOffPhase) {
+  TextScreen t;
+  t.put(1, 1, 'A', 0x1E);         // yellow on blue
+  t.put(1, 2, 'B', 0x80 | 0x4F);  // blinking white on red
+  const uint8_t* a = vgaFont(16).glyph('A');
+  const uint8_t* b = vgaFont(16).glyph('B');
+  for (bool on : {true, false}) {
+    RgbImage img = renderText(t, on);
+    ASSERT_EQ(img.width, 640);
+    ASSERT_EQ(img.height, 400);
+    auto px = [&](int x, int y) {
+      const uint8_t* p = &img.rgb[(static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 3];
+      return Rgb{p[0], p[1], p[2]};
+    };
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(px(x, y), (a[y] & (0x80 >> x)) ? textColorRgb(14) : textColorRgb(1));
+        EXPECT_EQ(px(8 + x, y), (on && (b[y] & (0x80 >> x))) ? textColorRgb(15) : textColorRgb(4));
+      }
+  }
+}
+
+TEST(GraphicsText, WrapsAndScrollsAtTheBottom) {
+  GraphicsScreen g;
+  g.setMode(VideoMode::Cga320x200);
+  EXPECT_EQ(g.textColor(), 3);
+  g.locate(25, 40);
+  g.print("XY");  // X at the last cell, Y wraps and scrolls
+  EXPECT_EQ(g.cursorRow(), 25);
+  EXPECT_EQ(g.cursorCol(), 2);
+  const ConsoleFont& font = vgaFont(8);
+  int lit = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      EXPECT_EQ(g.frame().at(x, 192 + y), (font.glyph('Y')[y] & (0x80 >> x)) ? 3 : 0);
+      lit += g.frame().at(312 + x, 184 + y) != 0;
+    }
+  EXPECT_GT(lit, 0);  // X moved up one row
+}
+
+TEST(HeadlessSnapshot, GraphicsModeIsWrittenAsAPngWithThePalette) {
+  test::TempDir snaps, dir;
+  HeadlessFrontEnd fe({SnapToken{"pic", false}}, snaps.path());
+  VirtualClock clock(Date{1, 1, 1990});
+  Machine m(fe, clock, DosFiles(dir.path()));
+  ASSERT_TRUE(m.setMode(VideoMode::Ega640x350));
+  m.graphics().setPaletteEntry(0, 8);
+  m.graphics().setPaletteEntry(3, 38);
+  m.graphics().painter().fillBox(10, 20, 19, 29, 3);
+  EXPECT_THROW(m.waitKey(), ScriptEnded);
+  auto png = readPng(snaps / "pic.png");
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->width, 640);
+  EXPECT_EQ(png->height, 350);
+  auto px = [&](int x, int y) {
+    const uint8_t* p =
+        png->rgb.data() + (static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 3;
+    return Rgb{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(px(0, 0), egaColorRgb(8));
+  EXPECT_EQ(px(15, 25), egaColorRgb(38));
+  EXPECT_EQ(*png, renderGraphics(m.graphics()));
+  EXPECT_TRUE(snaps.exists("final.png"));
+  EXPECT_FALSE(snaps.exists("pic.txt"));
+}
+
+}  // namespace
+}  // namespace kirvo
+
+namespace kirvo {
+namespace {
+
+std::string le32(uint32_t v) {
+  return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+          static_cast<char>(v >> 24)};
+}
+
+TEST(ConsoleFonts, ParsesPsf1AndPsf2WithTheirUnicodeTables) {
+  // PSF 2: two glyphs of two rows; glyph 0 is "A", glyph 1 is U+2550 and, in a sequence, "B".
+  std::string psf2 =
+      le32(0x864ab572) + le32(0) + le32(32) + le32(1) + le32(2) + le32(2) + le32(2) + le32(8);
+  psf2 += std::string("\x81\x42\x24\x18", 4);
+  psf2 += std::string(
+      "A\xFF\xE2\x95\x90\xFE"
+      "B\xFF",
+      8);
+  auto f2 = ConsoleFont::parse(psf2);
+  ASSERT_TRUE(f2);
+  EXPECT_EQ(f2->height(), 2);
+  EXPECT_EQ(f2->glyph('A')[0], 0x81);
+  EXPECT_EQ(f2->glyph(205)[1], 0x18);  // code page 437 byte 205 is U+2550
+  EXPECT_FALSE(f2->has('B'));          // a sequence names no single character
+  EXPECT_EQ(f2->glyph('B')[0], 0);
+
+  // PSF 1: 256 glyphs of one row with a table giving glyph 1 to "Z" and U+25B6 (the font's
+  // right-pointing triangle, taken for code page 437's byte 16).
+  std::string psf1 = std::string("\x36\x04\x02\x01", 4);
+  for (int i = 0; i < 256; ++i) psf1 += static_cast<char>(i);
+  for (int g = 0; g < 256; ++g) {
+    if (g == 1) psf1 += std::string("Z\0\xB6\x25", 4);
+    psf1 += std::string("\xFF\xFF", 2);
+  }
+  auto f1 = ConsoleFont::parse(psf1);
+  ASSERT_TRUE(f1);
+  EXPECT_EQ(f1->glyph('Z')[0], 1);
+  EXPECT_EQ(f1->glyph(16)[0], 1);
+  EXPECT_FALSE(f1->has('A'));
+
+  EXPECT_FALSE(ConsoleFont::parse("not a font"));
+  EXPECT_FALSE(ConsoleFont::parse(psf2.substr(0, 34)));  // glyphs cut short
+}
+
+}  // namespace
+}  // namespace kirvo
