@@ -5,6 +5,7 @@
 #include "tui/fastprt.h"
 #include "tui/fentry.h"
 #include "tui/form.h"
+#include "tui/formfield.h"
 #include "tui/makew.h"
 #include "tui/poplistx.h"
 #include "tui/row25m.h"
@@ -71,23 +72,6 @@ void drawOwnCityForm(Program& p) {
   FASTPRTR(s, "Your City's Longitude? (Between 40 & 110)", 13, 57, p.ct(6));
 }
 
-// Edits one field of the form; the field text takes the result.
-int editField(Program& p, int row, int column, int places, const char* type, std::string& text) {
-  FieldEntry f;
-  f.row = row;
-  f.column = column;
-  f.length = places;
-  f.type = type;
-  f.hasDefault = 1;
-  f.defaultText = padded(text, static_cast<size_t>(places));
-  f.fg = 7;
-  f.bg = p.ct(14);
-  f.fg2 = 7;
-  FENTRY(p.machine, f);
-  text = f.result;
-  return f.exitCode;
-}
-
 }  // namespace
 
 void editOwnCity(Program& p, CityTable& cities) {
@@ -106,17 +90,17 @@ void editOwnCity(Program& p, CityTable& cities) {
       int exitCode = 0;
       switch (f.formCursor) {
         case 1:
-          exitCode = editField(p, 9, 49, 15, "L", name);
+          exitCode = editFormField(p.machine, 9, 49, 15, "L", name, p.ct(14));
           break;
         case 2:
-          exitCode = editField(p, 11, 59, 5, "N", latitude);
+          exitCode = editFormField(p.machine, 11, 59, 5, "N", latitude, p.ct(14));
           if (latitudeFits(textValue(latitude)))
             clearMessage(p);
           else
             refuse(p, kLatitudeError);
           break;
         case 3:
-          exitCode = editField(p, 13, 59, 5, "N", longitude);
+          exitCode = editFormField(p.machine, 13, 59, 5, "N", longitude, p.ct(14));
           if (longitudeFits(textValue(longitude)))
             clearMessage(p);
           else

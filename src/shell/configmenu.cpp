@@ -6,6 +6,7 @@
 #include "tui/fastprt.h"
 #include "tui/fentry.h"
 #include "tui/form.h"
+#include "tui/formfield.h"
 #include "tui/makew.h"
 #include "tui/poplistx.h"
 
@@ -129,22 +130,6 @@ void drawPathScreen(Program& p, const std::string& storms, const std::string& pl
   FASTPRT(s, plotFile, 9, 29, p.ct(3));
 }
 
-void editPath(Program& p, int row, std::string& text, int& exitCode) {
-  FieldEntry f;
-  f.row = row;
-  f.column = 29;
-  f.length = static_cast<int>(kPathPlaces);
-  f.type = "U";
-  f.hasDefault = 1;
-  f.defaultText = text;
-  f.fg = 7;
-  f.bg = p.ct(11);
-  f.fg2 = 7;
-  FENTRY(p.machine, f);
-  text = f.result;
-  exitCode = f.exitCode;
-}
-
 }  // namespace
 
 std::string stormFilesPathOf(std::string text) {
@@ -183,7 +168,9 @@ void configurationMenu(Program& p) {
   f.formRevisit = false;
   while (f.formCursor >= 1 && f.formCursor < 3) {
     int exitCode = 0;
-    editPath(p, f.formCursor == 1 ? 7 : 9, f.formCursor == 1 ? storms : plotFile, exitCode);
+    exitCode =
+        editFormField(p.machine, f.formCursor == 1 ? 7 : 9, 29, static_cast<int>(kPathPlaces), "U",
+                      f.formCursor == 1 ? storms : plotFile, p.ct(11));
     nextFormField(f, exitCode);
   }
   if (f.formCursor == form::Abandon) return;

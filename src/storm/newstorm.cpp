@@ -12,6 +12,7 @@
 #include "tui/fastprt.h"
 #include "tui/fentry.h"
 #include "tui/form.h"
+#include "tui/formfield.h"
 #include "tui/makew.h"
 #include "tui/row25m.h"
 
@@ -31,23 +32,6 @@ bool nameIsUsable(const std::string& name) {
 bool yearIsUsable(const std::string& year) {
   return year.size() == 2 && std::isdigit(static_cast<unsigned char>(year[0])) &&
          std::isdigit(static_cast<unsigned char>(year[1]));
-}
-
-std::string edit(Program& p, int row, int col, int places, const char* type,
-                 const std::string& text, int& exitCode) {
-  FieldEntry f;
-  f.row = row;
-  f.column = col;
-  f.length = places;
-  f.type = type;
-  f.hasDefault = 1;
-  f.defaultText = text;
-  f.fg = 7;
-  f.bg = p.ct(14);
-  f.fg2 = 7;
-  FENTRY(p.machine, f);
-  exitCode = f.exitCode;
-  return exitCode == fentry::Esc ? text : f.result;
 }
 
 void rowMessage(Program& p, const char* text) {
@@ -94,9 +78,9 @@ bool askStormName(Program& p) {
   while (f.formCursor >= 1 && f.formCursor < 3) {
     int exitCode = 0;
     if (f.formCursor == 1) {
-      name = edit(p, 9, 42, 8, "U", name, exitCode);
+      exitCode = editFormField(p.machine, 9, 42, 8, "U", name, p.ct(14));
     } else {
-      year = edit(p, 11, 45, 2, "N", year, exitCode);
+      exitCode = editFormField(p.machine, 11, 45, 2, "N", year, p.ct(14));
     }
     nextFormField(f, exitCode);
     // Checked when the form would be accepted, so the fields can be moved between freely.

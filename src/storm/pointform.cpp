@@ -6,6 +6,7 @@
 #include "tui/fastprt.h"
 #include "tui/fentry.h"
 #include "tui/form.h"
+#include "tui/formfield.h"
 #include "tui/makew.h"
 #include "tui/row25m.h"
 
@@ -28,26 +29,6 @@ void message(Program& p, const char* text) {
 
 void clearMessage(Program& p) {
   ROW25M(p.screen, " ", p.ct(11), p.ct(11));
-}
-
-// Edits one field of the form with the program's field colours.
-std::string editField(Program& p, int row, int places, const char* type, const char* mask,
-                      const std::string& text, int& exitCode) {
-  FieldEntry f;
-  f.row = row;
-  f.column = 56;
-  f.length = places;
-  f.type = type;
-  f.mask = mask;
-  f.hasDefault = 1;
-  f.defaultText = text;
-  f.defaultText.resize(static_cast<size_t>(places), ' ');
-  f.fg = 7;
-  f.bg = p.ct(14);
-  f.fg2 = 7;
-  FENTRY(p.machine, f);
-  exitCode = f.exitCode;
-  return exitCode == fentry::Esc ? text : f.result;
 }
 
 void drawForm(Program& p, PointFormMode mode) {
@@ -83,7 +64,7 @@ void runFields(Program& p) {
     int exitCode = 0;
     switch (f.formCursor) {
       case 1: {
-        t.latitude = editField(p, 9, 5, "N", "", t.latitude, exitCode);
+        exitCode = editFormField(p.machine, 9, 56, 5, "N", t.latitude, p.ct(14), "");
         double v = textValue(t.latitude);
         if (v < 0 || v > 45)
           message(p, "WARNING! Latitude Off Map! ");
@@ -92,7 +73,7 @@ void runFields(Program& p) {
         break;
       }
       case 2: {
-        t.longitude = editField(p, 11, 5, "N", "", t.longitude, exitCode);
+        exitCode = editFormField(p.machine, 11, 56, 5, "N", t.longitude, p.ct(14), "");
         double v = textValue(t.longitude);
         if (v < 40 || v > 110)
           message(p, "WARNING! Longitude Off Map! ");
@@ -101,7 +82,7 @@ void runFields(Program& p) {
         break;
       }
       case 3: {
-        t.date = editField(p, 13, 8, "D", "", t.date, exitCode);
+        exitCode = editFormField(p.machine, 13, 56, 8, "D", t.date, p.ct(14), "");
         double month = textValue(t.date.substr(0, 2));
         double day = textValue(t.date.substr(3, 2));
         if (month < 1 || month > 12 || day < 1 || day > 31) {
@@ -115,7 +96,7 @@ void runFields(Program& p) {
         break;
       }
       case 4: {
-        t.time = editField(p, 15, 5, "SN", "\xF9\xF9:\xF9\xF9", t.time, exitCode);
+        exitCode = editFormField(p.machine, 15, 56, 5, "SN", t.time, p.ct(14), "\xF9\xF9:\xF9\xF9");
         double hour = textValue(t.time.substr(0, 2));
         double minute = textValue(t.time.size() >= 2 ? t.time.substr(t.time.size() - 2) : "");
         if (hour < 0 || hour > 24 || minute < 0 || minute > 59) {
@@ -127,10 +108,10 @@ void runFields(Program& p) {
         break;
       }
       case 5:
-        t.wind = editField(p, 17, 3, "N", "", t.wind, exitCode);
+        exitCode = editFormField(p.machine, 17, 56, 3, "N", t.wind, p.ct(14), "");
         break;
       case 6:
-        t.pressure = editField(p, 19, 5, "N", "", t.pressure, exitCode);
+        exitCode = editFormField(p.machine, 19, 56, 5, "N", t.pressure, p.ct(14), "");
         break;
     }
     // Esc abandons even a field whose check asked for it again.

@@ -3,13 +3,13 @@
 #include "platform/numtext.h"
 #include "platform/printer.h"
 #include "shell/errorwindow.h"
+#include "shell/yesno.h"
 #include "storm/stormfile.h"
 #include "storm/trackinglist.h"
 #include "storm/tracktemplates.h"
 #include "storm/trackwalk.h"
 #include "tui/fastprt.h"
 #include "tui/makew.h"
-#include "tui/poplistx.h"
 #include "tui/row25m.h"
 
 namespace kirvo {
@@ -117,26 +117,7 @@ void askHardCopy(Program& p) {
   s.clear();
   MAKEW(s, 7, 15, 12, 65, 4, p.ct(14), 7, 1, 1, "");
   FASTPRTC(s, " *** PRINT STORM DATA *** ", 6, p.ct(5));
-  PopList list;
-  list.title = "Do you want hard copy?";
-  list.rows = 1;
-  list.n = 2;
-  list.maxColumns = 2;
-  list.items = {kYesNoAnswers[0], kYesNoAnswers[1]};
-  list.alignment = 2;
-  list.hotKeyMode = 1;
-  list.hotKeys = "YN";
-  list.fg = p.ct(11);
-  list.bg = 7;
-  list.titleFg = p.ct(11);
-  list.titleBg = 7;
-  list.hotKeyFg = p.ct(19);
-  list.position = "08:28";
-  list.frameStyle = 0;
-  list.explode = 0;
-  list.shadow = 0;
-  list.choice = 2;
-  if (POPLISTX(p.machine, list) != 1) return;
+  if (askYesNo(p, "Do you want hard copy?", "08:28", 2) != 1) return;
   ROW25M(s, "PRINTING...PLEASE WAIT", 15, p.ct(14));
   printStormReport(p);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/errorwindow.h"
+#include "shell/yesno.h"
 #include "storm/browser.h"
 #include "storm/newstorm.h"
 #include "storm/stormfile.h"
@@ -24,30 +25,6 @@ std::string_view withoutTrailingBlanks(std::string_view s) {
 void clearScreen(Program& p) {
   p.screen.setColor(p.ct(12), p.ct(11));
   p.screen.clear();
-}
-
-// A YES/NO question under the heading; returns 1, 2, or 0 after Esc.
-int askYesNo(Program& p, const std::string& heading, const char* position, int choice) {
-  PopList list;
-  list.title = heading;
-  list.rows = 1;
-  list.n = 2;
-  list.maxColumns = 2;
-  list.items = {kYesNoAnswers[0], kYesNoAnswers[1]};
-  list.alignment = 2;
-  list.hotKeyMode = 1;
-  list.hotKeys = "YN";
-  list.fg = p.ct(11);
-  list.bg = 7;
-  list.titleFg = p.ct(11);
-  list.titleBg = 7;
-  list.hotKeyFg = p.ct(19);
-  list.position = position;
-  list.frameStyle = 0;
-  list.explode = 0;
-  list.shadow = 0;
-  list.choice = choice;
-  return POPLISTX(p.machine, list);
 }
 
 // One storm of p.stormFiles (which must not be empty); returns its number, 0 after Esc.
