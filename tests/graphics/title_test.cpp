@@ -80,6 +80,9 @@ struct ModeCase {
   Rgb background, text;
 };
 
+// Names the case in test listings ("CGA_COLOR") instead of dumping its bytes.
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.adapter << ' ' << c.monitor; }
+
 class TitleModes : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(TitleModes, TextAtItsCellsAndTheLogoFilledWithoutLeaking) {
@@ -135,7 +138,10 @@ INSTANTIATE_TEST_SUITE_P(Adapters, TitleModes,
                                                     30, vgaValueRgb(65536 * 27 + 256 * 18),
                                                     textColorRgb(15)},
                                            ModeCase{"VGA", "MONOCHROME", 640, 480, 16, 16, 38, 23,
-                                                    18, 30, vgaValueRgb(0), textColorRgb(15)}));
+                                                    18, 30, vgaValueRgb(0), textColorRgb(15)}),
+                         [](const ::testing::TestParamInfo<ModeCase>& param) {
+                           return std::string(param.param.adapter) + "_" + param.param.monitor;
+                         });
 
 TEST(TitleScreen, LogoColoursByAdapterAndMonitor) {
   struct Case {
