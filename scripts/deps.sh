@@ -19,7 +19,6 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-if ! apt-get install -y --no-install-recommends "${missing[@]}"; then
-  apt-get update
-  apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+# The package lists of a fresh machine may be empty or old: read them anew first.
+apt-get update
+apt-get install -y --no-install-recommends "${missing[@]}"
