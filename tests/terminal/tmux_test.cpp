@@ -15,9 +15,17 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/display.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/keyscript.h"
+#include "platform/headless/png.h"
+#include "platform/machine.h"
+#include "platform/terminal/halfblocks.h"
 #include "platform/terminal/terminal.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
 
 namespace kirvo {
 namespace {
@@ -189,8 +197,9 @@ class TerminalInTmux : public ::testing::Test {
         &st);
     EXPECT_EQ(st, 0);
   }
-  std::vector<std::string> headlessScreen(const std::string& ext) {
-    std::ifstream in(dir_ / "headless" / ("final." + ext), std::ios::binary);
+  std::vector<std::string> headlessScreen(const std::string& ext,
+                                          const std::string& name = "final") {
+    std::ifstream in(dir_ / "headless" / (name + "." + ext), std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return splitLines(ss.str());
@@ -342,6 +351,80 @@ TEST_F(TerminalInTmux, SmallTerminalShowsNoticeUntilEnlarged) {
   run(tmux_ + "resize-window -t k -x 80 -y 25");
   ASSERT_TRUE(eventually([&] { return !endLine().empty(); })) << capture();
   EXPECT_EQ(endLine().rfind("ended 0 ", 0), 0u) << endLine();
+}
+
+// The title in half blocks, as the headless front end's picture of it maps onto 80 x 25 cells
+// of a 256-colour terminal (tmux answers that it has no sixel), then the main menu whole. The
+// title stays for its three seconds on the real clock.
+TEST_F(TerminalInTmux, TitleInHalfBlocksThenMainMenuWhole) {
+  for (const char* adapter : {"CGA", "EGA", "VGA"}) {
+    SCOPED_TRACE(adapter);
+    Settings settings;
+    restoreDefaultSettings(settings);
+    settings.adapterType = adapter;
+    fs::path h = dir_ / "headless";
+    fs::remove_all(h);
+    fs::remove_all(dir_ / "run");
+    fs::create_directories(h);
+    fs::create_directories(dir_ / "run");
+    std::ofstream(h / kDefaultsFileName) << settingsFileText(settings);
+    std::ofstream(dir_ / "run" / kDefaultsFileName) << settingsFileText(settings);
+    {
+      HeadlessFrontEnd fe(parseKeyScript("WAITSNAP title SNAP menu").tokens, h);
+      VirtualClock clock(Date{1, 1, 1990});
+      Machine m(fe, clock, DosFiles(h));
+      try {
+        runKirvo(m, "");
+      } catch (const ScriptEnded&) {
+      }
+    }
+    auto title = readPng(h / "title.png");
+    ASSERT_TRUE(title);
+    // The title's corner is its background.
+    Rgb background{title->rgb[0], title->rgb[1], title->rgb[2]};
+    HalfBlockLayout l = halfBlockLayout(80, 25);
+    std::vector<HalfCell> cells = halfBlockCells(*title, background, l.cols, l.rows);
+
+    start(80, 25, "\"$0\"; exec sleep 600");
+    auto titleShown = [&](bool report) {
+      std::vector<std::string> text = splitLines(capture());
+      std::vector<std::vector<Shown>> colours = parseColours(splitLines(capture("-e")));
+      if (text.size() < 25 || colours.size() < 25) return false;
+      int wrong = 0;
+      for (int r = 0; r < 25; ++r) {
+        std::u32string got = decodeUtf8(text[static_cast<size_t>(r)]);
+        got.resize(80, U' ');
+        for (int c = 0; c < 80; ++c) {
+          char32_t glyph = U' ';
+          int fg = -1, bg = -1;
+          if (c >= l.left && c < l.left + l.cols) {
+            const HalfCell& cell = cells[static_cast<size_t>(r * l.cols + c - l.left)];
+            fg = nearestTerminalColor(cell.top, 256);
+            bg = nearestTerminalColor(cell.bottom, 256);
+            if (fg != bg) glyph = kUpperHalf;
+          }
+          const std::vector<Shown>& row = colours[static_cast<size_t>(r)];
+          Shown s = static_cast<size_t>(c) < row.size() ? row[static_cast<size_t>(c)] : Shown{};
+          bool ok = got[static_cast<size_t>(c)] == glyph && (bg < 0 || s.bg == bg) &&
+                    (glyph == U' ' || s.fg == fg);
+          if (!ok && report && ++wrong < 5)
+            ADD_FAILURE() << "row " << r + 1 << " column " << c + 1 << ": U+" << std::hex
+                          << static_cast<uint32_t>(got[static_cast<size_t>(c)]) << std::dec << " "
+                          << s.fg << "/" << s.bg << " for " << fg << "/" << bg;
+          if (!ok && !report) return false;
+        }
+      }
+      return wrong == 0;
+    };
+    ASSERT_TRUE(waitForText("\u2580", 5)) << capture();
+    // Within the title's three seconds.
+    if (!eventually([&] { return titleShown(false); }, 2)) titleShown(true);
+
+    std::vector<std::string> menu = headlessScreen("txt", "menu");
+    ASSERT_TRUE(waitForText("<F1> HELP", 10)) << capture();
+    expectScreenAt(0, 0, menu);
+    run(tmux_ + "kill-session -t k");
+  }
 }
 
 // The front end in the pane: shows "ready" and a cursor at row 10, column 20, writes each key
