@@ -1,6 +1,7 @@
 // The built program in a real terminal: tmux runs it in a detached pane, and the pane's
 // contents are compared with the headless front end's snapshot of the same screen.
 #include <gtest/gtest.h>
+#include <sixel.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -204,6 +207,28 @@ class TerminalInTmux : public ::testing::Test {
     ss << in.rdbuf();
     return splitLines(ss.str());
   }
+  // Both the pane's directory and the headless one get defaults with `adapter`; the headless
+  // front end then writes the title (title.png) and the main menu (menu.txt).
+  std::optional<RgbImage> headlessTitle(const char* adapter) {
+    Settings settings;
+    restoreDefaultSettings(settings);
+    settings.adapterType = adapter;
+    fs::path h = dir_ / "headless";
+    fs::remove_all(h);
+    fs::remove_all(dir_ / "run");
+    fs::create_directories(h);
+    fs::create_directories(dir_ / "run");
+    std::ofstream(h / kDefaultsFileName) << settingsFileText(settings);
+    std::ofstream(dir_ / "run" / kDefaultsFileName) << settingsFileText(settings);
+    HeadlessFrontEnd fe(parseKeyScript("WAITSNAP title SNAP menu").tokens, h);
+    VirtualClock clock(Date{1, 1, 1990});
+    Machine m(fe, clock, DosFiles(h));
+    try {
+      runKirvo(m, "");
+    } catch (const ScriptEnded&) {
+    }
+    return readPng(h / "title.png");
+  }
   // The pane shows `expected` (25 lines of 80 characters) with its top-left cell at row `top`,
   // column `left` (0-based), blanks around it.
   void expectScreenAt(size_t top, size_t left, const std::vector<std::string>& expected) {
@@ -359,26 +384,7 @@ TEST_F(TerminalInTmux, SmallTerminalShowsNoticeUntilEnlarged) {
 TEST_F(TerminalInTmux, TitleInHalfBlocksThenMainMenuWhole) {
   for (const char* adapter : {"CGA", "EGA", "VGA"}) {
     SCOPED_TRACE(adapter);
-    Settings settings;
-    restoreDefaultSettings(settings);
-    settings.adapterType = adapter;
-    fs::path h = dir_ / "headless";
-    fs::remove_all(h);
-    fs::remove_all(dir_ / "run");
-    fs::create_directories(h);
-    fs::create_directories(dir_ / "run");
-    std::ofstream(h / kDefaultsFileName) << settingsFileText(settings);
-    std::ofstream(dir_ / "run" / kDefaultsFileName) << settingsFileText(settings);
-    {
-      HeadlessFrontEnd fe(parseKeyScript("WAITSNAP title SNAP menu").tokens, h);
-      VirtualClock clock(Date{1, 1, 1990});
-      Machine m(fe, clock, DosFiles(h));
-      try {
-        runKirvo(m, "");
-      } catch (const ScriptEnded&) {
-      }
-    }
-    auto title = readPng(h / "title.png");
+    auto title = headlessTitle(adapter);
     ASSERT_TRUE(title);
     // The title's corner is its background.
     Rgb background{title->rgb[0], title->rgb[1], title->rgb[2]};
@@ -425,6 +431,59 @@ TEST_F(TerminalInTmux, TitleInHalfBlocksThenMainMenuWhole) {
     expectScreenAt(0, 0, menu);
     run(tmux_ + "kill-session -t k");
   }
+}
+
+// A terminal that says it shows sixel images (KIRVO_SIXEL=1 for tmux, which does not) gets the
+// title as one: `script` keeps what the program wrote, and libsixel decodes the image to the
+// headless picture, scaled to 4:3. The image is erased when the main menu comes.
+TEST_F(TerminalInTmux, SixelTitleDecodesToTheHeadlessPicture) {
+  int st = 0;
+  run("command -v script >/dev/null 2>&1", &st);
+  if (st != 0) GTEST_SKIP() << "script (util-linux) is not installed";
+  auto title = headlessTitle("EGA");
+  ASSERT_TRUE(title);
+  start(80, 25, "KIRVO_SIXEL=1 script -qfec \"$0\" ../typescript; exec sleep 600");
+  ASSERT_TRUE(waitForText("<F1> HELP", 10)) << capture();
+  expectScreenAt(0, 0, headlessScreen("txt", "menu"));
+  std::ifstream in(dir_ / "typescript", std::ios::binary);
+  std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t begin = out.find("\x1bP"), end = out.find("\x1b\\", begin);
+  ASSERT_NE(end, std::string::npos);
+  // Where ncurses left the cursor, it finds it again.
+  EXPECT_EQ(out.rfind("\x1b"
+                      "7",
+                      begin) +
+                2,
+            out.rfind("\x1b[", begin));
+  EXPECT_EQ(out.substr(end + 2, 2),
+            "\x1b"
+            "8");
+  EXPECT_NE(out.find("\x1b[2J", end), std::string::npos);
+  EXPECT_LT(out.find("\x1b[2J", end), out.find("M a i n", end));
+
+  std::string image = out.substr(begin, end + 2 - begin);
+  unsigned char* pixels = nullptr;
+  unsigned char* palette = nullptr;
+  int w = 0, h = 0, n = 0;
+  ASSERT_FALSE(SIXEL_FAILED(sixel_decode_raw(reinterpret_cast<unsigned char*>(image.data()),
+                                             static_cast<int>(image.size()), &pixels, &w, &h,
+                                             &palette, &n, nullptr)));
+  EXPECT_NEAR(w, h * 4 / 3, 1);
+  int wrong = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int k = 0; k < 3; ++k) {
+        int got = palette[pixels[y * w + x] * 3 + k];
+        int want = title->rgb[(static_cast<size_t>(y * title->height / h) * title->width +
+                               static_cast<size_t>(x * title->width / w)) *
+                                  3 +
+                              static_cast<size_t>(k)];
+        if (std::abs(got - want) > 3 && ++wrong < 5)
+          ADD_FAILURE() << "pixel " << x << "," << y << ": " << got << " for " << want;
+      }
+  EXPECT_EQ(wrong, 0);
+  free(pixels);
+  free(palette);
 }
 
 // The front end in the pane: shows "ready" and a cursor at row 10, column 20, writes each key

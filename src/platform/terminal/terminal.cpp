@@ -181,6 +181,7 @@ class TerminalFrontEnd final : public FrontEnd {
   void presentGraphics(const GraphicsScreen& g, bool force);
   void flushGraphics(Display& display);
   bool drawSixel(const GraphicsScreen& g);
+  void eraseImage();
   void drawHalfBlocks(const GraphicsScreen& g);
   short graphicsPair(int fg, int bg);
 
@@ -205,6 +206,7 @@ class TerminalFrontEnd final : public FrontEnd {
   bool answered_ = false;       // the terminal told its device attributes
   PixelSize replyCell_;         // a cell's pixels, as the terminal told them
   bool graphicsShown_ = false;  // the terminal shows a graphics mode
+  bool imageShown_ = false;     // a sixel image is on the terminal
   bool frameValid_ = false;     // what it shows is the frame of shownGeneration_
   uint64_t shownGeneration_ = 0, shownPaletteGeneration_ = 0;
   VideoMode shownMode_ = VideoMode::Text80x25;
@@ -350,6 +352,7 @@ void TerminalFrontEnd::layOut() {
   shownValid_ = false;
   frameValid_ = false;
   shownHalf_.clear();
+  eraseImage();
   werase(stdscr);
   clearok(curscr, TRUE);
   if (tooSmall_) {
@@ -407,6 +410,7 @@ void TerminalFrontEnd::present(Display& display) {
     // Back from a graphics mode: the whole text screen, nothing of the picture left.
     graphicsShown_ = false;
     shownValid_ = false;
+    eraseImage();
     werase(stdscr);
     clearok(curscr, TRUE);
   }
@@ -491,7 +495,16 @@ bool TerminalFrontEnd::drawSixel(const GraphicsScreen& g) {
   int col = (COLS * cell.width - size.width) / 2 / cell.width + 1;
   // The cursor is saved around the image, so ncurses finds it where it left it.
   writeAll("\0337\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H" + image + "\0338");
+  imageShown_ = true;
   return true;
+}
+
+// ncurses may repaint a screen with blanks rather than clear it, and not every terminal takes
+// blanks for the end of an image; erasing the display (cursor kept) does.
+void TerminalFrontEnd::eraseImage() {
+  if (!imageShown_) return;
+  imageShown_ = false;
+  writeAll("\0337\x1b[2J\0338");
 }
 
 short TerminalFrontEnd::graphicsPair(int fg, int bg) {
