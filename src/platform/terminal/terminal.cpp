@@ -334,8 +334,10 @@ void TerminalFrontEnd::takeReplies() {
     } else {
       answered_ = true;
       if (reportsSixel(r) && !sixelForcedOff_ && !sixel_) {
+        // The half blocks shown so far give way to the image.
         sixel_ = true;
         frameValid_ = false;
+        if (graphicsShown_) werase(stdscr);
       }
     }
   }
