@@ -25,6 +25,7 @@
 #include "platform/headless/keyscript.h"
 #include "platform/headless/png.h"
 #include "platform/machine.h"
+#include "platform/render.h"
 #include "platform/terminal/halfblocks.h"
 #include "platform/terminal/terminal.h"
 #include "shell/settings.h"
@@ -142,7 +143,8 @@ constexpr int kSgrOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 
 class TerminalInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("KIRVO_PANE_KEYS")) return;  // this process is the program in the pane
+    // This process is the program in the pane.
+    if (std::getenv("KIRVO_PANE_KEYS") || std::getenv("KIRVO_PANE_DRAW")) return;
     int st = 0;
     run("command -v tmux >/dev/null 2>&1", &st);
     if (st != 0) GTEST_SKIP() << "tmux is not installed";
@@ -555,6 +557,99 @@ TEST_F(TerminalInTmux, KeysAndCursorReachTheProgram) {
   }
   std::string count = "keys: " + std::to_string(std::size(cases));
   EXPECT_TRUE(waitForText(count)) << capture();
+  send("q");
+  EXPECT_TRUE(eventually([&] { return capture().find("PASSED") != std::string::npos; }))
+      << capture();
+}
+
+// A picture drawn point by point: 300 points on a line of the 320 x 200 mode.
+void drawPoint(GraphicsScreen& g, int i) {
+  g.frame().set(10 + i, 100, static_cast<uint8_t>(1 + i % 3));
+  g.frame().touch();
+}
+
+// The front end in the pane draws the points, each shown at once if it could be, then waits
+// for "q" as the machine does; `path` gets how long the drawing took.
+void runPaneDrawing(const char* path) {
+  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd();
+  Display d;
+  d.graphics.setMode(VideoMode::Cga320x200);
+  d.mode = VideoMode::Cga320x200;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 300; ++i) {
+    drawPoint(d.graphics, i);
+    fe->present(d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  fe->present(d);
+  fe->beforeKeyWait(d);
+  std::ofstream(path) << seconds << std::endl;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < end) {
+    std::optional<Key> k = fe->peekKey();
+    if (k && k->isChar('q')) break;
+    if (k) fe->popKey();
+    fe->waitForInput(0.05);
+  }
+}
+
+// Drawing faster than the terminal is sent frames: about 15 a second, and the last frame is
+// there before the key wait.
+TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
+  if (const char* path = std::getenv("KIRVO_PANE_DRAW")) return runPaneDrawing(path);
+  int st = 0;
+  run("command -v script >/dev/null 2>&1", &st);
+  if (st != 0) GTEST_SKIP() << "script (util-linux) is not installed";
+  start(80, 25,
+        "KIRVO_SIXEL=1 KIRVO_PANE_DRAW=../drawn script -qfec "
+        "\"$0 --gtest_filter=TerminalInTmux.SixelFramesAreThrottledAndTheLastIsShown\" "
+        "../typescript; exec sleep 600",
+        fs::read_symlink("/proc/self/exe").string());
+  double seconds = 0;
+  ASSERT_TRUE(eventually([&] {
+    std::ifstream in(dir_ / "drawn");
+    return static_cast<bool>(in >> seconds);
+  })) << capture();
+  std::string out;
+  // The last image is complete once the program waits for the key.
+  ASSERT_TRUE(eventually([&] {
+    std::ifstream in(dir_ / "typescript", std::ios::binary);
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    size_t last = out.rfind("\x1bP");
+    return last != std::string::npos && out.find("\x1b\\", last) != std::string::npos;
+  }));
+  size_t frames = 0;
+  for (size_t at = out.find("\x1bP"); at != std::string::npos; at = out.find("\x1bP", at + 1))
+    ++frames;
+  EXPECT_GE(frames, 2u);
+  EXPECT_LE(static_cast<double>(frames), seconds * 15 + 2) << seconds << " seconds";
+
+  size_t begin = out.rfind("\x1bP"), end = out.find("\x1b\\", begin);
+  std::string image = out.substr(begin, end + 2 - begin);
+  unsigned char* pixels = nullptr;
+  unsigned char* palette = nullptr;
+  int w = 0, h = 0, n = 0;
+  ASSERT_FALSE(SIXEL_FAILED(sixel_decode_raw(reinterpret_cast<unsigned char*>(image.data()),
+                                             static_cast<int>(image.size()), &pixels, &w, &h,
+                                             &palette, &n, nullptr)));
+  GraphicsScreen g;
+  g.setMode(VideoMode::Cga320x200);
+  for (int i = 0; i < 300; ++i) drawPoint(g, i);
+  RgbImage want = renderGraphics(g);
+  int wrong = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p =
+          want.rgb.data() +
+          (static_cast<size_t>(y * 200 / h) * 320 + static_cast<size_t>(x * 320 / w)) * 3;
+      for (int k = 0; k < 3; ++k)
+        if (std::abs(palette[pixels[y * w + x] * 3 + k] - p[k]) > 3 && ++wrong < 5)
+          ADD_FAILURE() << "pixel " << x << "," << y;
+    }
+  EXPECT_EQ(wrong, 0);
+  free(pixels);
+  free(palette);
   send("q");
   EXPECT_TRUE(eventually([&] { return capture().find("PASSED") != std::string::npos; }))
       << capture();
