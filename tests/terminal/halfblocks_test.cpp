@@ -69,6 +69,9 @@ TEST(HalfBlocks, NearestTerminalColours) {
     EXPECT_EQ(nearestTerminalColor(c.rgb, c.colors), c.want)
         << int(c.rgb.r) << "," << int(c.rgb.g) << "," << int(c.rgb.b) << " of " << c.colors;
   for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(nearestPcColor(textColorRgb(pc)), pc);
+  // Teal: dark grey among 16, cyan among the 8 a terminal shows as colours.
+  EXPECT_EQ(nearestPcColor({0, 95, 95}), 8);
+  EXPECT_EQ(nearestPcColor({0, 95, 95}, 8), 3);
 }
 
 TEST(HalfBlocks, GlyphsWithTextAttributes) {

@@ -87,9 +87,9 @@ std::vector<HalfCell> halfBlockCells(const RgbImage& image, Rgb background, int 
   return cells;
 }
 
-int nearestPcColor(Rgb c) {
+int nearestPcColor(Rgb c, int count) {
   int best = 0;
-  for (int i = 1; i < 16; ++i)
+  for (int i = 1; i < count; ++i)
     if (distance(c, textColorRgb(i)) < distance(c, textColorRgb(best))) best = i;
   return best;
 }

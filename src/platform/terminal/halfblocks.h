@@ -35,8 +35,9 @@ std::vector<HalfCell> halfBlockCells(const RgbImage& image, Rgb background, int 
 // The curses colour nearest to `c`: one of the 16 PC colours, or on a terminal of 256 colours
 // also one of its 6 x 6 x 6 cube and grey ramp (16-255).
 int nearestTerminalColor(Rgb c, int colors);
-// The PC colour 0-15 nearest to `c`.
-int nearestPcColor(Rgb c);
+// The PC colour nearest to `c` among the first `count` (16, or 8 for a terminal whose bright
+// colours are only bold).
+int nearestPcColor(Rgb c, int count = 16);
 
 // A cell of two PC colours drawn with the text screen's attribute bytes, whose background has
 // only colours 0-7: the glyph and the attribute. A bright colour over a bright one shows the

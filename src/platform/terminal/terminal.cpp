@@ -543,7 +543,8 @@ void TerminalFrontEnd::drawHalfBlocks(const GraphicsScreen& g) {
       if (fg != bg) glyph[0] = static_cast<wchar_t>(kUpperHalf);
       pair = graphicsPair(fg, bg);
     } else {
-      HalfBlockGlyph h = halfBlockGlyph(nearestPcColor(c.top), nearestPcColor(c.bottom));
+      int n = mode_ == ColorMode::Sixteen ? 16 : 8;
+      HalfBlockGlyph h = halfBlockGlyph(nearestPcColor(c.top, n), nearestPcColor(c.bottom, n));
       if (!hiddenOf_[h.attr]) glyph[0] = static_cast<wchar_t>(h.glyph);
       at = attrOf_[h.attr];
       pair = pairOf_[h.attr];
