@@ -216,6 +216,7 @@ class TerminalFrontEnd final : public FrontEnd {
   bool richPairs_ = false;  // pairs of any two terminal colours, beyond the text screen's
   short firstGraphicsPair_ = 0, nextGraphicsPair_ = 0;
   std::map<int, short> graphicsPairs_;  // by 256 x foreground + background
+  uint64_t pairRestarts_ = 0;
 };
 
 TerminalFrontEnd::TerminalFrontEnd() {
@@ -288,6 +289,7 @@ void TerminalFrontEnd::setUpColors() {
   }
   firstGraphicsPair_ = static_cast<short>(pairCount(mode_) + 1);
   richPairs_ = mode_ == ColorMode::Sixteen && COLOR_PAIRS >= firstGraphicsPair_ + 256;
+  nextGraphicsPair_ = firstGraphicsPair_;
   for (int a = 0; a < 256; ++a) {
     CellStyle s = cellStyle(static_cast<uint8_t>(a), mode_);
     attr_t at = A_NORMAL;
@@ -337,6 +339,7 @@ void TerminalFrontEnd::takeReplies() {
         // The half blocks shown so far give way to the image.
         sixel_ = true;
         frameValid_ = false;
+        shownHalf_.clear();
         if (graphicsShown_) werase(stdscr);
       }
     }
@@ -512,12 +515,11 @@ void TerminalFrontEnd::eraseImage() {
 short TerminalFrontEnd::graphicsPair(int fg, int bg) {
   int key = fg * 256 + bg;
   if (auto it = graphicsPairs_.find(key); it != graphicsPairs_.end()) return it->second;
-  if (nextGraphicsPair_ < firstGraphicsPair_ || nextGraphicsPair_ >= COLOR_PAIRS ||
-      nextGraphicsPair_ == SHRT_MAX) {
-    // All used: start again, and draw every cell anew with the new pairs.
+  if (nextGraphicsPair_ >= COLOR_PAIRS || nextGraphicsPair_ == SHRT_MAX) {
+    // All used: start again; the caller draws every cell anew with the new pairs.
     graphicsPairs_.clear();
     nextGraphicsPair_ = firstGraphicsPair_;
-    shownHalf_.clear();
+    ++pairRestarts_;
   }
   short p = nextGraphicsPair_++;
   init_pair(p, static_cast<short>(fg), static_cast<short>(bg));
@@ -554,12 +556,13 @@ void TerminalFrontEnd::drawHalfBlocks(const GraphicsScreen& g) {
     int y = l.top + static_cast<int>(i) / l.cols, x = l.left + static_cast<int>(i) % l.cols;
     mvwadd_wch(stdscr, y, x, &cc);
   };
+  bool all = shownHalf_.size() != cells.size();
+  uint64_t restarts = pairRestarts_;
   for (size_t i = 0; i < cells.size(); ++i) {
-    // The pairs may have started again while drawing: then every cell is drawn.
-    if (shownHalf_.size() == cells.size() && cells[i] == shownHalf_[i]) continue;
-    bool wasShown = shownHalf_.size() == cells.size();
+    if (!all && cells[i] == shownHalf_[i]) continue;
     drawCell(i);
-    if (wasShown && shownHalf_.empty()) {
+    // The pairs started again: the cells drawn before may have lost theirs.
+    if (pairRestarts_ != restarts) {
       for (size_t k = 0; k < cells.size(); ++k) drawCell(k);
       break;
     }
