@@ -123,6 +123,37 @@ TEST(KeyDecoder, DecodesTable) {
   }
 }
 
+// Replies to the terminal queries come in among typed keys; they are kept apart, whole.
+TEST(KeyDecoder, TerminalRepliesAreNoKeys) {
+  struct {
+    const char* input;
+    std::vector<Key> keys;
+    std::vector<std::string> replies;
+  } cases[] = {
+      {"a\x1b[?62;4;22cb", {c('a'), c('b')}, {"?62;4;22c"}},
+      {"\x1b[6;20;10t\x1b[?1;2c", {}, {"6;20;10t", "?1;2c"}},
+      // A long feature list, none of it typed as digits; the reply keeps its first 64 bytes.
+      {"\x1b[?64;1;2;3;4;6;8;9;15;16;17;18;21;22;28;29;42;44;45;46;47;48;49;50;51;52;53;54;55;"
+       "56;57;58;59;60;61;62;63;64;65;66;67;68;69;70cq",
+       {c('q')},
+       {"?64;1;2;3;4;6;8;9;15;16;17;18;21;22;28;29;42;44;45;46;47;48;49;5c"}},
+      // Not replies: a key sequence, and a modified one.
+      {"\x1b[5~\x1b[1;5c", {x(scan::PgUp)}, {}},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.input);
+    KeyDecoder d;
+    std::vector<Key> keys;
+    for (const char* p = t.input; *p; ++p) {
+      std::vector<Key> k = d.feedChar(static_cast<unsigned char>(*p), 1.0);
+      keys.insert(keys.end(), k.begin(), k.end());
+    }
+    EXPECT_EQ(show(keys), show(t.keys));
+    EXPECT_EQ(d.takeReplies(), t.replies);
+    EXPECT_TRUE(d.takeReplies().empty());
+  }
+}
+
 TEST(KeyDecoder, DeadlineOnlyWhileEscPending) {
   KeyDecoder d;
   EXPECT_LT(d.deadline(), 0);

@@ -1,6 +1,7 @@
 // The built program in a real terminal: tmux runs it in a detached pane, and the pane's
 // contents are compared with the headless front end's snapshot of the same screen.
 #include <gtest/gtest.h>
+#include <sixel.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -10,14 +11,25 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/display.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/keyscript.h"
+#include "platform/headless/png.h"
+#include "platform/machine.h"
+#include "platform/render.h"
+#include "platform/terminal/halfblocks.h"
 #include "platform/terminal/terminal.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
 
 namespace kirvo {
 namespace {
@@ -131,7 +143,8 @@ constexpr int kSgrOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 
 class TerminalInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("KIRVO_PANE_KEYS")) return;  // this process is the program in the pane
+    // This process is the program in the pane.
+    if (std::getenv("KIRVO_PANE_KEYS") || std::getenv("KIRVO_PANE_DRAW")) return;
     int st = 0;
     run("command -v tmux >/dev/null 2>&1", &st);
     if (st != 0) GTEST_SKIP() << "tmux is not installed";
@@ -189,11 +202,34 @@ class TerminalInTmux : public ::testing::Test {
         &st);
     EXPECT_EQ(st, 0);
   }
-  std::vector<std::string> headlessScreen(const std::string& ext) {
-    std::ifstream in(dir_ / "headless" / ("final." + ext), std::ios::binary);
+  std::vector<std::string> headlessScreen(const std::string& ext,
+                                          const std::string& name = "final") {
+    std::ifstream in(dir_ / "headless" / (name + "." + ext), std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return splitLines(ss.str());
+  }
+  // Both the pane's directory and the headless one get defaults with `adapter`; the headless
+  // front end then writes the title (title.png) and the main menu (menu.txt).
+  std::optional<RgbImage> headlessTitle(const char* adapter) {
+    Settings settings;
+    restoreDefaultSettings(settings);
+    settings.adapterType = adapter;
+    fs::path h = dir_ / "headless";
+    fs::remove_all(h);
+    fs::remove_all(dir_ / "run");
+    fs::create_directories(h);
+    fs::create_directories(dir_ / "run");
+    std::ofstream(h / kDefaultsFileName) << settingsFileText(settings);
+    std::ofstream(dir_ / "run" / kDefaultsFileName) << settingsFileText(settings);
+    HeadlessFrontEnd fe(parseKeyScript("WAITSNAP title SNAP menu").tokens, h);
+    VirtualClock clock(Date{1, 1, 1990});
+    Machine m(fe, clock, DosFiles(h));
+    try {
+      runKirvo(m, "");
+    } catch (const ScriptEnded&) {
+    }
+    return readPng(h / "title.png");
   }
   // The pane shows `expected` (25 lines of 80 characters) with its top-left cell at row `top`,
   // column `left` (0-based), blanks around it.
@@ -344,6 +380,114 @@ TEST_F(TerminalInTmux, SmallTerminalShowsNoticeUntilEnlarged) {
   EXPECT_EQ(endLine().rfind("ended 0 ", 0), 0u) << endLine();
 }
 
+// The title in half blocks, as the headless front end's picture of it maps onto 80 x 25 cells
+// of a 256-colour terminal (tmux answers that it has no sixel), then the main menu whole. The
+// title stays for its three seconds on the real clock.
+TEST_F(TerminalInTmux, TitleInHalfBlocksThenMainMenuWhole) {
+  for (const char* adapter : {"CGA", "EGA", "VGA"}) {
+    SCOPED_TRACE(adapter);
+    auto title = headlessTitle(adapter);
+    ASSERT_TRUE(title);
+    // The title's corner is its background.
+    Rgb background{title->rgb[0], title->rgb[1], title->rgb[2]};
+    HalfBlockLayout l = halfBlockLayout(80, 25);
+    std::vector<HalfCell> cells = halfBlockCells(*title, background, l.cols, l.rows);
+
+    start(80, 25, "\"$0\"; exec sleep 600");
+    auto titleShown = [&](bool report) {
+      std::vector<std::string> text = splitLines(capture());
+      std::vector<std::vector<Shown>> colours = parseColours(splitLines(capture("-e")));
+      if (text.size() < 25 || colours.size() < 25) return false;
+      int wrong = 0;
+      for (int r = 0; r < 25; ++r) {
+        std::u32string got = decodeUtf8(text[static_cast<size_t>(r)]);
+        got.resize(80, U' ');
+        for (int c = 0; c < 80; ++c) {
+          char32_t glyph = U' ';
+          int fg = -1, bg = -1;
+          if (c >= l.left && c < l.left + l.cols) {
+            const HalfCell& cell = cells[static_cast<size_t>(r * l.cols + c - l.left)];
+            fg = nearestTerminalColor(cell.top, 256);
+            bg = nearestTerminalColor(cell.bottom, 256);
+            if (fg != bg) glyph = kUpperHalf;
+          }
+          const std::vector<Shown>& row = colours[static_cast<size_t>(r)];
+          Shown s = static_cast<size_t>(c) < row.size() ? row[static_cast<size_t>(c)] : Shown{};
+          bool ok = got[static_cast<size_t>(c)] == glyph && (bg < 0 || s.bg == bg) &&
+                    (glyph == U' ' || s.fg == fg);
+          if (!ok && report && ++wrong < 5)
+            ADD_FAILURE() << "row " << r + 1 << " column " << c + 1 << ": U+" << std::hex
+                          << static_cast<uint32_t>(got[static_cast<size_t>(c)]) << std::dec << " "
+                          << s.fg << "/" << s.bg << " for " << fg << "/" << bg;
+          if (!ok && !report) return false;
+        }
+      }
+      return wrong == 0;
+    };
+    ASSERT_TRUE(waitForText("\u2580", 5)) << capture();
+    // Within the title's three seconds.
+    if (!eventually([&] { return titleShown(false); }, 2)) titleShown(true);
+
+    std::vector<std::string> menu = headlessScreen("txt", "menu");
+    ASSERT_TRUE(waitForText("<F1> HELP", 10)) << capture();
+    expectScreenAt(0, 0, menu);
+    run(tmux_ + "kill-session -t k");
+  }
+}
+
+// A terminal that says it shows sixel images (KIRVO_SIXEL=1 for tmux, which does not) gets the
+// title as one: `script` keeps what the program wrote, and libsixel decodes the image to the
+// headless picture, scaled to 4:3. The image is erased when the main menu comes.
+TEST_F(TerminalInTmux, SixelTitleDecodesToTheHeadlessPicture) {
+  int st = 0;
+  run("command -v script >/dev/null 2>&1", &st);
+  if (st != 0) GTEST_SKIP() << "script (util-linux) is not installed";
+  auto title = headlessTitle("EGA");
+  ASSERT_TRUE(title);
+  start(80, 25, "KIRVO_SIXEL=1 script -qfec \"$0\" ../typescript; exec sleep 600");
+  ASSERT_TRUE(waitForText("<F1> HELP", 10)) << capture();
+  expectScreenAt(0, 0, headlessScreen("txt", "menu"));
+  std::ifstream in(dir_ / "typescript", std::ios::binary);
+  std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t begin = out.find("\x1bP"), end = out.find("\x1b\\", begin);
+  ASSERT_NE(end, std::string::npos);
+  // Where ncurses left the cursor, it finds it again.
+  EXPECT_EQ(out.rfind("\x1b"
+                      "7",
+                      begin) +
+                2,
+            out.rfind("\x1b[", begin));
+  EXPECT_EQ(out.substr(end + 2, 2),
+            "\x1b"
+            "8");
+  EXPECT_NE(out.find("\x1b[2J", end), std::string::npos);
+  EXPECT_LT(out.find("\x1b[2J", end), out.find("M a i n", end));
+
+  std::string image = out.substr(begin, end + 2 - begin);
+  unsigned char* pixels = nullptr;
+  unsigned char* palette = nullptr;
+  int w = 0, h = 0, n = 0;
+  ASSERT_FALSE(SIXEL_FAILED(sixel_decode_raw(reinterpret_cast<unsigned char*>(image.data()),
+                                             static_cast<int>(image.size()), &pixels, &w, &h,
+                                             &palette, &n, nullptr)));
+  EXPECT_NEAR(w, h * 4 / 3, 1);
+  int wrong = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int k = 0; k < 3; ++k) {
+        int got = palette[pixels[y * w + x] * 3 + k];
+        int want = title->rgb[(static_cast<size_t>(y * title->height / h) * title->width +
+                               static_cast<size_t>(x * title->width / w)) *
+                                  3 +
+                              static_cast<size_t>(k)];
+        if (std::abs(got - want) > 3 && ++wrong < 5)
+          ADD_FAILURE() << "pixel " << x << "," << y << ": " << got << " for " << want;
+      }
+  EXPECT_EQ(wrong, 0);
+  free(pixels);
+  free(palette);
+}
+
 // The front end in the pane: shows "ready" and a cursor at row 10, column 20, writes each key
 // it reads to `path` ("c" and the character or "x" and the scan code) and ends at "q".
 void runPaneProgram(const char* path) {
@@ -413,6 +557,99 @@ TEST_F(TerminalInTmux, KeysAndCursorReachTheProgram) {
   }
   std::string count = "keys: " + std::to_string(std::size(cases));
   EXPECT_TRUE(waitForText(count)) << capture();
+  send("q");
+  EXPECT_TRUE(eventually([&] { return capture().find("PASSED") != std::string::npos; }))
+      << capture();
+}
+
+// A picture drawn point by point: 300 points on a line of the 320 x 200 mode.
+void drawPoint(GraphicsScreen& g, int i) {
+  g.frame().set(10 + i, 100, static_cast<uint8_t>(1 + i % 3));
+  g.frame().touch();
+}
+
+// The front end in the pane draws the points, each shown at once if it could be, then waits
+// for "q" as the machine does; `path` gets how long the drawing took.
+void runPaneDrawing(const char* path) {
+  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd();
+  Display d;
+  d.graphics.setMode(VideoMode::Cga320x200);
+  d.mode = VideoMode::Cga320x200;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 300; ++i) {
+    drawPoint(d.graphics, i);
+    fe->present(d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  fe->present(d);
+  fe->beforeKeyWait(d);
+  std::ofstream(path) << seconds << std::endl;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < end) {
+    std::optional<Key> k = fe->peekKey();
+    if (k && k->isChar('q')) break;
+    if (k) fe->popKey();
+    fe->waitForInput(0.05);
+  }
+}
+
+// Drawing faster than the terminal is sent frames: about 15 a second, and the last frame is
+// there before the key wait.
+TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
+  if (const char* path = std::getenv("KIRVO_PANE_DRAW")) return runPaneDrawing(path);
+  int st = 0;
+  run("command -v script >/dev/null 2>&1", &st);
+  if (st != 0) GTEST_SKIP() << "script (util-linux) is not installed";
+  start(80, 25,
+        "KIRVO_SIXEL=1 KIRVO_PANE_DRAW=../drawn script -qfec "
+        "\"$0 --gtest_filter=TerminalInTmux.SixelFramesAreThrottledAndTheLastIsShown\" "
+        "../typescript; exec sleep 600",
+        fs::read_symlink("/proc/self/exe").string());
+  double seconds = 0;
+  ASSERT_TRUE(eventually([&] {
+    std::ifstream in(dir_ / "drawn");
+    return static_cast<bool>(in >> seconds);
+  })) << capture();
+  std::string out;
+  // The last image is complete once the program waits for the key.
+  ASSERT_TRUE(eventually([&] {
+    std::ifstream in(dir_ / "typescript", std::ios::binary);
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    size_t last = out.rfind("\x1bP");
+    return last != std::string::npos && out.find("\x1b\\", last) != std::string::npos;
+  }));
+  size_t frames = 0;
+  for (size_t at = out.find("\x1bP"); at != std::string::npos; at = out.find("\x1bP", at + 1))
+    ++frames;
+  EXPECT_GE(frames, 2u);
+  EXPECT_LE(static_cast<double>(frames), seconds * 15 + 2) << seconds << " seconds";
+
+  size_t begin = out.rfind("\x1bP"), end = out.find("\x1b\\", begin);
+  std::string image = out.substr(begin, end + 2 - begin);
+  unsigned char* pixels = nullptr;
+  unsigned char* palette = nullptr;
+  int w = 0, h = 0, n = 0;
+  ASSERT_FALSE(SIXEL_FAILED(sixel_decode_raw(reinterpret_cast<unsigned char*>(image.data()),
+                                             static_cast<int>(image.size()), &pixels, &w, &h,
+                                             &palette, &n, nullptr)));
+  GraphicsScreen g;
+  g.setMode(VideoMode::Cga320x200);
+  for (int i = 0; i < 300; ++i) drawPoint(g, i);
+  RgbImage want = renderGraphics(g);
+  int wrong = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p =
+          want.rgb.data() +
+          (static_cast<size_t>(y * 200 / h) * 320 + static_cast<size_t>(x * 320 / w)) * 3;
+      for (int k = 0; k < 3; ++k)
+        if (std::abs(palette[pixels[y * w + x] * 3 + k] - p[k]) > 3 && ++wrong < 5)
+          ADD_FAILURE() << "pixel " << x << "," << y;
+    }
+  EXPECT_EQ(wrong, 0);
+  free(pixels);
+  free(palette);
   send("q");
   EXPECT_TRUE(eventually([&] { return capture().find("PASSED") != std::string::npos; }))
       << capture();

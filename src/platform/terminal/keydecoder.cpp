@@ -119,6 +119,11 @@ void KeyDecoder::endSequence(char32_t final, std::vector<Key>& out) {
   bool modified =
       params_.find(';') != std::string::npos && params_.substr(params_.find(';') + 1) != "1";
   bool csi = state_ == State::Csi;
+  if (csi &&
+      ((final == 'c' && params_.rfind('?', 0) == 0) ||
+       (final == 't' && params_.rfind("6;", 0) == 0)) &&
+      replies_.size() < 8)
+    replies_.push_back(params_ + static_cast<char>(final));
   reset();
   if (modified) return;
   int s = 0;
@@ -151,8 +156,9 @@ std::vector<Key> KeyDecoder::feedChar(char32_t c, double now) {
       break;
     case State::Csi:
       escTime_ = now;
-      if (c >= 0x20 && c <= 0x3F && params_.size() < 16) {
-        params_ += static_cast<char>(c);
+      // Long enough for a terminal's list of features; the rest of a longer one is dropped.
+      if (c >= 0x20 && c <= 0x3F) {
+        if (params_.size() < 64) params_ += static_cast<char>(c);
         return out;
       }
       if (c >= 0x40 && c <= 0x7E) {
@@ -205,6 +211,12 @@ void KeyDecoder::flushPending(std::vector<Key>& out) {
     out.push_back(Key::character(state_ == State::Csi ? '[' : 'O'));
   }
   reset();
+}
+
+std::vector<std::string> KeyDecoder::takeReplies() {
+  std::vector<std::string> r;
+  r.swap(replies_);
+  return r;
 }
 
 double KeyDecoder::deadline() const {

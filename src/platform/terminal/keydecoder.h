@@ -25,6 +25,9 @@ class KeyDecoder {
   double deadline() const;
   // Forgets a pending Esc or escape sequence.
   void reset();
+  // The terminal's replies read among the keys (no key sends them): the parameters and final
+  // character of each "CSI ? ... c" (device attributes) and "CSI 6 ; ... t" (cell size).
+  std::vector<std::string> takeReplies();
 
  private:
   enum class State { Ground, Escape, Csi, Ss3 };
@@ -35,6 +38,7 @@ class KeyDecoder {
   State state_ = State::Ground;
   double escTime_ = 0;
   std::string params_;  // the parameter bytes of an escape sequence read so far
+  std::vector<std::string> replies_;
 };
 
 }  // namespace kirvo

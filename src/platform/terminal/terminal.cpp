@@ -3,12 +3,15 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <csignal>
@@ -16,12 +19,16 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <map>
 #include <stdexcept>
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/render.h"
 #include "platform/terminal/cellstyle.h"
+#include "platform/terminal/halfblocks.h"
 #include "platform/terminal/keydecoder.h"
+#include "platform/terminal/sixelimage.h"
 #include "platform/terminal/sizenotice.h"
 
 namespace kirvo {
@@ -118,6 +125,18 @@ bool terminalHungUp() {
   return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+// Writes past ncurses, for the terminal's own sequences (queries, sixel images).
+void writeAll(const std::string& s) {
+  std::fflush(stdout);
+  size_t done = 0;
+  while (done < s.size()) {
+    ssize_t n = write(STDOUT_FILENO, s.data() + done, s.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
 double secondsNow() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -136,12 +155,18 @@ class TerminalFrontEnd final : public FrontEnd {
   void popKey() override;
   void waitForInput(double seconds) override;
   void discardTypedKeys() override;
+  // A graphics frame held back by the frame rate is shown before the program waits.
+  void beforeKeyWait(Display& display) override { flushGraphics(display); }
+  void beforeTimedWait(Display& display) override { flushGraphics(display); }
   void beep() override { ::beep(); }
   // The terminal has no tones: the bell stands for one, and the machine waits out its length.
   void tone(double /*hz*/, double /*ticks*/) override { ::beep(); }
 
  private:
   static constexpr size_t kMaxTypedKeys = 256;
+  // Drawing a map point by point changes the screen far more often than a terminal can show.
+  static constexpr double kFrameSeconds = 1.0 / 15;
+  static constexpr double kReplySeconds = 0.5;
 
   void setUpColors();
   void checkSignal() const;
@@ -151,6 +176,14 @@ class TerminalFrontEnd final : public FrontEnd {
   void layOut();
   void drawRun(int row, int col, int count, const TextScreen& s);
   void placeCursor(const TextScreen& s);
+  void askTerminal();
+  void takeReplies();
+  void presentGraphics(const GraphicsScreen& g, bool force);
+  void flushGraphics(Display& display);
+  bool drawSixel(const GraphicsScreen& g);
+  void eraseImage();
+  void drawHalfBlocks(const GraphicsScreen& g);
+  short graphicsPair(int fg, int bg);
 
   SCREEN* screen_ = nullptr;
   ColorMode mode_ = ColorMode::Mono;
@@ -166,6 +199,24 @@ class TerminalFrontEnd final : public FrontEnd {
   int laidOutRows_ = 0, laidOutCols_ = 0;
   int top_ = 0, left_ = 0;  // where row 1, column 1 is on the terminal
   int cursorVisibility_ = -1;
+
+  // Graphics modes.
+  bool sixel_ = false;
+  bool sixelForcedOff_ = false;
+  bool answered_ = false;       // the terminal told its device attributes
+  PixelSize replyCell_;         // a cell's pixels, as the terminal told them
+  bool graphicsShown_ = false;  // the terminal shows a graphics mode
+  bool imageShown_ = false;     // a sixel image is on the terminal
+  bool frameValid_ = false;     // what it shows is the frame of shownGeneration_
+  uint64_t shownGeneration_ = 0, shownPaletteGeneration_ = 0;
+  VideoMode shownMode_ = VideoMode::Text80x25;
+  double lastFrame_ = 0;
+  HalfBlockLayout halfLayout_;
+  std::vector<HalfCell> shownHalf_;
+  bool richPairs_ = false;  // pairs of any two terminal colours, beyond the text screen's
+  short firstGraphicsPair_ = 0, nextGraphicsPair_ = 0;
+  std::map<int, short> graphicsPairs_;  // by 256 x foreground + background
+  uint64_t pairRestarts_ = 0;
 };
 
 TerminalFrontEnd::TerminalFrontEnd() {
@@ -213,6 +264,7 @@ TerminalFrontEnd::TerminalFrontEnd() {
   set_escdelay(25);
   leaveok(stdscr, FALSE);
   setUpColors();
+  askTerminal();
   gRestoreLength = 0;
   for (const char* cap : {"rmkx", "sgr0", "cnorm", "rmcup"}) appendCapability(cap);
 }
@@ -235,6 +287,9 @@ void TerminalFrontEnd::setUpColors() {
     init_pair(static_cast<short>(p), static_cast<short>(terminalColor(c.fg, mode_)),
               static_cast<short>(terminalColor(c.bg, mode_)));
   }
+  firstGraphicsPair_ = static_cast<short>(pairCount(mode_) + 1);
+  richPairs_ = mode_ == ColorMode::Sixteen && COLOR_PAIRS >= firstGraphicsPair_ + 256;
+  nextGraphicsPair_ = firstGraphicsPair_;
   for (int a = 0; a < 256; ++a) {
     CellStyle s = cellStyle(static_cast<uint8_t>(a), mode_);
     attr_t at = A_NORMAL;
@@ -248,6 +303,49 @@ void TerminalFrontEnd::setUpColors() {
   }
 }
 
+// Asks whether the terminal shows sixel images (device attributes) and, for their size, the
+// pixels of a cell; the replies come in with the keys. KIRVO_SIXEL=1 or 0 decides instead.
+void TerminalFrontEnd::askTerminal() {
+  const char* force = std::getenv("KIRVO_SIXEL");
+  if (force && std::strcmp(force, "0") == 0) {
+    sixelForcedOff_ = true;
+    return;
+  }
+  sixel_ = force && std::strcmp(force, "1") == 0;
+  writeAll("\x1b[16t\x1b[c");
+  // Terminals answer in order, so the attributes come last.
+  double end = secondsNow() + kReplySeconds;
+  while (!answered_) {
+    double left = end - secondsNow();
+    if (left <= 0) break;
+    wtimeout(stdscr, static_cast<int>(std::ceil(left * 1000.0)));
+    wint_t ch = 0;
+    int rc = wget_wch(stdscr, &ch);
+    if (rc != ERR)
+      take(rc, ch);
+    else if (terminalHungUp())
+      break;
+  }
+}
+
+// A late reply still counts: it came the slow way.
+void TerminalFrontEnd::takeReplies() {
+  for (const std::string& r : decoder_.takeReplies()) {
+    if (auto cell = cellSizeReply(r)) {
+      replyCell_ = *cell;
+    } else {
+      answered_ = true;
+      if (reportsSixel(r) && !sixelForcedOff_ && !sixel_) {
+        // The half blocks shown so far give way to the image.
+        sixel_ = true;
+        frameValid_ = false;
+        shownHalf_.clear();
+        if (graphicsShown_) werase(stdscr);
+      }
+    }
+  }
+}
+
 void TerminalFrontEnd::checkSignal() const {
   if (gEndSignal) throw TerminalSignal{gEndSignal};
 }
@@ -257,6 +355,9 @@ void TerminalFrontEnd::layOut() {
   laidOutCols_ = COLS;
   tooSmall_ = LINES < TextScreen::kRows || COLS < TextScreen::kCols;
   shownValid_ = false;
+  frameValid_ = false;
+  shownHalf_.clear();
+  eraseImage();
   werase(stdscr);
   clearok(curscr, TRUE);
   if (tooSmall_) {
@@ -309,6 +410,15 @@ void TerminalFrontEnd::present(Display& display) {
     s.takeCursorChange();
     return;
   }
+  if (display.mode != VideoMode::Text80x25) return presentGraphics(display.graphics, false);
+  if (graphicsShown_) {
+    // Back from a graphics mode: the whole text screen, nothing of the picture left.
+    graphicsShown_ = false;
+    shownValid_ = false;
+    eraseImage();
+    werase(stdscr);
+    clearok(curscr, TRUE);
+  }
   if (shownValid_ && !s.anyChanges()) return;
   uint32_t rows = s.takeChanges();
   s.takeCursorChange();
@@ -337,6 +447,131 @@ void TerminalFrontEnd::present(Display& display) {
   doupdate();
 }
 
+void TerminalFrontEnd::flushGraphics(Display& display) {
+  if (display.mode == VideoMode::Text80x25 || tooSmall_) return;
+  presentGraphics(display.graphics, true);
+}
+
+void TerminalFrontEnd::presentGraphics(const GraphicsScreen& g, bool force) {
+  if (!graphicsShown_) {
+    graphicsShown_ = true;
+    frameValid_ = false;
+    shownHalf_.clear();
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    curs_set(0);
+    cursorVisibility_ = 0;
+  }
+  bool changed = !frameValid_ || g.frame().generation() != shownGeneration_ ||
+                 g.paletteGeneration() != shownPaletteGeneration_ || g.mode() != shownMode_;
+  if (!changed) return;
+  double now = secondsNow();
+  if (!force && frameValid_ && now - lastFrame_ < kFrameSeconds) return;
+  lastFrame_ = now;
+  if (g.mode() != shownMode_ || g.paletteGeneration() != shownPaletteGeneration_)
+    shownHalf_.clear();
+  shownGeneration_ = g.frame().generation();
+  shownPaletteGeneration_ = g.paletteGeneration();
+  shownMode_ = g.mode();
+  frameValid_ = true;
+  // A terminal that cannot take the image after all gets the half blocks from then on.
+  if (sixel_ && !drawSixel(g)) sixel_ = false;
+  if (!sixel_) drawHalfBlocks(g);
+}
+
+bool TerminalFrontEnd::drawSixel(const GraphicsScreen& g) {
+  // ncurses' output first, then the image past it.
+  wnoutrefresh(stdscr);
+  doupdate();
+  PixelSize cell{8, 16};
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0 &&
+      ws.ws_col > 0 && ws.ws_row > 0)
+    cell = {ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row};
+  else if (replyCell_.width > 0)
+    cell = replyCell_;
+  if (cell.width <= 0 || cell.height <= 0) return false;
+  // The last line stays free: an image reaching it would scroll the screen.
+  PixelSize size = fourByThree({COLS * cell.width, (LINES - 1) * cell.height}, {1280, 960});
+  std::string image = encodeSixel(g, size);
+  if (image.empty()) return false;
+  int rows = (size.height + cell.height - 1) / cell.height;
+  int row = std::max(0, (LINES - 1 - rows) / 2) + 1;
+  int col = (COLS * cell.width - size.width) / 2 / cell.width + 1;
+  // The cursor is saved around the image, so ncurses finds it where it left it.
+  writeAll("\0337\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H" + image + "\0338");
+  imageShown_ = true;
+  return true;
+}
+
+// ncurses may repaint a screen with blanks rather than clear it, and not every terminal takes
+// blanks for the end of an image; erasing the display (cursor kept) does.
+void TerminalFrontEnd::eraseImage() {
+  if (!imageShown_) return;
+  imageShown_ = false;
+  writeAll("\0337\x1b[2J\0338");
+}
+
+short TerminalFrontEnd::graphicsPair(int fg, int bg) {
+  int key = fg * 256 + bg;
+  if (auto it = graphicsPairs_.find(key); it != graphicsPairs_.end()) return it->second;
+  if (nextGraphicsPair_ >= COLOR_PAIRS || nextGraphicsPair_ == SHRT_MAX) {
+    // All used: start again; the caller draws every cell anew with the new pairs.
+    graphicsPairs_.clear();
+    nextGraphicsPair_ = firstGraphicsPair_;
+    ++pairRestarts_;
+  }
+  short p = nextGraphicsPair_++;
+  init_pair(p, static_cast<short>(fg), static_cast<short>(bg));
+  graphicsPairs_[key] = p;
+  return p;
+}
+
+void TerminalFrontEnd::drawHalfBlocks(const GraphicsScreen& g) {
+  HalfBlockLayout l = halfBlockLayout(COLS, LINES);
+  if (!(l == halfLayout_)) {
+    halfLayout_ = l;
+    shownHalf_.clear();
+    werase(stdscr);
+  }
+  std::vector<HalfCell> cells = halfBlockCells(renderGraphics(g), g.palette()[0], l.cols, l.rows);
+  auto drawCell = [&](size_t i) {
+    const HalfCell& c = cells[i];
+    wchar_t glyph[2] = {L' ', L'\0'};
+    attr_t at = A_NORMAL;
+    short pair = 0;
+    if (richPairs_) {
+      int fg = nearestTerminalColor(c.top, COLORS), bg = nearestTerminalColor(c.bottom, COLORS);
+      if (fg != bg) glyph[0] = static_cast<wchar_t>(kUpperHalf);
+      pair = graphicsPair(fg, bg);
+    } else {
+      int n = mode_ == ColorMode::Sixteen ? 16 : 8;
+      HalfBlockGlyph h = halfBlockGlyph(nearestPcColor(c.top, n), nearestPcColor(c.bottom, n));
+      if (!hiddenOf_[h.attr]) glyph[0] = static_cast<wchar_t>(h.glyph);
+      at = attrOf_[h.attr];
+      pair = pairOf_[h.attr];
+    }
+    cchar_t cc{};
+    setcchar(&cc, glyph, at, pair, nullptr);
+    int y = l.top + static_cast<int>(i) / l.cols, x = l.left + static_cast<int>(i) % l.cols;
+    mvwadd_wch(stdscr, y, x, &cc);
+  };
+  bool all = shownHalf_.size() != cells.size();
+  uint64_t restarts = pairRestarts_;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (!all && cells[i] == shownHalf_[i]) continue;
+    drawCell(i);
+    // The pairs started again: the cells drawn before may have lost theirs.
+    if (pairRestarts_ != restarts) {
+      for (size_t k = 0; k < cells.size(); ++k) drawCell(k);
+      break;
+    }
+  }
+  shownHalf_ = cells;
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
 void TerminalFrontEnd::queue(const std::vector<Key>& keys) {
   for (const Key& k : keys)
     if (typed_.size() < kMaxTypedKeys) typed_.push_back(k);
@@ -351,6 +586,7 @@ void TerminalFrontEnd::take(int rc, wint_t ch) {
   } else if (rc == OK) {
     queue(decoder_.feedChar(static_cast<char32_t>(ch), secondsNow()));
   }
+  takeReplies();
 }
 
 void TerminalFrontEnd::readAvailable() {

@@ -1,0 +1,119 @@
+#include "platform/terminal/halfblocks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kirvo {
+
+namespace {
+
+// PC colour order is blue-green-red in bits 0-2; curses order is red-green-blue.
+constexpr int kAnsiOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+int distance(Rgb a, Rgb b) {
+  int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+  return dr * dr + dg * dg + db * db;
+}
+
+// The colours 16-255 of a 256-colour terminal, as xterm defines them.
+Rgb xterm256(int n) {
+  if (n >= 232) {
+    auto v = static_cast<uint8_t>(8 + (n - 232) * 10);
+    return {v, v, v};
+  }
+  static constexpr uint8_t kLevel[6] = {0, 95, 135, 175, 215, 255};
+  int i = n - 16;
+  return {kLevel[i / 36], kLevel[i / 6 % 6], kLevel[i % 6]};
+}
+
+}  // namespace
+
+HalfBlockLayout halfBlockLayout(int cols, int rows) {
+  HalfBlockLayout l;
+  l.rows = std::max(0, rows);
+  l.cols = static_cast<int>(std::lround(l.rows * 2 * 4 / 3.0));
+  if (l.cols > cols) {
+    l.cols = std::max(0, cols);
+    l.rows = std::min(l.rows, static_cast<int>(std::lround(l.cols * 3 / 4.0 / 2)));
+  }
+  l.top = (rows - l.rows) / 2;
+  l.left = (cols - l.cols) / 2;
+  return l;
+}
+
+std::vector<HalfCell> halfBlockCells(const RgbImage& image, Rgb background, int cols, int rows) {
+  std::vector<HalfCell> cells;
+  if (cols <= 0 || rows <= 0 || image.width <= 0 || image.height <= 0) return cells;
+  cells.resize(static_cast<size_t>(cols) * static_cast<size_t>(rows));
+  auto span = [](int i, int n, int size) {
+    int a = static_cast<int>(static_cast<long long>(i) * size / n);
+    int b = static_cast<int>(static_cast<long long>(i + 1) * size / n);
+    return std::pair{std::min(a, size - 1), std::max(b, a + 1)};
+  };
+  struct Count {
+    Rgb colour;
+    int n;
+  };
+  std::vector<Count> counts;
+  for (int hy = 0; hy < rows * 2; ++hy) {
+    auto [y0, y1] = span(hy, rows * 2, image.height);
+    for (int cx = 0; cx < cols; ++cx) {
+      auto [x0, x1] = span(cx, cols, image.width);
+      counts.clear();
+      for (int y = y0; y < y1 && y < image.height; ++y) {
+        const uint8_t* p = image.rgb.data() + (static_cast<size_t>(y) * image.width + x0) * 3;
+        for (int x = x0; x < x1 && x < image.width; ++x, p += 3) {
+          Rgb c{p[0], p[1], p[2]};
+          if (c == background) continue;
+          auto it = std::find_if(counts.begin(), counts.end(),
+                                 [&](const Count& k) { return k.colour == c; });
+          if (it == counts.end())
+            counts.push_back({c, 1});
+          else
+            ++it->n;
+        }
+      }
+      Rgb pick = background;
+      int best = 0;
+      for (const Count& k : counts)
+        if (k.n > best) {
+          best = k.n;
+          pick = k.colour;
+        }
+      HalfCell& cell = cells[static_cast<size_t>(hy / 2) * cols + cx];
+      (hy % 2 ? cell.bottom : cell.top) = pick;
+    }
+  }
+  return cells;
+}
+
+int nearestPcColor(Rgb c, int count) {
+  int best = 0;
+  for (int i = 1; i < count; ++i)
+    if (distance(c, textColorRgb(i)) < distance(c, textColorRgb(best))) best = i;
+  return best;
+}
+
+int nearestTerminalColor(Rgb c, int colors) {
+  int pc = nearestPcColor(c);
+  int best = kAnsiOfPc[pc];
+  int bestDistance = distance(c, textColorRgb(pc));
+  if (colors >= 256)
+    for (int n = 16; n < 256; ++n)
+      if (int d = distance(c, xterm256(n)); d < bestDistance) {
+        best = n;
+        bestDistance = d;
+      }
+  return best;
+}
+
+HalfBlockGlyph halfBlockGlyph(int topPc, int bottomPc) {
+  auto attr = [](int fg, int bg) { return static_cast<uint8_t>((bg & 7) << 4 | (fg & 15)); };
+  if (topPc == bottomPc)
+    return topPc < 8 ? HalfBlockGlyph{U' ', attr(0, topPc)}
+                     : HalfBlockGlyph{0x2588, attr(topPc, 0)};  // a full block
+  if (bottomPc < 8 || topPc >= 8) return {kUpperHalf, attr(topPc, bottomPc)};
+  return {kLowerHalf, attr(bottomPc, topPc)};
+}
+
+}  // namespace kirvo

@@ -1,0 +1,52 @@
+// A graphics screen in a terminal without images: each cell shows two pixels, one above the
+// other, as an upper half block (U+2580) in the top's colour on the bottom's colour.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/palette.h"
+#include "platform/render.h"
+
+namespace kirvo {
+
+constexpr char32_t kUpperHalf = 0x2580;
+constexpr char32_t kLowerHalf = 0x2584;
+
+// Where the picture lies on a terminal of `cols` x `rows` cells: as large as fits with the
+// PC's 4:3, taking a cell for twice as high as wide, in the middle.
+struct HalfBlockLayout {
+  int top = 0, left = 0;  // 0-based cell of the picture's top-left corner
+  int cols = 0, rows = 0;
+  bool operator==(const HalfBlockLayout&) const = default;
+};
+HalfBlockLayout halfBlockLayout(int cols, int rows);
+
+struct HalfCell {
+  Rgb top, bottom;
+  bool operator==(const HalfCell&) const = default;
+};
+
+// The picture as cols x rows cells, row by row. Each half cell stands for a box of pixels and
+// takes the colour most of them have apart from `background`, so that thin lines and dots
+// stay visible; the background only where the box holds nothing else.
+std::vector<HalfCell> halfBlockCells(const RgbImage& image, Rgb background, int cols, int rows);
+
+// The curses colour nearest to `c`: one of the 16 PC colours, or on a terminal of 256 colours
+// also one of its 6 x 6 x 6 cube and grey ramp (16-255).
+int nearestTerminalColor(Rgb c, int colors);
+// The PC colour nearest to `c` among the first `count` (16, or 8 for a terminal whose bright
+// colours are only bold).
+int nearestPcColor(Rgb c, int count = 16);
+
+// A cell of two PC colours drawn with the text screen's attribute bytes, whose background has
+// only colours 0-7: the glyph and the attribute. A bright colour over a bright one shows the
+// bottom in its dark form.
+struct HalfBlockGlyph {
+  char32_t glyph;
+  uint8_t attr;
+  bool operator==(const HalfBlockGlyph&) const = default;
+};
+HalfBlockGlyph halfBlockGlyph(int topPc, int bottomPc);
+
+}  // namespace kirvo

@@ -1,0 +1,33 @@
+// A graphics screen as a sixel image (libsixel), scaled to the size the terminal can show.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/graphics.h"
+
+namespace kirvo {
+
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const PixelSize&) const = default;
+};
+
+// The largest 4:3 picture inside `area`, as the PC's monitor shows every mode, but no larger
+// than `limit` (large images cost the terminal more than they show).
+PixelSize fourByThree(PixelSize area, PixelSize limit);
+
+// The screen's pixels scaled to `size` (each pixel takes the colour nearest to it) and encoded
+// with the screen's 16 palette colours, as one DCS sequence in 7-bit form. Empty when libsixel
+// fails or the size is empty.
+std::string encodeSixel(const GraphicsScreen& screen, PixelSize size);
+
+// Whether a device attributes reply ("?62;4;22c", as the key decoder keeps it) lists sixel
+// graphics: one of its parameters is 4.
+bool reportsSixel(std::string_view reply);
+// The pixel size of a cell from a "6;HEIGHT;WIDTHt" reply; nullopt for anything else.
+std::optional<PixelSize> cellSizeReply(std::string_view reply);
+
+}  // namespace kirvo

@@ -1,0 +1,93 @@
+#include "platform/terminal/halfblocks.h"
+
+#include <gtest/gtest.h>
+
+namespace kirvo {
+namespace {
+
+TEST(HalfBlocks, LayoutKeepsFourByThree) {
+  struct {
+    int cols, rows;
+    HalfBlockLayout want;  // top, left, cols, rows
+  } cases[] = {
+      {80, 25, {0, 6, 67, 25}},                                // 67 x 50 half cells
+      {80, 30, {0, 0, 80, 30}},                                // exactly 4:3
+      {200, 50, {0, 33, 133, 50}}, {80, 60, {15, 0, 80, 30}},  // tall: the width decides
+      {0, 0, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(halfBlockLayout(c.cols, c.rows), c.want) << c.cols << "x" << c.rows;
+}
+
+// A picture of 4 x 4 pixels in two cells: each half cell stands for 2 x 2 pixels.
+TEST(HalfBlocks, EachHalfTakesItsBoxsInk) {
+  const Rgb k{0, 0, 0}, r{255, 0, 0}, g{0, 255, 0}, b{0, 0, 255};
+  struct {
+    const char* name;
+    Rgb pixels[16];
+    HalfCell left, right;
+  } cases[] = {
+      {"background only", {k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, k}, {k, k}, {k, k}},
+      {"one dot is enough", {k, k, k, k, k, k, k, r, k, k, k, k, k, k, k, k}, {k, k}, {r, k}},
+      {"most of the ink wins", {r, g, k, k, g, k, k, k, b, b, k, b, b, b, b, b}, {g, b}, {k, b}},
+      {"filled halves", {r, r, g, g, r, r, g, g, b, b, k, k, b, b, k, k}, {r, b}, {g, k}},
+  };
+  for (const auto& c : cases) {
+    RgbImage img{4, 4, {}};
+    for (const Rgb& p : c.pixels) img.rgb.insert(img.rgb.end(), {p.r, p.g, p.b});
+    std::vector<HalfCell> cells = halfBlockCells(img, k, 2, 1);
+    ASSERT_EQ(cells.size(), 2u) << c.name;
+    EXPECT_EQ(cells[0], c.left) << c.name;
+    EXPECT_EQ(cells[1], c.right) << c.name;
+  }
+}
+
+TEST(HalfBlocks, MorePixelsThanTheImageRepeatIt) {
+  const Rgb k{0, 0, 0}, w{255, 255, 255};
+  RgbImage img{1, 2, {255, 255, 255, 0, 0, 0}};
+  std::vector<HalfCell> cells = halfBlockCells(img, k, 3, 2);
+  ASSERT_EQ(cells.size(), 6u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(cells[i], (HalfCell{w, w})) << i;
+    EXPECT_EQ(cells[3 + i], (HalfCell{k, k})) << i;
+  }
+}
+
+TEST(HalfBlocks, NearestTerminalColours) {
+  struct {
+    Rgb rgb;
+    int colors;
+    int want;
+  } cases[] = {
+      {{0, 0, 0}, 256, 0},         {{0, 0, 170}, 256, 4},   // blue is curses 4
+      {{170, 85, 0}, 16, 3},       {{170, 85, 0}, 256, 3},  // brown stays the PC's
+      {{255, 255, 85}, 256, 11},   {{85, 85, 85}, 16, 8},
+      {{255, 135, 0}, 256, 208},   {{255, 135, 0}, 16, 3},  // orange: cube or brown
+      {{128, 128, 128}, 256, 244}, {{40, 0, 80}, 8, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(nearestTerminalColor(c.rgb, c.colors), c.want)
+        << int(c.rgb.r) << "," << int(c.rgb.g) << "," << int(c.rgb.b) << " of " << c.colors;
+  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(nearestPcColor(textColorRgb(pc)), pc);
+  // Teal: dark grey among 16, cyan among the 8 a terminal shows as colours.
+  EXPECT_EQ(nearestPcColor({0, 95, 95}), 8);
+  EXPECT_EQ(nearestPcColor({0, 95, 95}, 8), 3);
+}
+
+TEST(HalfBlocks, GlyphsWithTextAttributes) {
+  struct {
+    int top, bottom;
+    HalfBlockGlyph want;
+  } cases[] = {
+      {1, 1, {U' ', 0x10}},         // one dark colour: a blank on it
+      {14, 14, {0x2588, 0x0E}},     // one bright colour: a full block
+      {14, 1, {kUpperHalf, 0x1E}},  // bright over dark
+      {1, 14, {kLowerHalf, 0x1E}},  // dark over bright: the lower half in the bright one
+      {2, 4, {kUpperHalf, 0x42}},  {15, 9, {kUpperHalf, 0x1F}},  // both bright: the bottom darkens
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(halfBlockGlyph(c.top, c.bottom), c.want) << c.top << " over " << c.bottom;
+}
+
+}  // namespace
+}  // namespace kirvo
