@@ -1,0 +1,345 @@
+'use strict';
+// Builds the coastline table of the map from Natural Earth (world-atlas, 1:50m): shores and
+// borders clipped to the frame, projected as the program projects, simplified to the table's
+// shape, and checked by drawing and filling the base map as the program does.
+//   node generate.js [--png-free] -> ../../src/map/coastlinetable.inc, coastlinesamples.inc
+const fs = require('fs');
+const path = require('path');
+const { FRAME, mapLines, mapPointInCountry, key } = require('./geometry');
+const { simplify, distance } = require('./simplify');
+const { SEEDS, seedColour } = require('./seeds');
+const { VIEWS, drawBaseMap } = require('./raster');
+
+const ENTRIES = 1477;
+const POLYLINES = 67;
+const CLOSED = 37;
+const FIRST_LENGTH = 472; // entries 1-472
+const SECOND_LENGTH = 251; // entries 474-724
+const MAX_PIECE = 69;
+const LAST = [[231, 128], [229, 140]]; // the Haiti - Dominican Republic border
+const X_MAX = 381;
+
+// The land area each seed fills, by index range.
+const TARGETS = [
+  [1, 17, 'United States of America'], [18, 36, 'Mexico'], [37, 39, 'Canada'], [40, 44, 'Colombia'],
+  [45, 52, 'Venezuela'], [53, 53, 'Jamaica'], [54, 57, 'Haiti'], [58, 61, 'Dominican Rep.'],
+  [62, 62, 'Cayman Is.'], [63, 68, 'Cuba'], [69, 70, 'Puerto Rico'], [71, 71, 'U.S. Virgin Is.'],
+  [72, 72, 'St. Vin. and Gren.'], [73, 74, 'France'], [75, 75, 'Antigua and Barb.'], [76, 83, 'Bahamas'],
+  [84, 84, 'Trinidad and Tobago'], [85, 85, 'Bermuda'], [86, 90, 'Honduras'], [91, 94, 'Guatemala'],
+  [95, 97, 'Belize'], [98, 100, 'El Salvador'], [101, 104, 'Nicaragua'], [105, 109, 'Costa Rica'],
+  [110, 113, 'Panama'], [114, 119, 'Brazil'], [120, 123, 'Guyana'], [124, 127, 'Suriname'],
+  [128, 131, 'France'],
+];
+const targetOf = (i) => TARGETS.find(([a, b]) => i >= a && i <= b)[2];
+
+// Bump sizes for seeds that sit close to a seed of another colour (width along the line,
+// height past the seed), in map units.
+const BUMP = { default: [2, 1.5] };
+
+function fail(msg) {
+  console.error('coastline: ' + msg);
+  process.exit(1);
+}
+
+function inPolygon(ring, x, y) {
+  let inside = false;
+  for (let i = 0, j = ring.length - 1; i < ring.length; j = i++) {
+    const [xi, yi] = ring[i], [xj, yj] = ring[j];
+    if ((yi > y) !== (yj > y) && x < ((xj - xi) * (y - yi)) / (yj - yi) + xi) inside = !inside;
+  }
+  return inside;
+}
+function area(ring) {
+  let a = 0;
+  for (let i = 0, j = ring.length - 1; i < ring.length; j = i++) a += (ring[j][0] + ring[i][0]) * (ring[j][1] - ring[i][1]);
+  return Math.abs(a / 2);
+}
+const onFrame = ([x, y]) => x === FRAME.left || x === FRAME.right || y === FRAME.top || y === FRAME.bottom;
+
+// --- the lines ---------------------------------------------------------------------------
+const { lines: raw, junctions } = mapLines();
+let lines = raw.filter((l) => {
+  if (l.pts.some(([x]) => x > X_MAX)) return false; // Amazon mouth islands past the map's land
+  const a = l.pts[0], b = l.pts[l.pts.length - 1];
+  if (!l.closed && a[0] === b[0] && a[1] === b[1]) return false; // too small to draw
+  return true;
+});
+
+// Borders split where another border ends on them, so each runs between two countries.
+function splitBorders(ls) {
+  const ends = new Set();
+  for (const l of ls) if (l.kind === 'border') { ends.add(key(l.pts[0])); ends.add(key(l.pts[l.pts.length - 1])); }
+  const out = [];
+  for (const l of ls) {
+    if (l.kind !== 'border') { out.push(l); continue; }
+    let start = 0;
+    for (let i = 1; i < l.pts.length; i++) {
+      if (i === l.pts.length - 1 || ends.has(key(l.pts[i]))) {
+        out.push({ ...l, pts: l.pts.slice(start, i + 1), degrees: l.degrees.slice(start, i + 1) });
+        start = i;
+      }
+    }
+  }
+  return out;
+}
+lines = splitBorders(lines);
+
+const coastOpen = lines.filter((l) => l.kind === 'coast' && !l.closed);
+const biggest = coastOpen.reduce((a, b) => (b.pts.length > a.pts.length ? b : a));
+const reverse = (l) => ({ ...l, pts: l.pts.slice().reverse(), degrees: l.degrees.slice().reverse() });
+const first = biggest.pts[0][1] === FRAME.bottom ? biggest : reverse(biggest);
+const pacific = coastOpen.find((l) => key(l.pts[0]) === '180,233' || key(l.pts[l.pts.length - 1]) === '180,233');
+let second = pacific.pts[0][1] === FRAME.bottom ? pacific : reverse(pacific);
+// Baja's Vizcaino point leaves the frame; the shore goes on along its edge.
+const baja = coastOpen.find((l) => l !== pacific && l.pts.every(([x]) => x < -50) && l.pts.some(([x]) => x === FRAME.left));
+if (baja) {
+  const b = key(baja.pts[0]) === key(second.pts[second.pts.length - 1]) ? baja : baja;
+  const bb = Math.abs(b.pts[0][1] - second.pts[second.pts.length - 1][1]) <= Math.abs(b.pts[b.pts.length - 1][1] - second.pts[second.pts.length - 1][1]) ? b : reverse(b);
+  second = { ...second, pts: second.pts.concat(bb.pts), degrees: second.degrees.concat(bb.degrees) };
+}
+let others = lines.filter((l) => l !== biggest && l !== pacific && l !== baja);
+
+// The Haiti - Dominican Republic border as the table has it; Hispaniola's shore meets it.
+const hdr = others.find((l) => l.kind === 'border' && l.pts.some(([x, y]) => x === 231 && y === 127));
+if (!hdr) fail('no Haiti - Dominican Republic border');
+const hisp = others.find((l) => l.closed && l.pts.some((p) => key(p) === key(hdr.pts[0])));
+const moveVertex = (l, from, to) => l.pts.forEach((p, i) => { if (key(p) === key(from)) { l.pts[i] = to.slice(); l.degrees[i] = null; } });
+const [hdrA, hdrB] = hdr.pts[0][1] < hdr.pts[hdr.pts.length - 1][1] ? [hdr.pts[0], hdr.pts[hdr.pts.length - 1]] : [hdr.pts[hdr.pts.length - 1], hdr.pts[0]];
+moveVertex(hisp, hdrA, LAST[0]);
+moveVertex(hisp, hdrB, LAST[1]);
+others = others.filter((l) => l !== hdr);
+const last = { kind: 'border', pts: LAST.map((p) => p.slice()), degrees: [null, null], closed: false };
+
+const forced = new Set(junctions);
+LAST.forEach((p) => forced.add(key(p)));
+const all = () => [first, second, ...others];
+
+// --- seeds: each must lie inside its land area, clear of the lines -------------------------
+function nearestSegment(s, accept) {
+  let best = null;
+  for (const l of all()) {
+    for (let i = 0; i + 1 < l.pts.length; i++) {
+      const a = l.pts[i], b = l.pts[i + 1];
+      const d = distance(s, a, b);
+      if (best && d >= best.d) continue;
+      const dx = b[0] - a[0], dy = b[1] - a[1];
+      const len2 = dx * dx + dy * dy;
+      if (len2 === 0) continue;
+      const t = Math.max(0, Math.min(1, ((s[0] - a[0]) * dx + (s[1] - a[1]) * dy) / len2));
+      const f = [a[0] + t * dx, a[1] + t * dy];
+      if (!accept(l, i, f)) continue;
+      best = { l, i, d, f };
+    }
+  }
+  return best;
+}
+function bump(seedIndex, s, near, away) {
+  const [w, h] = BUMP[seedIndex] || BUMP.default;
+  const { l, i, f } = near;
+  const a = l.pts[i], b = l.pts[i + 1];
+  const len = Math.hypot(b[0] - a[0], b[1] - a[1]);
+  const t = [(b[0] - a[0]) / len, (b[1] - a[1]) / len];
+  const r = (p) => [Math.min(X_MAX, Math.max(FRAME.left, Math.round(p[0]))), Math.min(FRAME.bottom, Math.max(FRAME.top, Math.round(p[1])))];
+  const apex = [s[0] + away[0] * h, s[1] + away[1] * h];
+  const pts = [];
+  if (len > 2 * w + 1) pts.push(r([f[0] - t[0] * w, f[1] - t[1] * w]));
+  pts.push(r([apex[0] - t[0] * w, apex[1] - t[1] * w]), r([apex[0] + t[0] * w, apex[1] + t[1] * w]));
+  if (len > 2 * w + 1) pts.push(r([f[0] + t[0] * w, f[1] + t[1] * w]));
+  l.pts.splice(i + 1, 0, ...pts);
+  l.degrees.splice(i + 1, 0, ...pts.map(() => null));
+  pts.forEach((p) => forced.add(key(p)));
+}
+const report = [];
+const madeIslands = [];
+function placeSeed(k) {
+  const index = k + 1;
+  const s = SEEDS[k];
+  const c = targetOf(index);
+  const inside = mapPointInCountry(c, s[0] + 0.5, s[1] + 0.5);
+  if (!inside) {
+    // Push the nearest boundary of the target area past the seed.
+    const near = nearestSegment(s, (l, i, f) => {
+      const d = Math.hypot(s[0] - f[0], s[1] - f[1]) || 1;
+      const back = [f[0] - ((s[0] - f[0]) / d) * 0.4, f[1] - ((s[1] - f[1]) / d) * 0.4];
+      return mapPointInCountry(c, back[0] + 0.0, back[1] + 0.0) || mapPointInCountry(c, back[0] + 0.5, back[1] + 0.5);
+    });
+    if (!near || near.d > 4) {
+      const [x, y] = s;
+      const cl = ([u, v]) => [Math.min(X_MAX, Math.max(FRAME.left, u)), Math.min(FRAME.bottom, Math.max(FRAME.top, v))];
+      const ring = [[x - 2, y - 2], [x + 2, y - 2], [x + 2, y + 2], [x - 2, y + 2], [x - 2, y - 2]].map(cl);
+      const island = { kind: 'coast', pts: ring, degrees: ring.map(() => null), closed: true, made: index };
+      ring.forEach((p) => forced.add(key(p)));
+      others.push(island);
+      madeIslands.push(island);
+      report.push(`seed ${index} (${s}) ${c}: no shore within 4 units, a small island drawn around it`);
+      return;
+    }
+    const d = near.d || 1;
+    const away = near.d > 0 ? [(s[0] - near.f[0]) / d, (s[1] - near.f[1]) / d] : [0, 0];
+    bump(index, s, near, away);
+    report.push(`seed ${index} (${s}) ${c}: outside by ${near.d.toFixed(1)} units, its boundary moved past it`);
+    return;
+  }
+  const near = nearestSegment(s, () => true);
+  if (near && near.d < 1) {
+    const d = near.d || 1;
+    const away = [(near.f[0] - s[0]) / d, (near.f[1] - s[1]) / d];
+    if (near.d === 0) return report.push(`seed ${index} (${s}) ${c}: on a line, left`);
+    bump(index, s, near, away);
+    report.push(`seed ${index} (${s}) ${c}: ${near.d.toFixed(1)} units from a line, the line moved away`);
+  }
+}
+if (!process.env.NOBUMP) SEEDS.forEach((_, k) => placeSeed(k));
+
+// --- which polylines --------------------------------------------------------------------
+const seedIn = (ring) => SEEDS.some(([x, y]) => inPolygon(ring, x + 0.25, y + 0.25));
+let islands = others.filter((l) => l.closed);
+const must = islands.filter((l) => l.made || seedIn(l.pts) || l === hisp);
+const rest = islands.filter((l) => !must.includes(l)).sort((a, b) => area(b.pts) - area(a.pts));
+if (must.length > CLOSED) fail(`${must.length} islands hold seeds, more than ${CLOSED}`);
+islands = must.concat(rest.slice(0, CLOSED - must.length));
+let open = others.filter((l) => !l.closed);
+// A border stays when both ends meet something drawn.
+{
+  const drawn = new Set();
+  for (const l of [first, second, ...islands, ...open.filter((o) => o.kind === 'coast')]) l.pts.forEach((p) => drawn.add(key(p)));
+  let changed = true;
+  let keep = open.filter((o) => o.kind === 'coast');
+  let borders = open.filter((o) => o.kind === 'border');
+  while (changed) {
+    changed = false;
+    for (const b of borders.slice()) {
+      const ok = [b.pts[0], b.pts[b.pts.length - 1]].every((p) => drawn.has(key(p)) || onFrame(p));
+      if (ok) { keep.push(b); borders = borders.filter((x) => x !== b); b.pts.forEach((p) => drawn.add(key(p))); changed = true; }
+    }
+  }
+  open = keep;
+}
+// Long pieces are split so that the table has its number of polylines.
+const openWanted = POLYLINES - CLOSED - 3;
+while (open.length < openWanted) {
+  const longest = open.reduce((a, b) => (b.pts.length > a.pts.length ? b : a));
+  const m = Math.floor(longest.pts.length / 2);
+  forced.add(key(longest.pts[m]));
+  open = open.filter((l) => l !== longest);
+  open.push({ ...longest, pts: longest.pts.slice(0, m + 1), degrees: longest.degrees.slice(0, m + 1) });
+  open.push({ ...longest, pts: longest.pts.slice(m), degrees: longest.degrees.slice(m) });
+}
+if (open.length > openWanted) fail(`${open.length} open pieces, more than ${openWanted}`);
+
+// --- how many points each ------------------------------------------------------------------
+const pieces = islands.concat(open);
+const budget = ENTRIES - FIRST_LENGTH - SECOND_LENGTH - (POLYLINES - 1) - LAST.length;
+const forcedIdx = (l) => l.pts.map((p, i) => (forced.has(key(p)) ? i : -1)).filter((i) => i > 0 && i < l.pts.length - 1);
+const minOf = (l) => Math.min(l.pts.length, Math.max(l.closed ? 4 : 2, forcedIdx(l).length + 2));
+const maxOf = (l) => Math.min(MAX_PIECE, l.pts.length);
+const alloc = pieces.map(minOf);
+let left = budget - alloc.reduce((a, b) => a + b, 0);
+if (left < 0) fail('the forced points do not fit');
+const weight = pieces.map((l) => Math.pow(l.pts.length, 0.8));
+while (left > 0) {
+  let best = -1, bestScore = -1;
+  for (let k = 0; k < pieces.length; k++) {
+    if (alloc[k] >= maxOf(pieces[k])) continue;
+    const score = weight[k] / alloc[k];
+    if (score > bestScore) { bestScore = score; best = k; }
+  }
+  if (best < 0) fail(`${left} points left over: the shores are too short for the table`);
+  alloc[best]++;
+  left--;
+}
+
+function reduce(l, count) {
+  const idx = forcedIdx(l);
+  const pts = simplify(l.pts, count, idx);
+  if (pts.length !== count) fail(`a polyline of ${l.pts.length} points gave ${pts.length}, not ${count}`);
+  const deg = [];
+  let j = 0;
+  for (let i = 0; i < l.pts.length && j < pts.length; i++) if (l.pts[i] === pts[j]) { deg.push(l.degrees[i]); j++; }
+  return { pts, degrees: deg, closed: l.closed };
+}
+const out = [reduce(first, FIRST_LENGTH), reduce(second, SECOND_LENGTH)];
+pieces.forEach((l, k) => out.push(reduce(l, alloc[k])));
+out.push({ pts: LAST, degrees: [null, null], closed: false });
+
+// --- the table -----------------------------------------------------------------------------
+const entries = [];
+const degrees = [];
+out.forEach((l, k) => {
+  if (k) { entries.push([0, 0]); degrees.push(null); }
+  l.pts.forEach((p, i) => { entries.push(p); degrees.push(l.degrees[i]); });
+});
+
+function check() {
+  const errs = [];
+  if (entries.length !== ENTRIES) errs.push(`${entries.length} entries`);
+  const polys = out.length;
+  if (polys !== POLYLINES) errs.push(`${polys} polylines`);
+  const closed = out.filter((l) => l.pts.length > 2 && key(l.pts[0]) === key(l.pts[l.pts.length - 1])).length;
+  if (closed !== CLOSED) errs.push(`${closed} closed polylines`);
+  if (out[0].pts.length !== FIRST_LENGTH || out[1].pts.length !== SECOND_LENGTH) errs.push('first polylines of the wrong length');
+  out.slice(2).forEach((l, k) => { if (l.pts.length < 2 || l.pts.length > MAX_PIECE) errs.push(`polyline ${k + 3} has ${l.pts.length} points`); });
+  for (const [x, y] of entries) {
+    if (x === 0 && y === 0) continue;
+    if (x < FRAME.left || x > X_MAX || y < FRAME.top || y > FRAME.bottom) errs.push(`point ${x},${y} off bounds`);
+  }
+  out.forEach((l, k) => l.pts.forEach((p) => { if (p[0] === 0 && p[1] === 0) errs.push(`polyline ${k + 1} holds (0, 0)`); }));
+  return errs;
+}
+out.forEach((l, k) => { if (l.pts.some((p) => p[1] < -86)) console.log("DBG", k, l.closed, l.made, l.pts.length, JSON.stringify(l.pts.slice(0, 12))); });
+const shapeErrors = check();
+if (shapeErrors.length) fail('table shape: ' + shapeErrors.join('; '));
+
+const colours = SEEDS.map((_, k) => seedColour(k + 1));
+const SEA = [[25, 90], [15, 75], [30, 60], [20, 45], [10, 100], [12, 80], [35, 70], [22, 62]];
+function fillCheck(name, w, h) {
+  const view = VIEWS[name];
+  const problems = [];
+  const { projectToMap } = require('./projection');
+  const seaPixels = [];
+  let leaked = false;
+  const { raster, filled } = drawBaseMap(entries, SEEDS, colours, w, h, view, (r, k) => {
+    if (!seaPixels.length) for (const [lat, lon] of SEA) { const [x, y] = projectToMap(lat, lon); seaPixels.push([r.pixelX(x), r.pixelY(y)]); }
+    if (!leaked && seaPixels.some(([px, py]) => r.at(px, py) > 0)) { leaked = true; problems.push(`seed ${k + 1} (${SEEDS[k]}) fills the sea`); }
+  });
+  for (const [lat, lon] of SEA) {
+    const [x, y] = projectToMap(lat, lon);
+    const px = raster.pixelX(x), py = raster.pixelY(y);
+    const c = raster.at(px, py);
+    if (c !== -1 && c !== 0) problems.push(`sea at ${lat} N ${lon} W is colour ${c}`);
+  }
+  SEEDS.forEach(([x, y], k) => {
+    const c = raster.at(raster.pixelX(x), raster.pixelY(y));
+    if (c !== -1 && c !== colours[k]) problems.push(`seed ${k + 1} (${x},${y}) is colour ${c}, not ${colours[k]}`);
+  });
+  return { raster, problems, filled };
+}
+const full = fillCheck('FULL', 640, 480);
+const problems = full.problems.map((p) => 'FULL: ' + p);
+for (const v of ['GULF', 'EAST']) problems.push(...fillCheck(v, 640, 480).problems.map((p) => v + ': ' + p));
+
+// --- output --------------------------------------------------------------------------------
+const root = path.resolve(__dirname, '../..');
+const flat = entries.map(([x, y]) => `${x},${y}`);
+const rows = [];
+for (let i = 0; i < 163; i++) rows.push(flat.slice(i * 9, i * 9 + 9).join(','));
+rows.push(flat.slice(163 * 9).join(','));
+fs.writeFileSync(path.join(root, 'src/map/coastlinetable.inc'),
+  '// Generated by tools/coastline/generate.js from Natural Earth 1:50m (public domain).\n' +
+  '// Map points x, y; 0, 0 separates polylines.\n' + rows.map((r) => `"${r}",`).join('\n') + '\n');
+// A sample of entries with the degrees they were projected from.
+const samples = [];
+for (let i = 0; i < entries.length; i += 7) if (degrees[i]) samples.push(`{${i + 1}, ${degrees[i][1].toPrecision(9)}f, ${degrees[i][0].toPrecision(9)}f},`);
+fs.writeFileSync(path.join(root, 'tests/map/coastlinesamples.inc'),
+  '// Generated by tools/coastline/generate.js: entry, latitude N, longitude W.\n' + samples.join('\n') + '\n');
+if (process.argv.includes('--png')) {
+  const r = full.raster;
+  const pal = [[0, 0, 170], [0, 0, 170], [0, 170, 0], [0, 170, 170], [170, 0, 0], [170, 0, 170], [170, 85, 0], [170, 170, 170], [85, 85, 85], [85, 85, 255], [85, 255, 85], [85, 255, 255], [255, 85, 85], [255, 85, 255], [255, 255, 85], [255, 255, 255]];
+  const buf = Buffer.alloc(r.w * r.h * 3);
+  for (let i = 0; i < r.w * r.h; i++) pal[r.px[i]].forEach((v, j) => { buf[i * 3 + j] = v; });
+  fs.writeFileSync('/tmp/coastline.png', require('./png').png(r.w, r.h, buf));
+}
+for (const line of report) console.log(line);
+console.log(`${entries.length} entries, ${out.length} polylines, first ${out[0].pts[0]} .. ${out[0].pts[out[0].pts.length - 1]}, second ${out[1].pts[0]} .. ${out[1].pts[out[1].pts.length - 1]}`);
+if (problems.length) fail('fills:\n  ' + problems.join('\n  '));
+console.log('every seed fills its own land; the sea stays clear');
