@@ -9,6 +9,7 @@ const { FRAME, mapLines, mapPointInCountry, key } = require('./geometry');
 const { simplify, distance } = require('./simplify');
 const { SEEDS, seedColour } = require('./seeds');
 const { VIEWS, drawBaseMap } = require('./raster');
+const { projectToMap } = require('./projection');
 
 const ENTRIES = 1477;
 const POLYLINES = 67;
@@ -18,6 +19,8 @@ const SECOND_LENGTH = 251; // entries 474-724
 const MAX_PIECE = 69;
 const LAST = [[231, 128], [229, 140]]; // the Haiti - Dominican Republic border
 const X_MAX = 381;
+// Points of open sea, latitude N and longitude W, that no fill may reach.
+const SEA = [[25, 90], [15, 75], [30, 60], [20, 45], [10, 100], [12, 80], [35, 70], [22, 62]];
 
 // The land area each seed fills, by index range.
 const TARGETS = [
@@ -133,8 +136,9 @@ function nearestSegment(s, accept) {
   }
   return best;
 }
-function bump(seedIndex, s, near, away) {
-  const [w, h] = BUMP[seedIndex] || BUMP.default;
+function bump(seedIndex, s, near, away, grow = 1) {
+  const [w0, h0] = BUMP[seedIndex] || BUMP.default;
+  const w = w0 * grow, h = h0 * grow;
   const { l, i, f } = near;
   const a = l.pts[i], b = l.pts[i + 1];
   const len = Math.hypot(b[0] - a[0], b[1] - a[1]);
@@ -150,47 +154,145 @@ function bump(seedIndex, s, near, away) {
   pts.forEach((p) => forced.add(key(p)));
 }
 const report = [];
-const madeIslands = [];
-function placeSeed(k) {
+const attempts = new Map();
+
+// The areas of the drawn table in one view: each pixel that is not line colour gets the number
+// of its 4-connected area; each area the land it belongs to by the seeds it holds.
+function areas(entries, viewName) {
+  const { raster } = drawBaseMap(entries, [], [], 640, 480, VIEWS[viewName]);
+  const { w, h, px } = raster;
+  const label = new Int32Array(w * h).fill(-1);
+  let n = 0;
+  for (let i = 0; i < w * h; i++) {
+    if (px[i] === 3 || label[i] >= 0) continue;
+    const stack = [i];
+    label[i] = n;
+    while (stack.length) {
+      const j = stack.pop();
+      const x = j % w, y = (j - x) / w;
+      for (const [u, v] of [[x + 1, y], [x - 1, y], [x, y + 1], [x, y - 1]]) {
+        if (u < 0 || v < 0 || u >= w || v >= h) continue;
+        const q = v * w + u;
+        if (px[q] === 3 || label[q] >= 0) continue;
+        label[q] = n;
+        stack.push(q);
+      }
+    }
+    n++;
+  }
+  const at = ([x, y]) => {
+    const u = raster.pixelX(x), v = raster.pixelY(y);
+    if (u < 0 || v < 0 || u >= w || v >= h) return -2;
+    return label[v * w + u];
+  };
+  const sea = new Set(SEA.map(([lat, lon]) => at(projectToMap(lat, lon))).filter((c) => c >= 0));
+  const votes = new Map();
+  SEEDS.forEach((p, k) => {
+    const c = at(p);
+    if (c < 0) return;
+    const m = votes.get(c) || new Map();
+    m.set(targetOf(k + 1), (m.get(targetOf(k + 1)) || 0) + 1);
+    votes.set(c, m);
+  });
+  const owner = new Map();
+  for (const [c, m] of votes) owner.set(c, [...m.entries()].sort((x, y) => y[1] - x[1])[0][0]);
+  // An area without seeds belongs to the land it lies in.
+  const ownerAt = (p, name) => {
+    const c = at(p);
+    if (c < 0) return null;
+    if (sea.has(c)) return 'sea';
+    if (owner.has(c)) return owner.get(c);
+    return name && mapPointInCountry(name, p[0], p[1]) ? name : null;
+  };
+  return { raster, at, sea, owner, ownerAt };
+}
+
+// Seeds that are not inside an area of their own land.
+function misplaced(entries, viewName) {
+  const A = areas(entries, viewName);
+  const out = [];
+  SEEDS.forEach((p, k) => {
+    const c = A.at(p);
+    if (c === -2) return;
+    const colour = seedColour(k + 1);
+    if (c === -1) { if (colour !== 3) out.push({ k, why: 'line' }); return; }
+    if (A.sea.has(c)) out.push({ k, why: 'sea' });
+    else if (A.owner.get(c) !== targetOf(k + 1)) out.push({ k, why: 'wrong' });
+  });
+  return { A, out };
+}
+
+function moveLineForSeed({ k, why }, A) {
   const index = k + 1;
   const s = SEEDS[k];
   const c = targetOf(index);
-  const inside = mapPointInCountry(c, s[0] + 0.5, s[1] + 0.5);
-  if (!inside) {
-    // Push the nearest boundary of the target area past the seed.
-    const near = nearestSegment(s, (l, i, f) => {
-      const d = Math.hypot(s[0] - f[0], s[1] - f[1]) || 1;
-      const back = [f[0] - ((s[0] - f[0]) / d) * 0.4, f[1] - ((s[1] - f[1]) / d) * 0.4];
-      return mapPointInCountry(c, back[0] + 0.0, back[1] + 0.0) || mapPointInCountry(c, back[0] + 0.5, back[1] + 0.5);
-    });
-    if (!near || near.d > 4) {
-      const [x, y] = s;
-      const cl = ([u, v]) => [Math.min(X_MAX, Math.max(FRAME.left, u)), Math.min(FRAME.bottom, Math.max(FRAME.top, v))];
-      const ring = [[x - 2, y - 2], [x + 2, y - 2], [x + 2, y + 2], [x - 2, y + 2], [x - 2, y - 2]].map(cl);
-      const island = { kind: 'coast', pts: ring, degrees: ring.map(() => null), closed: true, made: index };
-      ring.forEach((p) => forced.add(key(p)));
-      others.push(island);
-      madeIslands.push(island);
-      report.push(`seed ${index} (${s}) ${c}: no shore within 4 units, a small island drawn around it`);
-      return;
+  const n = (attempts.get(index) || 0) + 1;
+  attempts.set(index, n);
+  if (n > 6) return false;
+  const grow = 1 + 0.3 * (n - 1);
+  if (why === 'line') {
+    // Step off the line, away from the seed's own land.
+    let best = null;
+    for (let dy = -4; dy <= 4; dy++) for (let dx = -4; dx <= 4; dx++) {
+      const q = [s[0] + dx * 0.5, s[1] + dy * 0.5];
+      if (A.ownerAt(q, c) !== c) continue;
+      const d = Math.hypot(dx, dy);
+      if (!best || d < best.d) best = { d, q };
     }
-    const d = near.d || 1;
-    const away = near.d > 0 ? [(s[0] - near.f[0]) / d, (s[1] - near.f[1]) / d] : [0, 0];
-    bump(index, s, near, away);
-    report.push(`seed ${index} (${s}) ${c}: outside by ${near.d.toFixed(1)} units, its boundary moved past it`);
-    return;
+    if (best) {
+      const away = [(s[0] - best.q[0]) / (best.d * 0.5), (s[1] - best.q[1]) / (best.d * 0.5)];
+      const near = nearestSegment(s, () => true);
+      bump(index, s, near, away, grow);
+      report.push(`seed ${index} (${s}) ${c}: on a line; the line moved past it`);
+      return true;
+    }
   }
-  const near = nearestSegment(s, () => true);
-  if (near && near.d < 1) {
-    const d = near.d || 1;
-    const away = [(near.f[0] - s[0]) / d, (near.f[1] - s[1]) / d];
-    if (near.d === 0) return report.push(`seed ${index} (${s}) ${c}: on a line, left`);
-    bump(index, s, near, away);
-    report.push(`seed ${index} (${s}) ${c}: ${near.d.toFixed(1)} units from a line, the line moved away`);
+  const near = nearestSegment(s, (l, i, f) => {
+    const d = Math.hypot(s[0] - f[0], s[1] - f[1]);
+    if (d === 0) return false;
+    return A.ownerAt([f[0] - ((s[0] - f[0]) / d) * 0.8, f[1] - ((s[1] - f[1]) / d) * 0.8], c) === c;
+  });
+  if (!near || near.d > 5 || (why === 'sea' && n >= 4)) {
+    // An island of its own keeps the seed's fill out of the sea whatever the shore nearby.
+    const islandSeed = why === 'sea' || (index >= 53 && index <= 85) || index === 36 || index === 41 || index === 47;
+    if (!islandSeed || others.some((l) => l.made === index)) { report.push(`seed ${index} (${s}) ${c}: no way into its land (${why})`); return false; }
+    const [x, y] = s;
+    const cl = ([u, v]) => [Math.min(X_MAX, Math.max(FRAME.left, u)), Math.min(FRAME.bottom, Math.max(FRAME.top, v))];
+    const ring = [[x - 2, y - 2], [x + 2, y - 2], [x + 2, y + 2], [x - 2, y + 2], [x - 2, y - 2]].map(cl);
+    const island = { kind: 'coast', pts: ring, degrees: ring.map(() => null), closed: true, made: index };
+    ring.forEach((p) => forced.add(key(p)));
+    others.push(island);
+    report.push(`seed ${index} (${s}) ${c}: no shore of its land near, a small island drawn around it`);
+    return true;
+  }
+  const away = [(s[0] - near.f[0]) / near.d, (s[1] - near.f[1]) / near.d];
+  bump(index, s, near, away, grow);
+  report.push(`seed ${index} (${s}) ${c}: ${why === 'sea' ? 'in the sea' : 'in another land'} ${near.d.toFixed(1)} units off; its shore or border moved past it`);
+  return true;
+}
+
+function placeSeeds() {
+  for (let round = 0; ; round++) {
+    const t = buildTable();
+    let moved = false;
+    for (const view of ['FULL', 'GULF', 'EAST']) {
+      const { A, out } = misplaced(t.entries, view);
+      if (!out.length) continue;
+      // The first misplaced seed of each area is moved first; the rest may follow from it.
+      const seen = new Set();
+      for (const m of out) {
+        const c = A.at(SEEDS[m.k]);
+        if (m.why !== 'line' && seen.has(c) && m.why === 'wrong') continue;
+        seen.add(c);
+        if (moveLineForSeed(m, A)) moved = true;
+      }
+      if (moved) break;
+    }
+    if (!moved || round > 30) return t;
   }
 }
-if (!process.env.NOBUMP) SEEDS.forEach((_, k) => placeSeed(k));
 
+function buildTable() {
 // --- which polylines --------------------------------------------------------------------
 const seedIn = (ring) => SEEDS.some(([x, y]) => inPolygon(ring, x + 0.25, y + 0.25));
 let islands = others.filter((l) => l.closed);
@@ -199,21 +301,11 @@ const rest = islands.filter((l) => !must.includes(l)).sort((a, b) => area(b.pts)
 if (must.length > CLOSED) fail(`${must.length} islands hold seeds, more than ${CLOSED}`);
 islands = must.concat(rest.slice(0, CLOSED - must.length));
 let open = others.filter((l) => !l.closed);
-// A border stays when both ends meet something drawn.
+// A border goes with an island that is left out.
 {
-  const drawn = new Set();
-  for (const l of [first, second, ...islands, ...open.filter((o) => o.kind === 'coast')]) l.pts.forEach((p) => drawn.add(key(p)));
-  let changed = true;
-  let keep = open.filter((o) => o.kind === 'coast');
-  let borders = open.filter((o) => o.kind === 'border');
-  while (changed) {
-    changed = false;
-    for (const b of borders.slice()) {
-      const ok = [b.pts[0], b.pts[b.pts.length - 1]].every((p) => drawn.has(key(p)) || onFrame(p));
-      if (ok) { keep.push(b); borders = borders.filter((x) => x !== b); b.pts.forEach((p) => drawn.add(key(p))); changed = true; }
-    }
-  }
-  open = keep;
+  const gone = new Set();
+  for (const l of others) if (l.closed && !islands.includes(l)) l.pts.forEach((p) => gone.add(key(p)));
+  open = open.filter((o) => o.kind !== 'border' || ![o.pts[0], o.pts[o.pts.length - 1]].some((p) => gone.has(key(p))));
 }
 // Long pieces are split so that the table has its number of polylines.
 const openWanted = POLYLINES - CLOSED - 3;
@@ -263,14 +355,17 @@ pieces.forEach((l, k) => out.push(reduce(l, alloc[k])));
 out.push({ pts: LAST, degrees: [null, null], closed: false });
 
 // --- the table -----------------------------------------------------------------------------
-const entries = [];
-const degrees = [];
+  const entries = [];
+  const degrees = [];
 out.forEach((l, k) => {
   if (k) { entries.push([0, 0]); degrees.push(null); }
   l.pts.forEach((p, i) => { entries.push(p); degrees.push(l.degrees[i]); });
 });
 
-function check() {
+  return { out, entries, degrees };
+}
+
+function check(out, entries) {
   const errs = [];
   if (entries.length !== ENTRIES) errs.push(`${entries.length} entries`);
   const polys = out.length;
@@ -286,16 +381,14 @@ function check() {
   out.forEach((l, k) => l.pts.forEach((p) => { if (p[0] === 0 && p[1] === 0) errs.push(`polyline ${k + 1} holds (0, 0)`); }));
   return errs;
 }
-out.forEach((l, k) => { if (l.pts.some((p) => p[1] < -86)) console.log("DBG", k, l.closed, l.made, l.pts.length, JSON.stringify(l.pts.slice(0, 12))); });
-const shapeErrors = check();
+const { out, entries, degrees } = placeSeeds();
+const shapeErrors = check(out, entries);
 if (shapeErrors.length) fail('table shape: ' + shapeErrors.join('; '));
 
 const colours = SEEDS.map((_, k) => seedColour(k + 1));
-const SEA = [[25, 90], [15, 75], [30, 60], [20, 45], [10, 100], [12, 80], [35, 70], [22, 62]];
 function fillCheck(name, w, h) {
   const view = VIEWS[name];
   const problems = [];
-  const { projectToMap } = require('./projection');
   const seaPixels = [];
   let leaked = false;
   const { raster, filled } = drawBaseMap(entries, SEEDS, colours, w, h, view, (r, k) => {
