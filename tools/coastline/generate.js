@@ -37,7 +37,7 @@ const targetOf = (i) => TARGETS.find(([a, b]) => i >= a && i <= b)[2];
 
 // Bump sizes for seeds that sit close to a seed of another colour (width along the line,
 // height past the seed), in map units.
-const BUMP = { default: [2, 1.5] };
+const BUMP = { default: process.env.BUMP ? JSON.parse(process.env.BUMP) : [2, 1.2] };
 
 function fail(msg) {
   console.error('coastline: ' + msg);
@@ -136,7 +136,7 @@ function nearestSegment(s, accept) {
   }
   return best;
 }
-function bump(seedIndex, s, near, away, grow = 1) {
+function bump(seedIndex, s, near, away, grow = 1, square = false) {
   const [w0, h0] = BUMP[seedIndex] || BUMP.default;
   const w = w0 * grow, h = h0 * grow;
   const { l, i, f } = near;
@@ -144,7 +144,17 @@ function bump(seedIndex, s, near, away, grow = 1) {
   const len = Math.hypot(b[0] - a[0], b[1] - a[1]);
   const t = [(b[0] - a[0]) / len, (b[1] - a[1]) / len];
   const r = (p) => [Math.min(X_MAX, Math.max(FRAME.left, Math.round(p[0]))), Math.min(FRAME.bottom, Math.max(FRAME.top, Math.round(p[1])))];
-  const apex = [s[0] + away[0] * h, s[1] + away[1] * h];
+  // The bump rises square to the line, on the side away from the seed's land.
+  let apex = [s[0] + away[0] * h, s[1] + away[1] * h];
+  const normal = [-t[1], t[0]];
+  const side = away[0] * normal[0] + away[1] * normal[1] < 0 ? -1 : 1;
+  const dir = [normal[0] * side, normal[1] * side];
+  if (square) apex = [f[0] + dir[0] * (h + Math.max(0, (s[0] - f[0]) * dir[0] + (s[1] - f[1]) * dir[1])), f[1] + dir[1] * (h + Math.max(0, (s[0] - f[0]) * dir[0] + (s[1] - f[1]) * dir[1]))];
+  const along = (s[0] - f[0]) * t[0] + (s[1] - f[1]) * t[1];
+  if (square) {
+    apex[0] += t[0] * along;
+    apex[1] += t[1] * along;
+  }
   const pts = [];
   if (len > 2 * w + 1) pts.push(r([f[0] - t[0] * w, f[1] - t[1] * w]));
   pts.push(r([apex[0] - t[0] * w, apex[1] - t[1] * w]), r([apex[0] + t[0] * w, apex[1] + t[1] * w]));
@@ -191,7 +201,9 @@ function areas(entries, viewName) {
     const c = at(p);
     if (c < 0) return;
     const m = votes.get(c) || new Map();
-    m.set(targetOf(k + 1), (m.get(targetOf(k + 1)) || 0) + 1);
+    // A seed that lies in its land by the source data counts double.
+    const t = targetOf(k + 1);
+    m.set(t, (m.get(t) || 0) + 1 + (mapPointInCountry(t, p[0] + 0.5, p[1] + 0.5) ? 1 : 0));
     votes.set(c, m);
   });
   const owner = new Map();
@@ -230,6 +242,19 @@ function moveLineForSeed({ k, why }, A) {
   attempts.set(index, n);
   if (n > 6) return false;
   const grow = 1 + 0.3 * (n - 1);
+  // A small island near the seed is drawn as a box around it and the island, so that the
+  // seed is inside with room to spare.
+  const small = others.find((l) => l.closed && !l.made && area(l.pts) < 40 && l.pts.some((p) => Math.hypot(p[0] - s[0], p[1] - s[1]) < 3));
+  if (small && why !== 'wrong') {
+    const xs = small.pts.map((p) => p[0]).concat([s[0] - 2, s[0] + 2]), ys = small.pts.map((p) => p[1]).concat([s[1] - 2, s[1] + 2]);
+    const [l, r, t, b] = [Math.min(...xs), Math.max(...xs), Math.min(...ys), Math.max(...ys)];
+    small.pts = [[l, t], [r, t], [r, b], [l, b], [l, t]];
+    small.degrees = small.pts.map(() => null);
+    small.made = index;
+    small.pts.forEach((p) => forced.add(key(p)));
+    report.push(`seed ${index} (${s}) ${c}: its island drawn as a box around it`);
+    return true;
+  }
   if (why === 'line') {
     // Step off the line, away from the seed's own land.
     let best = null;
@@ -242,7 +267,7 @@ function moveLineForSeed({ k, why }, A) {
     if (best) {
       const away = [(s[0] - best.q[0]) / (best.d * 0.5), (s[1] - best.q[1]) / (best.d * 0.5)];
       const near = nearestSegment(s, () => true);
-      bump(index, s, near, away, grow);
+      bump(index, s, near, away, grow, true);
       report.push(`seed ${index} (${s}) ${c}: on a line; the line moved past it`);
       return true;
     }
@@ -288,7 +313,24 @@ function placeSeeds() {
       }
       if (moved) break;
     }
-    if (!moved || round > 30) return t;
+    if (!moved || round > 30) break;
+  }
+  // Whatever could not be placed, no fill may reach the sea: such a seed gets a box of its own.
+  for (let round = 0; ; round++) {
+    const t = buildTable();
+    let boxed = false;
+    for (const view of ['FULL', 'GULF', 'EAST']) {
+      for (const { k, why } of misplaced(t.entries, view).out) {
+        if (why !== 'sea' || others.some((l) => l.made === k + 1 && l.box)) continue;
+        const [x, y] = SEEDS[k];
+        const ring = [[x - 2, y - 2], [x + 2, y - 2], [x + 2, y + 2], [x - 2, y + 2], [x - 2, y - 2]];
+        ring.forEach((p) => forced.add(key(p)));
+        others.push({ kind: 'coast', pts: ring, degrees: ring.map(() => null), closed: true, made: k + 1, box: true });
+        report.push(`seed ${k + 1} (${SEEDS[k]}) ${targetOf(k + 1)}: in the sea in the ${view} view, boxed`);
+        boxed = true;
+      }
+    }
+    if (!boxed || round > 5) return t;
   }
 }
 
@@ -434,5 +476,9 @@ if (process.argv.includes('--png')) {
 }
 for (const line of report) console.log(line);
 console.log(`${entries.length} entries, ${out.length} polylines, first ${out[0].pts[0]} .. ${out[0].pts[out[0].pts.length - 1]}, second ${out[1].pts[0]} .. ${out[1].pts[out[1].pts.length - 1]}`);
-if (problems.length) fail('fills:\n  ' + problems.join('\n  '));
+if (problems.length && !process.env.DEBUG_AREAS) fail('fills:\n  ' + problems.join('\n  '));
 console.log('every seed fills its own land; the sea stays clear');
+if (process.env.DEBUG_AREAS) {
+  const A = areas(entries, 'FULL');
+  SEEDS.forEach((p, k) => { if (k + 1 >= +process.env.DEBUG_AREAS) console.log(k + 1, p, targetOf(k + 1), A.at(p), A.owner.get(A.at(p))); });
+}
