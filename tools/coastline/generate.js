@@ -20,6 +20,8 @@ const MAX_PIECE = 69;
 const LAST = [[231, 128], [229, 140]]; // the Haiti - Dominican Republic border
 const X_MAX = 381;
 // How the points left over are shared among the smaller polylines (by length to this power).
+// An island this near a seed is drawn, so that the seed can be brought onto it.
+const NEAR_ISLAND = process.env.NEAR ? +process.env.NEAR : 0;
 const WEIGHT = process.env.WEIGHT ? +process.env.WEIGHT : 0.8;
 // Points of open sea, latitude N and longitude W, that no fill may reach.
 const SEA = [[25, 90], [15, 75], [30, 60], [20, 45], [10, 100], [12, 80], [35, 70], [22, 62]];
@@ -167,6 +169,8 @@ function bump(seedIndex, s, near, away, grow = 1, square = false) {
 }
 const report = [];
 const attempts = new Map();
+const BOX_AFTER = process.env.BOXAFTER ? +process.env.BOXAFTER : 2;
+const BOX_AREA = process.env.BOXAREA ? +process.env.BOXAREA : 40;
 const MAX_ATTEMPTS = process.env.ATTEMPTS ? +process.env.ATTEMPTS : 6;
 
 // The areas of the drawn table in one view: each pixel that is not line colour gets the number
@@ -230,7 +234,12 @@ function misplaced(entries, viewName) {
     const c = A.at(p);
     if (c === -2) return;
     const colour = seedColour(k + 1);
-    if (c === -1) { if (colour !== 3) out.push({ k, why: 'line' }); return; }
+    if (c === -1) {
+      // A seed in the line colour on a line fills nothing, which matters when it is its land's only one.
+      const only = SEEDS.every((q, j) => j === k || targetOf(j + 1) !== targetOf(k + 1) || Math.hypot(q[0] - p[0], q[1] - p[1]) > 30);
+      if (colour !== 3 || only) out.push({ k, why: 'line' });
+      return;
+    }
     if (A.sea.has(c)) out.push({ k, why: 'sea' });
     else if (A.owner.get(c) !== targetOf(k + 1)) out.push({ k, why: 'wrong' });
   });
@@ -247,7 +256,7 @@ function moveLineForSeed({ k, why }, A) {
   const grow = 1 + 0.3 * (n - 1);
   // A small island near the seed is drawn as a box around it and the island, so that the
   // seed is inside with room to spare.
-  const small = others.find((l) => l.closed && !l.made && area(l.pts) < 40 && l.pts.some((p) => Math.hypot(p[0] - s[0], p[1] - s[1]) < 3));
+  const small = n >= BOX_AFTER && others.find((l) => l.closed && !l.made && area(l.pts) < BOX_AREA && l.pts.some((p) => Math.hypot(p[0] - s[0], p[1] - s[1]) < 3));
   if (small && why !== 'wrong') {
     const xs = small.pts.map((p) => p[0]).concat([s[0] - 2, s[0] + 2]), ys = small.pts.map((p) => p[1]).concat([s[1] - 2, s[1] + 2]);
     const [l, r, t, b] = [Math.min(...xs), Math.max(...xs), Math.min(...ys), Math.max(...ys)];
@@ -341,7 +350,8 @@ function buildTable() {
 // --- which polylines --------------------------------------------------------------------
 const seedIn = (ring) => SEEDS.some(([x, y]) => inPolygon(ring, x + 0.25, y + 0.25));
 let islands = others.filter((l) => l.closed);
-const must = islands.filter((l) => l.made || seedIn(l.pts) || l === hisp);
+const seedNear = (ring) => SEEDS.some(([x, y]) => ring.some((p) => Math.hypot(p[0] - x, p[1] - y) <= NEAR_ISLAND));
+const must = islands.filter((l) => l.made || seedIn(l.pts) || l === hisp || (area(l.pts) >= 1 && seedNear(l.pts)));
 const rest = islands.filter((l) => !must.includes(l)).sort((a, b) => area(b.pts) - area(a.pts));
 if (must.length > CLOSED) fail(`${must.length} islands hold seeds, more than ${CLOSED}`);
 islands = must.concat(rest.slice(0, CLOSED - must.length));
@@ -458,7 +468,7 @@ function fillCheck(name, w, h) {
 }
 // Seeds whose point falls on a shore or border pixel at 640 x 480 in these views: their land is
 // filled from its other seeds, and they fill nothing. Any other miss fails the run.
-const ON_A_LINE = { FULL: [96, 99, 100, 101, 108, 122], GULF: [96, 99, 100, 101, 108], EAST: [] };
+const ON_A_LINE = process.env.NOLIST ? { FULL: [], GULF: [], EAST: [] } : { FULL: [96, 99, 100, 101, 108, 122], GULF: [96, 99, 100, 101, 108], EAST: [] };
 const full = fillCheck('FULL', 640, 480);
 const problems = full.problems.map((p) => 'FULL: ' + p);
 for (const v of ['GULF', 'EAST']) problems.push(...fillCheck(v, 640, 480).problems.map((p) => v + ': ' + p));
