@@ -2,7 +2,9 @@
 // Builds the coastline table of the map from Natural Earth (world-atlas, 1:50m): shores and
 // borders clipped to the frame, projected as the program projects, simplified to the table's
 // shape, and checked by drawing and filling the base map as the program does.
-//   node generate.js [--png-free] -> ../../src/map/coastlinetable.inc, coastlinesamples.inc
+//   npm ci && node generate.js [--png]
+// writes src/map/coastlinetable.inc and tests/map/coastlinesamples.inc (with --png also a picture
+// of the filled full map, /tmp/coastline.png); it fails when the table would not do.
 const fs = require('fs');
 const path = require('path');
 const { FRAME, mapLines, mapPointInCountry, key } = require('./geometry');
@@ -498,6 +500,7 @@ for (const line of report) console.log(line);
 console.log(`${entries.length} entries, ${out.length} polylines, first ${out[0].pts[0]} .. ${out[0].pts[out[0].pts.length - 1]}, second ${out[1].pts[0]} .. ${out[1].pts[out[1].pts.length - 1]}`);
 if (problems.length && !process.env.DEBUG_AREAS) fail('fills:\n  ' + problems.join('\n  '));
 console.log('every seed fills its own land or is listed as on a line; the sea stays clear');
+// DEBUG_AREAS=n lists the area and its land for seeds n and up.
 if (process.env.DEBUG_AREAS) {
   const A = areas(entries, 'FULL');
   SEEDS.forEach((p, k) => { if (k + 1 >= +process.env.DEBUG_AREAS) console.log(k + 1, p, targetOf(k + 1), A.at(p), A.owner.get(A.at(p))); });
