@@ -60,6 +60,8 @@ constexpr SeaPoint kSea[] = {
     {12, 80, "western Caribbean"}, {22, 62, "east of the Antilles"},
 };
 
+void PrintTo(const View& v, std::ostream* os) { *os << v.name; }
+
 class BaseMapFill : public ::testing::TestWithParam<View> {};
 
 TEST_P(BaseMapFill, EverySeedFillsItsOwnLandAndTheSeaStaysClear) {
