@@ -53,6 +53,16 @@ void drawForm(Program& p, PointFormMode mode) {
   FASTPRTR(s, "Central Pressure? (" + set.pressureUnits + ")", 19, 54, p.ct(6));
 }
 
+// A position off the map is only a warning: the value stays and the form goes on.
+void warnOffMap(Program& p, const std::string& text, double low, double high, const char* warning) {
+  double v = textValue(text);
+  if (v < low || v > high) {
+    message(p, warning);
+  } else {
+    clearMessage(p);
+  }
+}
+
 // Runs the six fields until the form is accepted or abandoned.
 void runFields(Program& p) {
   PointFields& t = p.pointFields;
@@ -63,26 +73,16 @@ void runFields(Program& p) {
   while (f.formCursor >= 1 && f.formCursor <= f.formFieldCount) {
     int exitCode = 0;
     switch (f.formCursor) {
-      case 1: {
-        exitCode = editFormField(p.machine, 9, 56, 5, "N", t.latitude, p.ct(14), "");
-        double v = textValue(t.latitude);
-        if (v < 0 || v > 45)
-          message(p, "WARNING! Latitude Off Map! ");
-        else
-          clearMessage(p);
+      case 1:
+        exitCode = editFormField(p.machine, 9, 56, 5, "N", t.latitude, p.ct(14));
+        warnOffMap(p, t.latitude, 0, 45, "WARNING! Latitude Off Map! ");
         break;
-      }
-      case 2: {
-        exitCode = editFormField(p.machine, 11, 56, 5, "N", t.longitude, p.ct(14), "");
-        double v = textValue(t.longitude);
-        if (v < 40 || v > 110)
-          message(p, "WARNING! Longitude Off Map! ");
-        else
-          clearMessage(p);
+      case 2:
+        exitCode = editFormField(p.machine, 11, 56, 5, "N", t.longitude, p.ct(14));
+        warnOffMap(p, t.longitude, 40, 110, "WARNING! Longitude Off Map! ");
         break;
-      }
       case 3: {
-        exitCode = editFormField(p.machine, 13, 56, 8, "D", t.date, p.ct(14), "");
+        exitCode = editFormField(p.machine, 13, 56, 8, "D", t.date, p.ct(14));
         double month = textValue(t.date.substr(0, 2));
         double day = textValue(t.date.substr(3, 2));
         if (month < 1 || month > 12 || day < 1 || day > 31) {
@@ -108,10 +108,10 @@ void runFields(Program& p) {
         break;
       }
       case 5:
-        exitCode = editFormField(p.machine, 17, 56, 3, "N", t.wind, p.ct(14), "");
+        exitCode = editFormField(p.machine, 17, 56, 3, "N", t.wind, p.ct(14));
         break;
       case 6:
-        exitCode = editFormField(p.machine, 19, 56, 5, "N", t.pressure, p.ct(14), "");
+        exitCode = editFormField(p.machine, 19, 56, 5, "N", t.pressure, p.ct(14));
         break;
     }
     // Esc abandons even a field whose check asked for it again.
