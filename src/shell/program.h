@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "map/basemap.h"
 #include "platform/machine.h"
 #include "shell/colortable.h"
 #include "shell/settings.h"
@@ -47,6 +48,7 @@ struct Program {
   StormFileList stormFiles;  // filled by listStormFiles
   int16_t helpTopic = 0;
   int16_t startupOptionS = 0;
+  BaseMapCoastline coastline;  // read by the first map of the run
 
   FormState form;                 // the navigation of the form being edited
   PointFields pointFields;        // the data-point form's texts, kept between forms
