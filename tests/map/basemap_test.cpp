@@ -135,7 +135,8 @@ TEST(BaseMap, FullViewDrawsFrameCoastFillsGridAndCity) {
   EXPECT_EQ(m.row(20).substr(78), "20");
   EXPECT_EQ(m.row(13).substr(78), "30");
   EXPECT_EQ(m.row(5).substr(78), "40");
-  EXPECT_TRUE(m.textAnywhere("Houston, TX"));
+  // Column 21 - 5.5 + 1 = 16.5 goes to the even 16; row 29.5 * 140 / 323 = 12.8 is 12.
+  EXPECT_EQ(m.row(12).substr(15, 11), "Houston, TX");
 }
 
 TEST(BaseMap, GulfViewOnEgaLabelsAndGrid) {
