@@ -82,9 +82,7 @@ void editOwnCity(Program& p, CityTable& cities) {
   std::string longitude = formNumber(own.longitude);
 
   FormState& f = p.form;
-  f.formCursor = 1;
-  f.formFieldCount = 3;
-  f.formRevisit = false;
+  startForm(f, 3);
   for (;;) {
     while (f.formCursor >= 1 && f.formCursor <= f.formFieldCount) {
       int exitCode = 0;
@@ -107,7 +105,6 @@ void editOwnCity(Program& p, CityTable& cities) {
             refuse(p, kLongitudeError);
           break;
       }
-      if (exitCode == fentry::Esc) f.formRevisit = false;
       nextFormField(f, exitCode);
     }
     if (f.formCursor == form::Abandon) return;

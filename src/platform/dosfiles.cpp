@@ -15,8 +15,6 @@ namespace kirvo {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -25,6 +23,8 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
       return false;
   return true;
 }
+
+namespace {
 
 std::vector<std::string> splitPath(std::string_view p) {
   std::vector<std::string> parts;

@@ -163,9 +163,7 @@ void configurationMenu(Program& p) {
   std::string plotFile = pathText(p.settings.plotFileName);
   drawPathScreen(p, storms, plotFile);
   FormState& f = p.form;
-  f.formCursor = 1;
-  f.formFieldCount = 2;
-  f.formRevisit = false;
+  startForm(f, 2);
   while (f.formCursor >= 1 && f.formCursor < 3) {
     int exitCode = 0;
     exitCode =

@@ -72,9 +72,7 @@ bool askStormName(Program& p) {
   std::string name(8, ' ');
   std::string year = todayText(p).substr(6, 2);
   FormState& f = p.form;
-  f.formCursor = 1;
-  f.formFieldCount = 2;
-  f.formRevisit = false;
+  startForm(f, 2);
   while (f.formCursor >= 1 && f.formCursor < 3) {
     int exitCode = 0;
     if (f.formCursor == 1) {

@@ -67,9 +67,7 @@ void warnOffMap(Program& p, const std::string& text, double low, double high, co
 void runFields(Program& p) {
   PointFields& t = p.pointFields;
   FormState& f = p.form;
-  f.formCursor = 1;
-  f.formFieldCount = 6;
-  f.formRevisit = false;
+  startForm(f, 6);
   while (f.formCursor >= 1 && f.formCursor <= f.formFieldCount) {
     int exitCode = 0;
     switch (f.formCursor) {
@@ -114,8 +112,6 @@ void runFields(Program& p) {
         exitCode = editFormField(p.machine, 19, 56, 5, "N", t.pressure, p.ct(14));
         break;
     }
-    // Esc abandons even a field whose check asked for it again.
-    if (exitCode == fentry::Esc) f.formRevisit = false;
     nextFormField(f, exitCode);
   }
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "platform/dosfiles.h"
 #include "shell/errorwindow.h"
 #include "shell/yesno.h"
 #include "storm/browser.h"
@@ -132,14 +133,7 @@ void deleteStorm(Program& p) {
 }  // namespace
 
 bool sameStormFile(std::string_view a, std::string_view b) {
-  a = withoutTrailingBlanks(a);
-  b = withoutTrailingBlanks(b);
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
+  return sameIgnoringCase(withoutTrailingBlanks(a), withoutTrailingBlanks(b));
 }
 
 bool changeStormSelection(Program& p) {

@@ -4,9 +4,16 @@
 
 namespace kirvo {
 
+void startForm(FormState& f, int16_t fieldCount) {
+  f.formCursor = 1;
+  f.formFieldCount = fieldCount;
+  f.formRevisit = false;
+}
+
 void nextFormField(FormState& f, int exitCode) {
   if (exitCode == fentry::Esc) {
     f.formCursor = form::Abandon;
+    f.formRevisit = false;
   } else if (f.formRevisit) {
     f.formRevisit = false;
   } else if (exitCode == fentry::PgUp || exitCode == fentry::PgDn) {

@@ -18,7 +18,11 @@ struct FormState {
   bool formRevisit = false;  // set by a field check: edit the same field again
 };
 
-// The step after a field ended with `exitCode` (an fentry:: code).
+// Begins a form of `fieldCount` fields at its first field.
+void startForm(FormState& form, int16_t fieldCount);
+
+// The step after a field ended with `exitCode` (an fentry:: code). Esc also drops a pending
+// revisit, so that it never reaches the next form.
 void nextFormField(FormState& form, int exitCode);
 
 }  // namespace kirvo

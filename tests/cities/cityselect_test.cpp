@@ -5,6 +5,7 @@
 #include "cities/testcities.h"
 #include "map/projection.h"
 #include "platform/numtext.h"
+#include "support/helpfile.h"
 #include "support/scenario.h"
 
 namespace kirvo {
@@ -316,13 +317,7 @@ TEST(TrackToCity, AShortOrBrokenCityFileGivesTheErrorWindowAndKeepsTheCity) {
 
 TEST(TrackToCity, TheHelpTopicIs341) {
   CityScenario sc;
-  std::string help;
-  for (int r = 1; r <= 360; ++r) {
-    std::string text = "record " + std::to_string(r);
-    text.resize(70, ' ');
-    help += text + "\r\n";
-  }
-  sc.dir.write("kirvo.hlp", help);
+  sc.dir.write("kirvo.hlp", test::numberedHelpFile());
   sc.run("SNAP menu \"4\" SNAP list F1 SNAP help ESC SNAP back");
   EXPECT_NE(row(sc.snap("help"), 3).find("record 341"), std::string::npos);
   EXPECT_EQ(sc.snap("back").text, sc.snap("list").text);

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "support/helpfile.h"
 #include "support/scenario.h"
 
 namespace kirvo {
@@ -268,13 +269,7 @@ TEST(Configuration, MonochromeRecoloursTheMenuAtOnce) {
 
 TEST(Configuration, TheHelpTopicIs61) {
   Scenario sc;
-  std::string help;
-  for (int r = 1; r <= 360; ++r) {
-    std::string text = "record " + std::to_string(r);
-    text.resize(70, ' ');
-    help += text + "\r\n";
-  }
-  sc.dir.write("kirvo.hlp", help);
+  sc.dir.write("kirvo.hlp", test::numberedHelpFile());
   sc.run(R"(SNAP menu "0" SNAP lists F1 SNAP help ESC SNAP back)");
   EXPECT_NE(row(sc.snap("help"), 3).find("record 61 "), std::string::npos);
   EXPECT_EQ(sc.snap("back").text, sc.snap("lists").text);

@@ -1,6 +1,7 @@
 // F1 opens the help viewer on the screen's topic; Esc brings the screen back as it was.
 #include <gtest/gtest.h>
 
+#include "support/helpfile.h"
 #include "support/scenario.h"
 
 namespace kirvo {
@@ -8,16 +9,7 @@ namespace {
 
 using test::Scenario;
 
-// A help file whose record r reads "record r".
-std::string numberedHelpFile() {
-  std::string file;
-  for (int r = 1; r <= 360; ++r) {
-    std::string text = "record " + std::to_string(r);
-    text.resize(70, ' ');
-    file += text + "\r\n";
-  }
-  return file;
-}
+using test::numberedHelpFile;
 
 std::string row(const test::Snapshot& s, int r) {
   return s.text.at(static_cast<size_t>(r - 1));
