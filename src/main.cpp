@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -19,8 +20,12 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/keyscript.h"
 #include "platform/machine.h"
+#ifdef KIRVO_HAVE_TERMINAL
 #include "platform/terminal/terminal.h"
+#endif
+#ifdef KIRVO_HAVE_WINDOW
 #include "platform/window/window.h"
+#endif
 #include "shell/startup.h"
 
 namespace {
@@ -50,7 +55,7 @@ int usageError(const std::string& what) {
   return 2;
 }
 
-std::optional<std::string> readScript(const std::string& path) {
+std::optional<std::string> readText(const std::string& path) {
   if (path == "-") {
     return std::string((std::istreambuf_iterator<char>(std::cin)),
                        std::istreambuf_iterator<char>());
@@ -58,6 +63,34 @@ std::optional<std::string> readScript(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The key script's tokens; on failure nullopt, with what is wrong in `error`.
+std::optional<std::vector<kirvo::ScriptToken>> readKeys(const std::string& path,
+                                                        std::string& error) {
+  auto text = readText(path);
+  if (!text) {
+    error = "cannot read the key script " + path;
+    return std::nullopt;
+  }
+  kirvo::KeyScript script = kirvo::parseKeyScript(*text);
+  if (!script.error.empty()) {
+    error = "key script " + path + ", " + script.error;
+    return std::nullopt;
+  }
+  return std::move(script.tokens);
+}
+
+// One run of the program on a front end; `atEnd` sees the machine after a normal end.
+int runProgram(kirvo::FrontEnd& frontEnd, kirvo::Clock& clock, kirvo::DosFiles& files,
+               const Options& o, const std::function<void(kirvo::Machine&)>& atEnd = {}) {
+  kirvo::Machine machine(frontEnd, clock, files);
+  machine.setInstalledAdapter(kirvo::adapterFromName(std::getenv("KIRVO_ADAPTER")));
+  if (!o.soundLog.empty() && !machine.openSoundLog(o.soundLog))
+    return usageError("cannot write the sound log " + o.soundLog);
+  kirvo::runKirvo(machine, o.tail);
+  if (atEnd) atEnd(machine);
+  return 0;
 }
 
 }  // namespace
@@ -105,77 +138,64 @@ int main(int argc, char** argv) {
   }
   if (o.frontend.empty()) o.frontend = o.keysFile.empty() ? "terminal" : "headless";
 
-  const kirvo::Adapter adapter = kirvo::adapterFromName(std::getenv("KIRVO_ADAPTER"));
   std::error_code ec;
   kirvo::DosFiles files(std::filesystem::current_path(ec));
+  std::unique_ptr<kirvo::Clock> clock;
+  if (today || o.frontend == "headless")
+    clock = std::make_unique<kirvo::VirtualClock>(today.value_or(kirvo::RealClock().today()));
+  else
+    clock = std::make_unique<kirvo::RealClock>();
 
   if (o.frontend == "headless") {
     if (o.keysFile.empty()) return usageError("the headless front end needs --keys FILE");
-    auto text = readScript(o.keysFile);
-    if (!text) return usageError("cannot read the key script " + o.keysFile);
-    kirvo::KeyScript script = kirvo::parseKeyScript(*text);
-    if (!script.error.empty()) return usageError("key script " + o.keysFile + ", " + script.error);
-    kirvo::HeadlessFrontEnd frontEnd(std::move(script.tokens), o.snapDir);
-    kirvo::VirtualClock clock(today.value_or(kirvo::RealClock().today()));
-    kirvo::Machine machine(frontEnd, clock, files);
-    machine.setInstalledAdapter(adapter);
-    if (!o.soundLog.empty() && !machine.openSoundLog(o.soundLog))
-      return usageError("cannot write the sound log " + o.soundLog);
+    std::string error;
+    auto tokens = readKeys(o.keysFile, error);
+    if (!tokens) return usageError(error);
+    kirvo::HeadlessFrontEnd frontEnd(std::move(*tokens), o.snapDir);
     try {
-      kirvo::runKirvo(machine, o.tail);
-      frontEnd.writeFinal(machine.display());
+      return runProgram(frontEnd, *clock, files, o,
+                        [&](kirvo::Machine& m) { frontEnd.writeFinal(m.display()); });
     } catch (const kirvo::ScriptEnded&) {
+      return 0;
     }
-    return 0;
   }
-  if (o.frontend != "terminal" && o.frontend != "window")
-    return usageError("unknown front end " + o.frontend);
-  std::vector<kirvo::Key> typeAhead;
-  if (o.frontend == "window" && !o.keysFile.empty()) {
-    auto text = readScript(o.keysFile);
-    if (!text) return usageError("cannot read the key script " + o.keysFile);
-    kirvo::KeyScript script = kirvo::parseKeyScript(*text);
-    if (!script.error.empty()) return usageError("key script " + o.keysFile + ", " + script.error);
-    for (const auto& t : script.tokens)
-      if (const kirvo::Key* k = std::get_if<kirvo::Key>(&t)) typeAhead.push_back(*k);
-  }
-
-  std::unique_ptr<kirvo::Clock> clock;
-  if (today)
-    clock = std::make_unique<kirvo::VirtualClock>(*today);
-  else
-    clock = std::make_unique<kirvo::RealClock>();
+#ifdef KIRVO_HAVE_WINDOW
   if (o.frontend == "window") {
+    std::vector<kirvo::Key> typeAhead;
+    if (!o.keysFile.empty()) {
+      std::string error;
+      auto tokens = readKeys(o.keysFile, error);
+      if (!tokens) return usageError(error);
+      for (const auto& t : *tokens)
+        if (const kirvo::Key* k = std::get_if<kirvo::Key>(&t)) typeAhead.push_back(*k);
+    }
     try {
       kirvo::WindowFrontEnd frontEnd;
       frontEnd.typeAhead(typeAhead);
-      kirvo::Machine machine(frontEnd, *clock, files);
-      machine.setInstalledAdapter(adapter);
-      if (!o.soundLog.empty() && !machine.openSoundLog(o.soundLog))
-        throw std::runtime_error("cannot write the sound log " + o.soundLog);
-      kirvo::runKirvo(machine, o.tail);
+      return runProgram(frontEnd, *clock, files, o);
     } catch (const kirvo::WindowClosed&) {
+      return 0;
     } catch (const std::exception& e) {
       std::cerr << "kirvo: " << e.what() << "\n";
       return 1;
     }
-    return 0;
   }
-  try {
-    auto frontEnd = kirvo::makeTerminalFrontEnd();
-    kirvo::Machine machine(*frontEnd, *clock, files);
-    machine.setInstalledAdapter(adapter);
-    if (!o.soundLog.empty() && !machine.openSoundLog(o.soundLog))
-      throw std::runtime_error("cannot write the sound log " + o.soundLog);
+#endif
+#ifdef KIRVO_HAVE_TERMINAL
+  if (o.frontend == "terminal") {
     try {
-      kirvo::runKirvo(machine, o.tail);
-    } catch (const kirvo::TerminalSignal& s) {
-      frontEnd.reset();
-      return 128 + s.signal;
+      auto frontEnd = kirvo::makeTerminalFrontEnd();
+      try {
+        return runProgram(*frontEnd, *clock, files, o);
+      } catch (const kirvo::TerminalSignal& s) {
+        frontEnd.reset();
+        return 128 + s.signal;
+      }
+    } catch (const std::exception& e) {
+      std::cerr << "kirvo: " << e.what() << "\n";
+      return 1;
     }
-  } catch (const std::exception& e) {
-    std::cerr << "kirvo: " << e.what() << "\n";
-    return 1;
   }
-  return 0;
+#endif
+  return usageError("unknown front end " + o.frontend);
 }

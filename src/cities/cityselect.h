@@ -2,8 +2,8 @@
 // user's own city, entry 20.
 #pragma once
 
-#include "cities/cityfile.h"
-#include "shell/program.h"
+#include "model/cityfile.h"
+#include "app/program.h"
 
 namespace kirvo {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "import/besttrack.h"
-#include "storm/stormpoint.h"
+#include "model/stormpoint.h"
 
 namespace kirvo {
 

@@ -6,7 +6,7 @@
 #include "map/projectionknots.h"
 #include "platform/machine.h"
 #include "platform/numtext.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 namespace kirvo {
 

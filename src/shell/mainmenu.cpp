@@ -5,7 +5,7 @@
 #include "cities/cityselect.h"
 #include "shell/configmenu.h"
 #include "storm/newstorm.h"
-#include "storm/utilities.h"
+#include "storm/stormfilemenu.h"
 #include "tui/fastprt.h"
 #include "tui/makew.h"
 

@@ -1,7 +1,7 @@
 // The main menu: the program's one main loop.
 #pragma once
 
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace kirvo {
 

@@ -5,8 +5,8 @@
 #include "platform/shipped.h"
 #include "shell/help.h"
 #include "shell/mainmenu.h"
-#include "shell/program.h"
-#include "shell/settings.h"
+#include "app/program.h"
+#include "model/settings.h"
 #include "shell/title.h"
 #include "tui/winstore.h"
 

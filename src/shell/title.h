@@ -6,7 +6,7 @@
 #include <span>
 
 #include "platform/painter.h"
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace kirvo {
 

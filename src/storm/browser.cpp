@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "app/errorwindow.h"
+#include "app/stormmessages.h"
+#include "model/stormfile.h"
 #include "platform/numtext.h"
-#include "shell/errorwindow.h"
 #include "storm/newstorm.h"
 #include "storm/pointform.h"
-#include "storm/stormfile.h"
 #include "storm/trackinglist.h"
 #include "tui/fastprt.h"
 #include "tui/row25m.h"
@@ -112,7 +113,7 @@ bool refuseIncompleteLoad(Program& p, const StormLoad& load) {
 }  // namespace
 
 void browseStorm(Program& p) {
-  StormLoad load = loadCurrentStorm(p);
+  StormLoad load = loadCurrentStorm(p.files, p.settings, p.stormTrack);
   if (!load.opened) {
     showStormFilePathError(p);
     return;
@@ -136,7 +137,7 @@ void browseStorm(Program& p) {
       continue;
     }
     if (k.isChar(ascii::Esc)) {
-      if (!rewriteStormFile(p)) {
+      if (rewriteStormFile(p.files, p.settings, p.stormTrack) != StormWrite::Written) {
         showStormFilePathError(p);
         return;
       }

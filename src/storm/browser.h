@@ -2,7 +2,7 @@
 // insert before or delete. Changes stay in the track store until the browser is left with Esc.
 #pragma once
 
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace kirvo {
 

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "app/errorwindow.h"
+#include "app/stormmessages.h"
+#include "model/stormfile.h"
 #include "platform/numtext.h"
-#include "shell/errorwindow.h"
 #include "storm/pointform.h"
-#include "storm/stormfile.h"
 #include "storm/trackinglist.h"
 #include "tui/fastprt.h"
 #include "tui/fentry.h"
@@ -120,11 +121,12 @@ void newStorm(Program& p) {
     p.settings.stormSlots[0] = previousStorm;
     return;
   }
-  if (!createStormFile(p, p.stormTrack.point[1])) showStormFilePathError(p);
+  if (createStormFile(p.files, p.settings, p.stormTrack.point[1]) != StormWrite::Written)
+    showStormFilePathError(p);
 }
 
 void updateStorm(Program& p) {
-  StormLoad load = loadCurrentStorm(p);
+  StormLoad load = loadCurrentStorm(p.files, p.settings, p.stormTrack);
   if (!load.opened) {
     showStormFilePathError(p);
     return;
@@ -141,7 +143,7 @@ void updateStorm(Program& p) {
     p.pointFields = newPointFields(p);
     if (!dataPointForm(p, PointFormMode::Input)) return;
     StormPoint point = pointOfFields(p.pointFields);
-    StormWrite w = appendStormPoint(p, point);
+    StormWrite w = appendStormPoint(p.files, p.settings, point);
     if (w == StormWrite::Failed) {
       showStormFilePathError(p);
       return;

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "shell/program.h"
-#include "storm/stormpoint.h"
+#include "app/program.h"
+#include "model/stormpoint.h"
 
 namespace kirvo {
 

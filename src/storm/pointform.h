@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace kirvo {
 

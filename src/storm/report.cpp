@@ -1,13 +1,14 @@
 #include "storm/report.h"
 
+#include "app/errorwindow.h"
+#include "app/stormmessages.h"
+#include "app/yesno.h"
+#include "model/stormfile.h"
+#include "model/tracktemplates.h"
+#include "model/trackwalk.h"
 #include "platform/numtext.h"
 #include "platform/printer.h"
-#include "shell/errorwindow.h"
-#include "shell/yesno.h"
-#include "storm/stormfile.h"
 #include "storm/trackinglist.h"
-#include "storm/tracktemplates.h"
-#include "storm/trackwalk.h"
 #include "tui/fastprt.h"
 #include "tui/makew.h"
 #include "tui/row25m.h"
@@ -42,7 +43,7 @@ std::string pointLine(const Program& p, const std::string& line, float pressure)
 }  // namespace
 
 std::optional<std::string> stormReportText(Program& p) {
-  auto records = openCurrentStorm(p);
+  auto records = openCurrentStorm(p.files, p.settings);
   if (!records) return std::nullopt;
   TrackWalk walk(std::move(*records), p.settings);
   std::string out = pageHeading(p);

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace kirvo {
 

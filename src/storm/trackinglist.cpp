@@ -2,9 +2,10 @@
 
 #include <cmath>
 
+#include "app/stormmessages.h"
+#include "model/tracktemplates.h"
 #include "platform/numtext.h"
 #include "storm/report.h"
-#include "storm/tracktemplates.h"
 #include "tui/fastprt.h"
 #include "tui/makew.h"
 #include "tui/row25m.h"
@@ -45,7 +46,7 @@ std::string shortStormName(const Program& p) {
 }
 
 void showTrackingList(Program& p) {
-  auto records = openCurrentStorm(p);
+  auto records = openCurrentStorm(p.files, p.settings);
   if (!records) {
     showStormFilePathError(p);
     return;

@@ -1,8 +1,8 @@
 // The tracking list of the current storm, its summary, and the print question after it.
 #pragma once
 
-#include "shell/program.h"
-#include "storm/trackwalk.h"
+#include "app/program.h"
+#include "model/trackwalk.h"
 
 namespace kirvo {
 

@@ -1,4 +1,4 @@
-#include "cities/cityfile.h"
+#include "model/cityfile.h"
 
 #include <gtest/gtest.h>
 

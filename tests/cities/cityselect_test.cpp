@@ -1,7 +1,7 @@
 // Main-menu choice 4: the city list and the own-city form, run headless.
 #include <gtest/gtest.h>
 
-#include "cities/cityfile.h"
+#include "model/cityfile.h"
 #include "cities/testcities.h"
 #include "map/projection.h"
 #include "platform/numtext.h"

@@ -1,7 +1,7 @@
 // Entering storms: the new-storm screen, the data-point form and its checks, updating a storm.
 #include <gtest/gtest.h>
 
-#include "shell/settings.h"
+#include "model/settings.h"
 #include "storm/newstorm.h"
 #include "support/scenario.h"
 

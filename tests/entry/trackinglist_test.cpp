@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "platform/numtext.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 #include "storm/report.h"
-#include "storm/stormpoint.h"
+#include "model/stormpoint.h"
 #include "support/scenario.h"
 
 namespace kirvo {

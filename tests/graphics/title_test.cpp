@@ -14,7 +14,7 @@
 #include "platform/headless/png.h"
 #include "platform/machine.h"
 #include "platform/palette.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 #include "shell/startup.h"
 #include "support/tempdir.h"
 

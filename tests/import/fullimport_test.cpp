@@ -9,7 +9,7 @@
 #include "import/importer.h"
 #include "import/tempdir.h"
 #include "platform/fieldstream.h"
-#include "storm/stormpoint.h"
+#include "model/stormpoint.h"
 
 namespace kirvo {
 namespace {

@@ -11,7 +11,7 @@
 #include "map/landseeds.h"
 #include "platform/headless/png.h"
 #include "platform/render.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 #include "tui/tuirig.h"
 
 namespace kirvo {

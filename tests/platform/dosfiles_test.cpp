@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "support/tempdir.h"
-#include "tui/findfiles.h"
+#include "platform/findfiles.h"
 
 namespace kirvo {
 namespace {

@@ -1,7 +1,7 @@
 // The program from start-up to the main menu and back to DOS, run headless.
 #include <gtest/gtest.h>
 
-#include "shell/settings.h"
+#include "model/settings.h"
 #include "support/scenario.h"
 
 namespace kirvo {

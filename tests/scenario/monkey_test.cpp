@@ -5,7 +5,7 @@
 #include <fstream>
 #include <random>
 
-#include "shell/settings.h"
+#include "model/settings.h"
 #include "support/scenario.h"
 
 namespace kirvo {

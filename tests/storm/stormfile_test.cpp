@@ -1,4 +1,4 @@
-#include "storm/stormfile.h"
+#include "model/stormfile.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -8,9 +8,10 @@
 #include <fstream>
 #include <random>
 
+#include "app/stormmessages.h"
+#include "model/trackmath.h"
 #include "platform/headless/headless.h"
 #include "platform/numtext.h"
-#include "storm/trackmath.h"
 #include "tui/fastprt.h"
 
 namespace kirvo {
@@ -196,10 +197,12 @@ TEST_F(StormFiles, ExamplePointIsStoredAndReadBack) {
   p_.settings.windUnits = "MPH";
   p_.settings.pressureUnits = "in";
   p_.settings.stormSlots[0] = stormFileName("ALICIA", "83");
-  ASSERT_TRUE(createStormFile(p_, {"08/17/83", "13:00", 27.3f, 94.5f, 115, 29.92f}));
+  ASSERT_EQ(
+      createStormFile(p_.files, p_.settings, {"08/17/83", "13:00", 27.3f, 94.5f, 115, 29.92f}),
+      StormWrite::Written);
   EXPECT_EQ(fileText("ALICIA.'83"), "\"08/17/83\",\"18:00\",27.3,94.5,100,1013.271\r\n");
 
-  ASSERT_TRUE(loadCurrentStorm(p_).opened);
+  ASSERT_TRUE(loadCurrentStorm(p_.files, p_.settings, p_.stormTrack).opened);
   ASSERT_EQ(p_.stormTrack.trackEnd[1], 1);
   const StormPoint& shown = p_.stormTrack.point[1];
   EXPECT_EQ(shown.date, "08/17/83");
@@ -214,7 +217,7 @@ TEST_F(StormFiles, ListIsSortedByCharacterCodes) {
   for (const char* n : {"HUGO.'89", "allen.'80", "AL.'88", "NOTSTORM.TXT", "B.'90"})
     writeFile(n, "");
   fs::create_directories(dir_ / "storms" / "DIR.'99");
-  ASSERT_EQ(listStormFiles(p_), 4);
+  ASSERT_EQ(listStormFiles(p_.files, p_.settings, p_.stormFiles), 4);
   const StormFileList& l = p_.stormFiles;
   ASSERT_EQ(l.names.size(), 5u);
   EXPECT_EQ(l.names[1], "AL.'88      ");
@@ -226,17 +229,17 @@ TEST_F(StormFiles, ListIsSortedByCharacterCodes) {
 
 TEST_F(StormFiles, AllenSortsAfterAl) {
   for (const char* n : {"HUGO.'89", "ALLEN.'80", "AL.'88"}) writeFile(n, "");
-  ASSERT_EQ(listStormFiles(p_), 3);
+  ASSERT_EQ(listStormFiles(p_.files, p_.settings, p_.stormFiles), 3);
   EXPECT_EQ(p_.stormFiles.names[1], "AL.'88      ");
   EXPECT_EQ(p_.stormFiles.names[2], "ALLEN.'80   ");
   EXPECT_EQ(p_.stormFiles.names[3], "HUGO.'89    ");
 }
 
 TEST_F(StormFiles, NoFilesOrNoDirectoryGivesZero) {
-  EXPECT_EQ(listStormFiles(p_), 0);
+  EXPECT_EQ(listStormFiles(p_.files, p_.settings, p_.stormFiles), 0);
   p_.settings.stormFilesPath = "NOWHERE\\";
   writeFile("HUGO.'89", "");
-  EXPECT_EQ(listStormFiles(p_), 0);
+  EXPECT_EQ(listStormFiles(p_.files, p_.settings, p_.stormFiles), 0);
   EXPECT_EQ(p_.stormFiles.count, 0);
   EXPECT_EQ(p_.stormFiles.names.size(), 1u);
 }
@@ -244,58 +247,59 @@ TEST_F(StormFiles, NoFilesOrNoDirectoryGivesZero) {
 TEST_F(StormFiles, EmptyFileIsAStormWithNoPoints) {
   writeFile("GALV1900.'00", "");
   p_.stormTrack.trackEnd[1] = 7;
-  StormLoad load = loadCurrentStorm(p_);
+  StormLoad load = loadCurrentStorm(p_.files, p_.settings, p_.stormTrack);
   EXPECT_TRUE(load.opened);
   EXPECT_EQ(p_.stormTrack.trackEnd[1], 0);
 }
 
 TEST_F(StormFiles, BlankForTheLeadingZeroOfTheHour) {
   writeFile("GALV1900.'00", "\"08/17/83\",\" 7:00\",27,94,100,1000\r\n");
-  ASSERT_TRUE(loadCurrentStorm(p_).opened);
+  ASSERT_TRUE(loadCurrentStorm(p_.files, p_.settings, p_.stormTrack).opened);
   EXPECT_EQ(p_.stormTrack.point[1].time, "07:00");
 }
 
 TEST_F(StormFiles, MissingCurrentStormIsReported) {
-  EXPECT_FALSE(loadCurrentStorm(p_).opened);
-  EXPECT_FALSE(openCurrentStorm(p_).has_value());
+  EXPECT_FALSE(loadCurrentStorm(p_.files, p_.settings, p_.stormTrack).opened);
+  EXPECT_FALSE(openCurrentStorm(p_.files, p_.settings).has_value());
 }
 
 TEST_F(StormFiles, LoadsMapSlotsWithAGapBetween) {
   writeFile("A.'80", lines(10));
   writeFile("B.'81", lines(5));
   p_.settings.stormSlots = {"A.'80       ", "B.'81       ", "MISSING.'82 ", ""};
-  loadTrackSlot(p_, 1);
-  loadTrackSlot(p_, 2);
+  loadTrackSlot(p_.files, p_.settings, p_.stormFiles, p_.stormTrack, 1);
+  loadTrackSlot(p_.files, p_.settings, p_.stormFiles, p_.stormTrack, 2);
   const StormTrack& t = p_.stormTrack;
   EXPECT_EQ(t.trackEnd[1], 11);
   EXPECT_EQ(t.trackEnd[2], 17);
   EXPECT_EQ(t.point[10].wind, 9);
   EXPECT_EQ(t.point[12].wind, 0);
   EXPECT_EQ(t.point[16].wind, 4);
-  EXPECT_FALSE(loadTrackSlot(p_, 3).opened);  // silently empty
+  EXPECT_FALSE(loadTrackSlot(p_.files, p_.settings, p_.stormFiles, p_.stormTrack, 3)
+                   .opened);  // silently empty
   EXPECT_EQ(t.trackEnd[3], 18);
 }
 
 TEST_F(StormFiles, LaterStormsTakeSlotFourByTheirNumber) {
   writeFile("A.'80", lines(3));
   writeFile("B.'81", lines(2));
-  ASSERT_EQ(listStormFiles(p_), 2);
+  ASSERT_EQ(listStormFiles(p_.files, p_.settings, p_.stormFiles), 2);
   p_.stormFiles.numbers[1] = 5;
   p_.stormFiles.numbers[2] = 4;
   p_.stormTrack.trackEnd = {0, 2, 4, 6, 0};
-  loadTrackSlot(p_, 4);
+  loadTrackSlot(p_.files, p_.settings, p_.stormFiles, p_.stormTrack, 4);
   EXPECT_EQ(p_.settings.stormSlots[3], "B.'81       ");
   EXPECT_EQ(p_.stormTrack.trackEnd[4], 9);
-  loadTrackSlot(p_, 5);
+  loadTrackSlot(p_.files, p_.settings, p_.stormFiles, p_.stormTrack, 5);
   EXPECT_EQ(p_.settings.stormSlots[3], "A.'80       ");
   EXPECT_EQ(p_.stormTrack.trackEnd[4], 10);
-  loadTrackSlot(p_, 6);  // in no entry of the list
+  loadTrackSlot(p_.files, p_.settings, p_.stormFiles, p_.stormTrack, 6);  // in no entry of the list
   EXPECT_EQ(p_.stormTrack.trackEnd[4], 7);
 }
 
 TEST_F(StormFiles, ReadersStopAtTheEndOfTheStore) {
   writeFile("GALV1900.'00", lines(450));
-  StormLoad load = loadCurrentStorm(p_);
+  StormLoad load = loadCurrentStorm(p_.files, p_.settings, p_.stormTrack);
   EXPECT_TRUE(load.storeFull);
   EXPECT_EQ(p_.stormTrack.trackEnd[1], kTrackStoreSize);
   EXPECT_EQ(p_.stormTrack.point[400].wind, 399);
@@ -303,18 +307,18 @@ TEST_F(StormFiles, ReadersStopAtTheEndOfTheStore) {
   writeFile("A.'80", lines(390));
   writeFile("B.'81", lines(20));
   p_.settings.stormSlots = {"A.'80", "B.'81", "B.'81", "B.'81"};
-  loadTrackSlot(p_, 1);
-  EXPECT_TRUE(loadTrackSlot(p_, 2).storeFull);
+  loadTrackSlot(p_.files, p_.settings, p_.stormFiles, p_.stormTrack, 1);
+  EXPECT_TRUE(loadTrackSlot(p_.files, p_.settings, p_.stormFiles, p_.stormTrack, 2).storeFull);
   EXPECT_EQ(p_.stormTrack.trackEnd[2], 401);
-  EXPECT_TRUE(loadTrackSlot(p_, 3).storeFull);
+  EXPECT_TRUE(loadTrackSlot(p_.files, p_.settings, p_.stormFiles, p_.stormTrack, 3).storeFull);
   EXPECT_EQ(p_.stormTrack.trackEnd[3], 402);  // no points: the range is empty
 }
 
 TEST_F(StormFiles, TheFourHundredAndFirstPointIsRefused) {
   writeFile("GALV1900.'00", lines(399));
   StormPoint point{"08/18/83", "01:00", 30, 95, 40, 1000};
-  EXPECT_EQ(appendStormPoint(p_, point), StormWrite::Written);
-  EXPECT_EQ(appendStormPoint(p_, point), StormWrite::StoreFull);
+  EXPECT_EQ(appendStormPoint(p_.files, p_.settings, point), StormWrite::Written);
+  EXPECT_EQ(appendStormPoint(p_.files, p_.settings, point), StormWrite::StoreFull);
   EXPECT_EQ(readAll(fileText("GALV1900.'00")).size(), 400u);
 }
 
@@ -324,15 +328,15 @@ TEST_F(StormFiles, AppendConvertsAndCreates) {
   p_.settings.timeZone = "EST";
   p_.settings.stormSlots[0] = "NEW.'92     ";
   StormPoint point{"08/31/92", "22:00", 25.5f, 80.25f, 115, 29.92f};
-  ASSERT_EQ(appendStormPoint(p_, point), StormWrite::Written);
-  ASSERT_EQ(appendStormPoint(p_, point), StormWrite::Written);
+  ASSERT_EQ(appendStormPoint(p_.files, p_.settings, point), StormWrite::Written);
+  ASSERT_EQ(appendStormPoint(p_.files, p_.settings, point), StormWrite::Written);
   const std::string line = "\"09/01/92\",\"03:00\",25.5,80.25,100,1013.271\r\n";
   EXPECT_EQ(fileText("NEW.'92"), line + line);
 }
 
 TEST_F(StormFiles, AppendEndsAnUnfinishedLastLineFirst) {
   writeFile("GALV1900.'00", "\"08/17/83\",\"00:00\",27,94,100,1000");
-  ASSERT_EQ(appendStormPoint(p_, kStored), StormWrite::Written);
+  ASSERT_EQ(appendStormPoint(p_.files, p_.settings, kStored), StormWrite::Written);
   auto points = readAll(fileText("GALV1900.'00"));
   ASSERT_EQ(points.size(), 2u);
   EXPECT_EQ(points[0].pressure, 1000);
@@ -342,7 +346,7 @@ TEST_F(StormFiles, AppendEndsAnUnfinishedLastLineFirst) {
 TEST_F(StormFiles, RecordsAreReadOneAtATimeInShownUnits) {
   writeFile("GALV1900.'00", lines(3, 4) + "junk\r\n");
   p_.settings.timeZone = "CST";
-  auto records = openCurrentStorm(p_);
+  auto records = openCurrentStorm(p_.files, p_.settings);
   ASSERT_TRUE(records.has_value());
   StormRecords moved = std::move(*records);
   std::vector<std::string> times;
@@ -360,7 +364,7 @@ TEST_F(StormFiles, RewriteStoresTheTrackInPlace) {
   t.trackEnd[1] = 2;
   t.point[1] = {"08/17/83", "13:00", 27.3f, 94.5f, 115, 1000};
   t.point[2] = {"08/17/83", "19:00", 28, 95, 92, 990};
-  ASSERT_TRUE(rewriteStormFile(p_));
+  ASSERT_EQ(rewriteStormFile(p_.files, p_.settings, p_.stormTrack), StormWrite::Written);
   EXPECT_EQ(fileText("GALV1900.'00"),
             "\"08/17/83\",\"18:00\",27.3,94.5,100,1000\r\n"
             "\"08/18/83\",\"00:00\",28,95,80,990\r\n");
@@ -379,12 +383,12 @@ TEST_F(StormFiles, FailedRewriteKeepsTheOldFile) {
   rlimit small = saved;
   small.rlim_cur = 16;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool wrote = rewriteStormFile(p_);
-  bool created = createStormFile(p_, kStored);
+  StormWrite wrote = rewriteStormFile(p_.files, p_.settings, p_.stormTrack);
+  StormWrite created = createStormFile(p_.files, p_.settings, kStored);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
-  EXPECT_FALSE(wrote);
-  EXPECT_FALSE(created);
+  EXPECT_EQ(wrote, StormWrite::Failed);
+  EXPECT_EQ(created, StormWrite::Failed);
   EXPECT_EQ(fileText("GALV1900.'00"), "old\r\n");
 }
 

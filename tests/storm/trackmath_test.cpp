@@ -1,4 +1,4 @@
-#include "storm/trackmath.h"
+#include "model/trackmath.h"
 
 #include <gtest/gtest.h>
 

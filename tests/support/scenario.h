@@ -14,7 +14,7 @@
 #include "platform/headless/keyscript.h"
 #include "platform/machine.h"
 #include "platform/shipped.h"
-#include "shell/program.h"
+#include "app/program.h"
 #include "shell/startup.h"
 #include "support/tempdir.h"
 

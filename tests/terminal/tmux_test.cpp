@@ -28,7 +28,7 @@
 #include "platform/render.h"
 #include "platform/terminal/halfblocks.h"
 #include "platform/terminal/terminal.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 #include "shell/startup.h"
 
 namespace kirvo {

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "storm/stormfile.h"
+#include "app/stormmessages.h"
+#include "model/stormfile.h"
 #include "utilities/stormdir.h"
 
 namespace kirvo::test {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "shell/colortable.h"
-#include "shell/settings.h"
+#include "model/colortable.h"
+#include "model/settings.h"
 #include "support/scenario.h"
 #include "tui/fastprt.h"
 

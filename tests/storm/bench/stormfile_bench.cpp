@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless.h"
-#include "storm/stormfile.h"
+#include "model/stormfile.h"
 
 namespace kirvo {
 namespace {
@@ -103,22 +102,17 @@ const History& history() {
   return h;
 }
 
-// A program on the headless machine, working in the history's directory, showing CDT, MPH
-// and inches so that every point is converted.
+// The history's directory, with settings showing CDT, MPH and inches so that every point is
+// converted.
 struct Bench {
-  Bench()
-      : frontEnd({}, ""),
-        clock(Date{8, 17, 1983}),
-        machine(frontEnd, clock, DosFiles(history().dir)),
-        p(machine) {
-    p.settings.timeZone = "CDT";
-    p.settings.windUnits = "MPH";
-    p.settings.pressureUnits = "in";
+  Bench() : files(history().dir) {
+    settings.timeZone = "CDT";
+    settings.windUnits = "MPH";
+    settings.pressureUnits = "in";
   }
-  HeadlessFrontEnd frontEnd;
-  VirtualClock clock;
-  Machine machine;
-  Program p;
+  DosFiles files;
+  Settings settings;
+  StormTrack stormTrack;
 };
 
 void setCounters(benchmark::State& state) {
@@ -138,7 +132,7 @@ void BM_ReadBytes(benchmark::State& state) {
   for (auto _ : state) {
     size_t total = 0;
     for (const std::string& name : h.names)
-      total += b.p.files.read(stormFilePath(b.p.settings, name))->size();
+      total += b.files.read(stormFilePath(b.settings, name))->size();
     benchmark::DoNotOptimize(total);
   }
   setCounters(state);
@@ -152,9 +146,9 @@ void BM_LoadCurrentStorm(benchmark::State& state) {
   long loaded = 0;
   for (auto _ : state) {
     for (const std::string& name : h.names) {
-      b.p.settings.stormSlots[0] = name;
-      loadCurrentStorm(b.p);
-      loaded += b.p.stormTrack.trackEnd[1];
+      b.settings.stormSlots[0] = name;
+      loadCurrentStorm(b.files, b.settings, b.stormTrack);
+      loaded += b.stormTrack.trackEnd[1];
     }
   }
   if (loaded != h.points * static_cast<long>(state.iterations()))
@@ -169,10 +163,10 @@ void BM_ParseAndConvert(benchmark::State& state) {
   Bench b;
   std::vector<std::string> data;
   for (const std::string& name : h.names)
-    data.push_back(*b.p.files.read(stormFilePath(b.p.settings, name)));
+    data.push_back(*b.files.read(stormFilePath(b.settings, name)));
   for (auto _ : state) {
     for (const std::string& d : data) {
-      StormRecords records(d, b.p.settings);
+      StormRecords records(d, b.settings);
       while (auto point = records.next()) benchmark::DoNotOptimize(point->wind);
     }
   }

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "storm/stormpoint.h"
-#include "storm/trackmath.h"
+#include "model/stormpoint.h"
+#include "model/trackmath.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kirvo;

@@ -1,4 +1,4 @@
-#include "storm/trackwalk.h"
+#include "model/trackwalk.h"
 
 namespace kirvo {
 

@@ -1,14 +1,15 @@
-#include "storm/utilities.h"
+#include "storm/stormfilemenu.h"
 
 #include <cctype>
 #include <string>
 
+#include "app/errorwindow.h"
+#include "app/stormmessages.h"
+#include "app/yesno.h"
+#include "model/stormfile.h"
 #include "platform/dosfiles.h"
-#include "shell/errorwindow.h"
-#include "shell/yesno.h"
 #include "storm/browser.h"
 #include "storm/newstorm.h"
-#include "storm/stormfile.h"
 #include "storm/trackinglist.h"
 #include "tui/fastprt.h"
 #include "tui/makew.h"
@@ -97,7 +98,7 @@ void renameStorm(Program& p) {
 
 void deleteStorm(Program& p) {
   TextScreen& s = p.screen;
-  int n = listStormFiles(p);
+  int n = listStormFiles(p.files, p.settings, p.stormFiles);
   clearScreen(p);
   if (n == 0) {
     showNoStormFiles(p);
@@ -123,7 +124,7 @@ void deleteStorm(Program& p) {
   if (!sameStormFile(name, p.settings.stormSlots[0])) return;
 
   // The current storm is gone; without a new choice there is no current storm.
-  n = listStormFiles(p);
+  n = listStormFiles(p.files, p.settings, p.stormFiles);
   clearScreen(p);
   int chosen = n > 0 ? chooseStorm(p, "Select New Default Storm", 15, 5, "0", 1) : 0;
   p.settings.stormSlots[0] = chosen > 0 ? p.stormFiles.names[static_cast<size_t>(chosen)] : "";
@@ -144,7 +145,7 @@ bool changeStormSelection(Program& p) {
   FASTPRTC(s, " Select a new Storm from the following list.", 3, p.ct(6));
   FASTPRTC(s, " Use arrow keys to move highlight", 4, p.ct(6));
   FASTPRTC(s, "Press <RETURN> when finished.", 5, p.ct(6));
-  if (listStormFiles(p) == 0) {
+  if (listStormFiles(p.files, p.settings, p.stormFiles) == 0) {
     showNoStormFiles(p);
     return false;
   }

@@ -1,4 +1,4 @@
-#include "storm/stormpoint.h"
+#include "model/stormpoint.h"
 
 #include <cmath>
 #include <limits>

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/settings.h"
-#include "storm/stormpoint.h"
+#include "model/settings.h"
+#include "model/stormpoint.h"
 
 namespace kirvo {
 

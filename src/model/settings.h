@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "cities/tracktocity.h"
-#include "map/mapview.h"
-#include "shell/colortable.h"
+#include "model/tracktocity.h"
+#include "model/mapview.h"
+#include "model/colortable.h"
 
 namespace kirvo {
 

@@ -1,6 +1,7 @@
 // Storm files: their names and place, the list of them, and reading and writing them to and
 // from the track store. Every point is converted to the shown units right after it is read
-// and to the stored units right before it is written.
+// and to the stored units right before it is written. Nothing here draws: each operation
+// returns its outcome and the screen that called it tells the user.
 #pragma once
 
 #include <cstdint>
@@ -9,28 +10,21 @@
 #include <string>
 #include <string_view>
 
-#include "shell/program.h"
-#include "storm/stormpoint.h"
-#include "storm/stormtrack.h"
+#include "model/settings.h"
+#include "model/stormpoint.h"
+#include "model/stormtrack.h"
+#include "platform/dosfiles.h"
 
 namespace kirvo {
-
-// Row-25 message of the entry screens when a storm already holds as many points as the
-// track store can take.
-inline constexpr const char* kStormFullMessage = "Storm File Full! No More Than 400 Points.";
 
 // The 12-character file name: the name less its trailing blanks, ".'", the year, blanks.
 std::string stormFileName(std::string_view name, std::string_view year);
 // The DOS path of a storm file: stormFilesPath, then the name less its trailing blanks.
 std::string stormFilePath(const Settings& s, std::string_view fileName);
 
-// Fills p.stormFiles from the files matching stormFilesPath + "*.'*"; returns the count, 0
+// Fills the list from the files matching stormFilesPath + "*.'*", sorted; returns the count, 0
 // when there is none or the directory cannot be searched.
-int16_t listStormFiles(Program& p);
-// "No Storm Files Found!", waits for a key.
-void showNoStormFiles(Program& p);
-// "Storm Data File Path Error!" on a cleared screen, waits for a key.
-void showStormFilePathError(Program& p);
+int16_t listStormFiles(const DosFiles& files, const Settings& s, StormFileList& list);
 
 struct StormLoad {
   bool opened = false;     // false: the file could not be opened or read
@@ -40,11 +34,12 @@ struct StormLoad {
 
 // Reads the current storm (slot 1) into entries 1.. of the track store; trackEnd[1] is the
 // number of points read.
-StormLoad loadCurrentStorm(Program& p);
+StormLoad loadCurrentStorm(const DosFiles& files, const Settings& s, StormTrack& track);
 // Loads storm k for the map into slot min(k, 4). For k of 4 and up the storm is the entry of
 // the storm file list whose number is k, and its name goes into stormSlots slot 4. A file that
-// cannot be opened (or a k not in the list) gives a slot with no points, silently.
-StormLoad loadTrackSlot(Program& p, int k);
+// cannot be opened (or a k not in the list) gives a slot with no points.
+StormLoad loadTrackSlot(const DosFiles& files, Settings& s, const StormFileList& list,
+                        StormTrack& track, int k);
 
 // Reads the current storm one point at a time, in the shown units, without the track store.
 class StormRecords {
@@ -60,18 +55,18 @@ class StormRecords {
   const Settings* settings_;
 };
 // The reader of the current storm's file, or nullopt when it cannot be opened.
-std::optional<StormRecords> openCurrentStorm(Program& p);
+std::optional<StormRecords> openCurrentStorm(const DosFiles& files, const Settings& s);
 
 enum class StormWrite { Written, StoreFull, Failed };
 
 // Appends the point (shown units) to the current storm's file, creating it when missing.
 // Refused with StoreFull when the file already holds kTrackStoreSize points.
-StormWrite appendStormPoint(Program& p, StormPoint point);
+StormWrite appendStormPoint(const DosFiles& files, const Settings& s, StormPoint point);
 // Makes the current storm's file hold this one point. A file that cannot be written keeps its
 // old contents.
-bool createStormFile(Program& p, StormPoint point);
+StormWrite createStormFile(const DosFiles& files, const Settings& s, StormPoint point);
 // Writes entries 1 to trackEnd[1] to the current storm's file, replacing it whole; a failed
 // write keeps the old file. The entries are converted in place and hold stored units after.
-bool rewriteStormFile(Program& p);
+StormWrite rewriteStormFile(const DosFiles& files, const Settings& s, StormTrack& track);
 
 }  // namespace kirvo

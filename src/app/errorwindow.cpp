@@ -1,4 +1,4 @@
-#include "shell/errorwindow.h"
+#include "app/errorwindow.h"
 
 #include "tui/fastprt.h"
 #include "tui/makew.h"

@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "app/helptopics.h"
 #include "map/basemap.h"
+#include "model/colortable.h"
+#include "model/settings.h"
+#include "model/stormtrack.h"
 #include "platform/machine.h"
-#include "shell/colortable.h"
-#include "shell/settings.h"
 #include "storm/pointfields.h"
-#include "storm/stormtrack.h"
 #include "tui/form.h"
 #include "tui/winstore.h"
 
@@ -20,17 +21,6 @@ inline constexpr const char* kContinuePrompt = "Press any Key to Continue";
 inline const std::array<std::string, 2> kYesNoAnswers = {"YES", "NO"};
 inline const std::array<std::string, 5> kStormUtilityChoices = {"List", "Update", "Edit", "Rename",
                                                                 "Delete"};
-
-// Help topics: the first help record of each screen's page.
-namespace topic {
-constexpr int16_t MainMenu = 41;
-constexpr int16_t Configuration = 61;
-constexpr int16_t NewStorm = 181;
-constexpr int16_t StormUtilities = 201;
-constexpr int16_t Matching = 221;
-constexpr int16_t Map = 281;
-constexpr int16_t TrackToCity = 341;
-}  // namespace topic
 
 struct Program {
   // The machine outlives the program.
@@ -45,7 +35,7 @@ struct Program {
   PaletteTable palette{};
   WindowStore windowStore;
   StormTrack stormTrack;     // the current storm, or the storms of the map
-  StormFileList stormFiles;  // filled by listStormFiles
+  StormFileList stormFiles;  // the storm file list the screens last read
   int16_t helpTopic = 0;
   int16_t startupOptionS = 0;
   BaseMapCoastline coastline;  // read by the first map of the run

@@ -1,4 +1,4 @@
-#include "tui/findfiles.h"
+#include "platform/findfiles.h"
 
 namespace kirvo {
 

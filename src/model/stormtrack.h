@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "storm/stormpoint.h"
+#include "model/stormpoint.h"
 
 namespace kirvo {
 

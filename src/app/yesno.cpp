@@ -1,4 +1,4 @@
-#include "shell/yesno.h"
+#include "app/yesno.h"
 
 #include "tui/poplistx.h"
 

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "shell/settings.h"
-#include "storm/stormfile.h"
-#include "storm/trackmath.h"
+#include "model/settings.h"
+#include "model/stormfile.h"
+#include "model/trackmath.h"
 
 namespace kirvo {
 

@@ -1,0 +1,27 @@
+#include "app/stormmessages.h"
+
+#include "app/errorwindow.h"
+
+namespace kirvo {
+
+namespace {
+
+// The storm screens' error window names the path setting as the likely cause.
+void showStormMessage(Program& p, const char* first) {
+  showErrorWindow(p, first, "Please check your Storm Files Path",
+                  "in the Configure Option of the Main Menu.");
+}
+
+}  // namespace
+
+void showNoStormFiles(Program& p) {
+  showStormMessage(p, "No Storm Files Found!");
+}
+
+void showStormFilePathError(Program& p) {
+  p.screen.setColor(p.ct(12), p.ct(11));
+  p.screen.clear();
+  showStormMessage(p, "Storm Data File Path Error!");
+}
+
+}  // namespace kirvo
