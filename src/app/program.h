@@ -37,6 +37,8 @@ struct Program {
   StormTrack stormTrack;     // the current storm, or the storms of the map
   StormFileList stormFiles;  // the storm file list the screens last read
   int16_t helpTopic = 0;
+  // 1: the map's tag list offers the storms of the match file rather than every storm file.
+  int16_t useMatchSelections = 0;
   int16_t startupOptionS = 0;
   BaseMapCoastline coastline;  // read by the first map of the run
 
