@@ -45,11 +45,6 @@ struct Program {
   FormState form;                 // the navigation of the form being edited
   PointFields pointFields;        // the data-point form's texts, kept between forms
   int16_t currentPointIndex = 1;  // where an accepted data point is stored
-  // The storm summary's sentences as shown (entries 1-4, 68 characters each); a line that a
-  // summary does not refill keeps its text.
-  std::array<std::string, 5> summaryLines{std::string(68, ' '), std::string(68, ' '),
-                                          std::string(68, ' '), std::string(68, ' '),
-                                          std::string(68, ' ')};
 
   // ColorTable[n] as an int, for the toolkit routines.
   int ct(int n) const { return colors[static_cast<size_t>(n)]; }

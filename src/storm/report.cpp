@@ -42,7 +42,7 @@ std::string pointLine(const Program& p, const std::string& line, float pressure)
 
 }  // namespace
 
-std::optional<std::string> stormReportText(Program& p) {
+std::optional<std::string> stormReportText(Program& p, const SummaryLines& summary) {
   auto records = openCurrentStorm(p.files, p.settings);
   if (!records) return std::nullopt;
   TrackWalk walk(std::move(*records), p.settings);
@@ -81,7 +81,7 @@ std::optional<std::string> stormReportText(Program& p) {
   }
   out += kLineEnd;
   auto summaryLine = [&](int n) {
-    out += "  " + p.summaryLines[static_cast<size_t>(n)] + kLineEnd;
+    out += "  " + summary.line[static_cast<size_t>(n)] + kLineEnd;
   };
   summaryLine(4);
   summaryLine(3);
@@ -93,8 +93,8 @@ std::optional<std::string> stormReportText(Program& p) {
   return out;
 }
 
-void printStormReport(Program& p) {
-  auto text = stormReportText(p);
+void printStormReport(Program& p, const SummaryLines& summary) {
+  auto text = stormReportText(p, summary);
   if (!text) {
     showStormFilePathError(p);
     return;
@@ -112,7 +112,7 @@ void printStormReport(Program& p) {
                     "Please check the printer and try again.");
 }
 
-void askHardCopy(Program& p) {
+void askHardCopy(Program& p, const SummaryLines& summary) {
   TextScreen& s = p.screen;
   s.setColor(p.ct(12), p.ct(11));
   s.clear();
@@ -120,7 +120,7 @@ void askHardCopy(Program& p) {
   FASTPRTC(s, " *** PRINT STORM DATA *** ", 6, p.ct(5));
   if (askYesNo(p, "Do you want hard copy?", "08:28", 2) != 1) return;
   ROW25M(s, "PRINTING...PLEASE WAIT", 15, p.ct(14));
-  printStormReport(p);
+  printStormReport(p, summary);
 }
 
 }  // namespace kirvo

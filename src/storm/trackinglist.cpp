@@ -108,13 +108,13 @@ void showTrackingList(Program& p) {
   showStormSummary(p, summary);
 }
 
-unsigned fillSummaryLines(Program& p, const TrackSummary& sum) {
-  const Settings& set = p.settings;
-  const std::string name = shortStormName(p);
-  unsigned filled = 0;
+SummaryLines summaryLines(const Settings& set, std::string_view stormName,
+                          const TrackSummary& sum) {
+  const std::string name(stormName);
+  SummaryLines lines;
   auto fill = [&](int n, std::string text) {
-    p.summaryLines[static_cast<size_t>(n)] = fit68(std::move(text));
-    filled |= 1u << n;
+    lines.line[static_cast<size_t>(n)] = fit68(std::move(text));
+    lines.filled |= 1u << n;
   };
   fill(4, "On " + sum.last.date + " at " + sum.last.time + " " + set.timeZone + ", " + name +
               " was a " + stormCategory(set, sum.last.wind) + ".");
@@ -139,7 +139,7 @@ unsigned fillSummaryLines(Program& p, const TrackSummary& sum) {
       fill(1, "");
     }
   }
-  return filled;
+  return lines;
 }
 
 void showStormSummary(Program& p, const TrackSummary& sum) {
@@ -148,14 +148,14 @@ void showStormSummary(Program& p, const TrackSummary& sum) {
   s.clear();
   MAKEW(s, 6, 5, 14, 75, 1, p.ct(14), 7, 1, 1, "");
   FASTPRTC(s, " STORM SUMMARY ", 5, p.ct(5));
-  unsigned filled = fillSummaryLines(p, sum);
+  const SummaryLines lines = summaryLines(p.settings, shortStormName(p), sum);
   static constexpr int kRowOfLine[5] = {0, 13, 11, 9, 7};
   for (int n = 4; n >= 1; --n)
-    if (filled & (1u << n))
-      FASTPRT(s, p.summaryLines[static_cast<size_t>(n)], kRowOfLine[n], 7, p.ct(7));
+    if (lines.filled & (1u << n))
+      FASTPRT(s, lines.line[static_cast<size_t>(n)], kRowOfLine[n], 7, p.ct(7));
   ROW25M(s, kContinuePrompt, 15, p.ct(14));
   p.machine.waitKey();
-  askHardCopy(p);
+  askHardCopy(p, lines);
 }
 
 }  // namespace kirvo

@@ -3,6 +3,7 @@
 
 #include "app/program.h"
 #include "model/trackwalk.h"
+#include "storm/report.h"
 
 namespace kirvo {
 
@@ -16,10 +17,12 @@ struct TrackSummary {
 
 // Reads the current storm from its start, lists it, then the summary and the print question.
 void showTrackingList(Program& program);
-// Fills the summary lines that this summary refills, then shows them.
+// Shows the summary's lines, then asks whether to print the report with them.
 void showStormSummary(Program& program, const TrackSummary& summary);
-// Refills summaryLines from a summary; returns which of lines 1-4 were refilled (bit n).
-unsigned fillSummaryLines(Program& program, const TrackSummary& summary);
+// The summary's sentences (68 characters each) for the storm of this name; a line that this
+// summary has nothing for stays blank and out of `filled`.
+SummaryLines summaryLines(const Settings& settings, std::string_view stormName,
+                          const TrackSummary& summary);
 
 // The current storm's name without its trailing blanks.
 std::string shortStormName(const Program& program);
