@@ -11,7 +11,6 @@
 #include "model/settings.h"
 #include "model/stormtrack.h"
 #include "platform/machine.h"
-#include "storm/pointfields.h"
 #include "tui/form.h"
 #include "tui/winstore.h"
 
@@ -42,9 +41,7 @@ struct Program {
   int16_t startupOptionS = 0;
   BaseMapCoastline coastline;  // read by the first map of the run
 
-  FormState form;                 // the navigation of the form being edited
-  PointFields pointFields;        // the data-point form's texts, kept between forms
-  int16_t currentPointIndex = 1;  // where an accepted data point is stored
+  FormState form;  // the navigation of the form being edited
 
   // ColorTable[n] as an int, for the toolkit routines.
   int ct(int n) const { return colors[static_cast<size_t>(n)]; }

@@ -21,21 +21,26 @@ bool isPoint(const Program& p, int s) {
   return s >= 1 && s <= p.stormTrack.trackEnd[1];
 }
 
-// The message-pause flag is the form's revisit flag: a message the user must see was shown,
-// so the next drawing waits first.
-void pauseAfterMessage(Program& p) {
+// The browser's own state between two keys.
+struct Browse {
+  int16_t s = 1;       // the point shown
+  bool pause = false;  // a message the user must see was shown: the next drawing waits first
+};
+
+void pauseAfterMessage(Program& p, Browse& b) {
   p.machine.beep();
-  p.form.formRevisit = true;
+  b.pause = true;
 }
 
-void rowMessage(Program& p, const char* text) {
+void rowMessage(Program& p, Browse& b, const char* text) {
   FASTPRTC(p.screen, text, 22, p.ct(5));
-  pauseAfterMessage(p);
+  pauseAfterMessage(p, b);
 }
 
-void drawBrowseScreen(Program& p, int16_t s) {
-  if (p.form.formRevisit) {
-    p.form.formRevisit = false;
+void drawBrowseScreen(Program& p, Browse& b) {
+  const int16_t s = b.s;
+  if (b.pause) {
+    b.pause = false;
     p.machine.wait(2);
   }
   const StormPoint* point = isPoint(p, s) ? &p.stormTrack.point[static_cast<size_t>(s)] : nullptr;
@@ -43,29 +48,6 @@ void drawBrowseScreen(Program& p, int16_t s) {
   ROW25M(p.screen, " ", 15, p.ct(14));
   FASTPRT(p.screen, kBrowseKeysLine, 24, 1, p.ct(5));
   FASTPRTC(p.screen, kBrowseActionsLine, 25, p.ct(5));
-}
-
-// A value's text fitted to its form field's width.
-std::string fieldText(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-// A number's text for a form field: the number form less the blank before a number that is
-// not negative.
-std::string numberField(std::string text, size_t width) {
-  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-  return fieldText(std::move(text), width);
-}
-
-void fillFields(Program& p, const StormPoint& pt) {
-  PointFields& f = p.pointFields;
-  f.latitude = numberField(numberText(pt.latitude), 5);
-  f.longitude = numberField(numberText(pt.longitude), 5);
-  f.date = fieldText(pt.date, 8);
-  f.time = fieldText(pt.time, 5);
-  f.wind = numberField(numberText(static_cast<long>(pt.wind)), 3);
-  f.pressure = numberField(numberText(pt.pressure), 5);
 }
 
 bool yes(const Key& k) {
@@ -120,20 +102,21 @@ void browseStorm(Program& p) {
   }
   if (refuseIncompleteLoad(p, load)) return;
   StormTrack& t = p.stormTrack;
-  int16_t s = 1;
-  p.form.formRevisit = false;
+  Browse b;
+  int16_t& s = b.s;
   for (;;) {
-    drawBrowseScreen(p, s);
+    drawBrowseScreen(p, b);
     Key k = p.machine.waitKey();
     if (k.isChar(ascii::Enter)) {
       if (!isPoint(p, s)) {
-        pauseAfterMessage(p);
+        pauseAfterMessage(p, b);
         continue;
       }
-      fillFields(p, t.point[static_cast<size_t>(s)]);
-      p.currentPointIndex = s;
       // Esc in the form gives up every change since the browser was entered.
-      if (!dataPointForm(p, PointFormMode::Edit)) return;
+      auto edited =
+          dataPointForm(p, PointFormMode::Edit, fieldsOfPoint(t.point[static_cast<size_t>(s)]), s);
+      if (!edited) return;
+      t.point[static_cast<size_t>(s)] = *edited;
       continue;
     }
     if (k.isChar(ascii::Esc)) {
@@ -150,13 +133,13 @@ void browseStorm(Program& p) {
         if (s > 1)
           --s;
         else
-          rowMessage(p, " TOP OF DATA ");
+          rowMessage(p, b, " TOP OF DATA ");
         break;
       case scan::Down:
         if (s < t.trackEnd[1])
           ++s;
         else
-          rowMessage(p, " BOTTOM OF DATA ");
+          rowMessage(p, b, " BOTTOM OF DATA ");
         break;
       case scan::Home:
         s = 1;
@@ -166,28 +149,30 @@ void browseStorm(Program& p) {
         break;
       case scan::Del:
         if (!isPoint(p, s)) {
-          pauseAfterMessage(p);
+          pauseAfterMessage(p, b);
           break;
         }
         if (ask(p, " Delete this Record? (Y/N) ")) deletePoint(t, s);
         break;
-      case scan::Ins:
+      case scan::Ins: {
         if (t.trackEnd[1] >= kTrackStoreSize) {
           ROW25M(p.screen, kStormFullMessage, 15, p.ct(14));
-          pauseAfterMessage(p);
+          pauseAfterMessage(p, b);
           break;
         }
         if (!ask(p, " Insert a Record Before This Record? (Y/N) ")) break;
         // After the only point was deleted s is 0; the new point becomes point 1.
         if (s < 1) s = 1;
         openPlace(t, s);
-        fillFields(p, t.point[static_cast<size_t>(s)]);
-        p.currentPointIndex = s;
-        if (!dataPointForm(p, PointFormMode::Edit)) return;
+        auto inserted = dataPointForm(p, PointFormMode::Edit,
+                                      fieldsOfPoint(t.point[static_cast<size_t>(s)]), s);
+        if (!inserted) return;
+        t.point[static_cast<size_t>(s)] = *inserted;
         ++t.trackEnd[1];
         break;
+      }
       default:
-        pauseAfterMessage(p);
+        pauseAfterMessage(p, b);
         break;
     }
   }

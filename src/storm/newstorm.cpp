@@ -114,14 +114,13 @@ void newStorm(Program& p) {
     Key k = p.machine.waitKey();
     if (k.isChar('y') || k.isChar('Y')) break;
   }
-  p.pointFields = newPointFields(p);
-  p.currentPointIndex = 1;
-  if (!dataPointForm(p, PointFormMode::Input)) {
+  auto point = dataPointForm(p, PointFormMode::Input, newPointFields(p));
+  if (!point) {
     // No file was made for the new name, so the current storm stays the one that exists.
     p.settings.stormSlots[0] = previousStorm;
     return;
   }
-  if (createStormFile(p.files, p.settings, p.stormTrack.point[1]) != StormWrite::Written)
+  if (createStormFile(p.files, p.settings, *point) != StormWrite::Written)
     showStormFilePathError(p);
 }
 
@@ -131,8 +130,7 @@ void updateStorm(Program& p) {
     showStormFilePathError(p);
     return;
   }
-  p.currentPointIndex = p.stormTrack.trackEnd[1];
-  const StormPoint last = p.stormTrack.point[static_cast<size_t>(p.currentPointIndex)];
+  const StormPoint last = p.stormTrack.point[static_cast<size_t>(p.stormTrack.trackEnd[1])];
 
   TextScreen& s = p.screen;
   drawPointScreen(p, " *** LAST STORM INFORMATION INPUT *** ", &last);
@@ -140,10 +138,9 @@ void updateStorm(Program& p) {
   p.machine.waitKey();
 
   for (;;) {
-    p.pointFields = newPointFields(p);
-    if (!dataPointForm(p, PointFormMode::Input)) return;
-    StormPoint point = pointOfFields(p.pointFields);
-    StormWrite w = appendStormPoint(p.files, p.settings, point);
+    auto point = dataPointForm(p, PointFormMode::Input, newPointFields(p));
+    if (!point) return;
+    StormWrite w = appendStormPoint(p.files, p.settings, *point);
     if (w == StormWrite::Failed) {
       showStormFilePathError(p);
       return;

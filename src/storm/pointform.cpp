@@ -31,27 +31,8 @@ void clearMessage(Program& p) {
   ROW25M(p.screen, " ", p.ct(11), p.ct(11));
 }
 
-void drawForm(Program& p, PointFormMode mode) {
-  TextScreen& s = p.screen;
-  s.setColor(p.ct(12), p.ct(11));
-  s.clear();
-  MAKEW(s, 5, 15, 21, 65, 4, p.ct(14), 7, 1, 1, "");
-  std::string line = "Storm " + kArrow + " " + p.settings.stormSlots[0];
-  if (mode == PointFormMode::Input) {
-    FASTPRT(s, " *** INPUT STORM INFORMATION *** ", 4, 25, p.ct(5));
-  } else {
-    FASTPRT(s, " *** EDIT STORM INFORMATION *** ", 4, 26, p.ct(5));
-    line += "  Datapoint " + kArrow + " " + numberText(static_cast<long>(p.currentPointIndex));
-  }
-  FASTPRTC(s, line, 7, p.ct(7));
-  const Settings& set = p.settings;
-  FASTPRTR(s, "Storm's Latitude? (Between 0 & 45)", 9, 54, p.ct(6));
-  FASTPRTR(s, "Storm's Longitude? (Between 40 & 110)", 11, 54, p.ct(6));
-  FASTPRTR(s, "Date of Reading? (mm/dd/yy)", 13, 54, p.ct(6));
-  FASTPRTR(s, "Time (" + set.timeZone + ")? (24 Hr Format- hh:mm)", 15, 54, p.ct(6));
-  FASTPRTR(s, "Top Wind Speed? (" + set.windUnits + ")", 17, 54, p.ct(6));
-  FASTPRTR(s, "Central Pressure? (" + set.pressureUnits + ")", 19, 54, p.ct(6));
-}
+// Checks a field's text when it is left: shows the messages, sets formRevisit to edit again.
+using FieldCheck = void (*)(Program&, std::string&);
 
 // A position off the map is only a warning: the value stays and the form goes on.
 void warnOffMap(Program& p, const std::string& text, double low, double high, const char* warning) {
@@ -63,57 +44,106 @@ void warnOffMap(Program& p, const std::string& text, double low, double high, co
   }
 }
 
+void checkLatitude(Program& p, std::string& t) {
+  warnOffMap(p, t, 0, 45, "WARNING! Latitude Off Map! ");
+}
+
+void checkLongitude(Program& p, std::string& t) {
+  warnOffMap(p, t, 40, 110, "WARNING! Longitude Off Map! ");
+}
+
+void checkDate(Program& p, std::string& t) {
+  double month = textValue(t.substr(0, 2));
+  double day = textValue(t.substr(3, 2));
+  if (month < 1 || month > 12 || day < 1 || day > 31) {
+    message(p, "ERROR! Invalid Date");
+    p.form.formRevisit = true;
+    return;
+  }
+  if (t.size() == 8 && t.substr(6) == "  ") t.replace(6, 2, todayText(p).substr(6));
+  clearMessage(p);
+}
+
+void checkTime(Program& p, std::string& t) {
+  double hour = textValue(t.substr(0, 2));
+  double minute = textValue(t.size() >= 2 ? t.substr(t.size() - 2) : "");
+  if (hour < 0 || hour > 24 || minute < 0 || minute > 59) {
+    message(p, "ERROR! Invalid Time");
+    p.form.formRevisit = true;
+  } else {
+    clearMessage(p);
+  }
+}
+
+// The six fields in form order: their prompt (right-aligned at column 54), row, places, type,
+// edit mask and check. One table draws the form and edits it.
+struct PointField {
+  std::string (*prompt)(const Settings&);
+  int row;
+  int places;
+  const char* type;
+  const char* mask;
+  std::string PointFields::*text;
+  FieldCheck check;
+};
+
+const PointField kPointFields[] = {
+    {[](const Settings&) -> std::string { return "Storm's Latitude? (Between 0 & 45)"; }, 9, 5, "N",
+     "", &PointFields::latitude, checkLatitude},
+    {[](const Settings&) -> std::string { return "Storm's Longitude? (Between 40 & 110)"; }, 11, 5,
+     "N", "", &PointFields::longitude, checkLongitude},
+    {[](const Settings&) -> std::string { return "Date of Reading? (mm/dd/yy)"; }, 13, 8, "D", "",
+     &PointFields::date, checkDate},
+    {[](const Settings& s) { return "Time (" + s.timeZone + ")? (24 Hr Format- hh:mm)"; }, 15, 5,
+     "SN", "\xF9\xF9:\xF9\xF9", &PointFields::time, checkTime},
+    {[](const Settings& s) { return "Top Wind Speed? (" + s.windUnits + ")"; }, 17, 3, "N", "",
+     &PointFields::wind, nullptr},
+    {[](const Settings& s) { return "Central Pressure? (" + s.pressureUnits + ")"; }, 19, 5, "N",
+     "", &PointFields::pressure, nullptr},
+};
+constexpr int kFieldColumn = 56;
+
+void drawForm(Program& p, PointFormMode mode, int16_t pointNumber) {
+  TextScreen& s = p.screen;
+  s.setColor(p.ct(12), p.ct(11));
+  s.clear();
+  MAKEW(s, 5, 15, 21, 65, 4, p.ct(14), 7, 1, 1, "");
+  std::string line = "Storm " + kArrow + " " + p.settings.stormSlots[0];
+  if (mode == PointFormMode::Input) {
+    FASTPRT(s, " *** INPUT STORM INFORMATION *** ", 4, 25, p.ct(5));
+  } else {
+    FASTPRT(s, " *** EDIT STORM INFORMATION *** ", 4, 26, p.ct(5));
+    line += "  Datapoint " + kArrow + " " + numberText(static_cast<long>(pointNumber));
+  }
+  FASTPRTC(s, line, 7, p.ct(7));
+  for (const PointField& f : kPointFields) FASTPRTR(s, f.prompt(p.settings), f.row, 54, p.ct(6));
+}
+
 // Runs the six fields until the form is accepted or abandoned.
-void runFields(Program& p) {
-  PointFields& t = p.pointFields;
+void runFields(Program& p, PointFields& t) {
   FormState& f = p.form;
   startForm(f, 6);
   while (f.formCursor >= 1 && f.formCursor <= f.formFieldCount) {
-    int exitCode = 0;
-    switch (f.formCursor) {
-      case 1:
-        exitCode = editFormField(p.machine, 9, 56, 5, "N", t.latitude, p.ct(14));
-        warnOffMap(p, t.latitude, 0, 45, "WARNING! Latitude Off Map! ");
-        break;
-      case 2:
-        exitCode = editFormField(p.machine, 11, 56, 5, "N", t.longitude, p.ct(14));
-        warnOffMap(p, t.longitude, 40, 110, "WARNING! Longitude Off Map! ");
-        break;
-      case 3: {
-        exitCode = editFormField(p.machine, 13, 56, 8, "D", t.date, p.ct(14));
-        double month = textValue(t.date.substr(0, 2));
-        double day = textValue(t.date.substr(3, 2));
-        if (month < 1 || month > 12 || day < 1 || day > 31) {
-          message(p, "ERROR! Invalid Date");
-          f.formRevisit = true;
-        } else {
-          if (t.date.size() == 8 && t.date.substr(6) == "  ")
-            t.date.replace(6, 2, todayText(p).substr(6));
-          clearMessage(p);
-        }
-        break;
-      }
-      case 4: {
-        exitCode = editFormField(p.machine, 15, 56, 5, "SN", t.time, p.ct(14), "\xF9\xF9:\xF9\xF9");
-        double hour = textValue(t.time.substr(0, 2));
-        double minute = textValue(t.time.size() >= 2 ? t.time.substr(t.time.size() - 2) : "");
-        if (hour < 0 || hour > 24 || minute < 0 || minute > 59) {
-          message(p, "ERROR! Invalid Time");
-          f.formRevisit = true;
-        } else {
-          clearMessage(p);
-        }
-        break;
-      }
-      case 5:
-        exitCode = editFormField(p.machine, 17, 56, 3, "N", t.wind, p.ct(14));
-        break;
-      case 6:
-        exitCode = editFormField(p.machine, 19, 56, 5, "N", t.pressure, p.ct(14));
-        break;
-    }
+    const PointField& field = kPointFields[f.formCursor - 1];
+    std::string& text = t.*field.text;
+    int exitCode = editFormField(p.machine, field.row, kFieldColumn, field.places, field.type, text,
+                                 p.ct(14), field.mask);
+    if (field.check) field.check(p, text);
     nextFormField(f, exitCode);
   }
+}
+
+// A value's text fitted to its form field's width.
+std::string fieldText(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+// A number's text for a form field: the number form less the blank before a number that is
+// not negative.
+std::string numberField(std::string text, size_t width) {
+  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+  return fieldText(std::move(text), width);
 }
 
 }  // namespace
@@ -142,11 +172,23 @@ StormPoint pointOfFields(const PointFields& t) {
   return pt;
 }
 
-bool dataPointForm(Program& p, PointFormMode mode) {
-  drawForm(p, mode);
+PointFields fieldsOfPoint(const StormPoint& pt) {
+  PointFields f;
+  f.latitude = numberField(numberText(pt.latitude), 5);
+  f.longitude = numberField(numberText(pt.longitude), 5);
+  f.date = fieldText(pt.date, 8);
+  f.time = fieldText(pt.time, 5);
+  f.wind = numberField(numberText(static_cast<long>(pt.wind)), 3);
+  f.pressure = numberField(numberText(pt.pressure), 5);
+  return f;
+}
+
+std::optional<StormPoint> dataPointForm(Program& p, PointFormMode mode, PointFields fields,
+                                        int16_t pointNumber) {
+  drawForm(p, mode, pointNumber);
   for (;;) {
-    runFields(p);
-    if (p.form.formCursor == form::Abandon) return false;
+    runFields(p, fields);
+    if (p.form.formCursor == form::Abandon) return std::nullopt;
     FASTPRTC(p.screen, " Is This Data OK? (Y/N) ", 22, p.ct(10));
     p.machine.beep();
     Key k = p.machine.waitKey();
@@ -154,9 +196,7 @@ bool dataPointForm(Program& p, PointFormMode mode) {
     p.machine.beep();
     FASTPRTC(p.screen, std::string(24, '\xCD'), 22, p.ct(7));
   }
-  if (p.currentPointIndex >= 1 && p.currentPointIndex <= kTrackStoreSize)
-    p.stormTrack.point[static_cast<size_t>(p.currentPointIndex)] = pointOfFields(p.pointFields);
-  return true;
+  return pointOfFields(fields);
 }
 
 }  // namespace kirvo

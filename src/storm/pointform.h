@@ -1,24 +1,39 @@
 // The data-point form: six fields of one observation, checked as they are left.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/program.h"
+#include "model/stormpoint.h"
 
 namespace kirvo {
 
 enum class PointFormMode { Input, Edit };
+
+// The texts of the form's six fields.
+struct PointFields {
+  std::string latitude = std::string(5, ' ');
+  std::string longitude = std::string(5, ' ');
+  std::string date = std::string(8, ' ');  // "mm/dd/yy"
+  std::string time = "  :00";              // "hh:mm"
+  std::string wind = std::string(3, ' ');
+  std::string pressure = std::string(5, ' ');
+};
 
 // Fields for a new point: blank position, wind and pressure, today's date, time "  :00".
 PointFields newPointFields(Program& program);
 // Today's date as "mm/dd/yy".
 std::string todayText(Program& program);
 
-// Edits program.pointFields. When the user accepts, the point is stored into the track store
-// at program.currentPointIndex (in shown units) and true is returned; Esc returns false.
-bool dataPointForm(Program& program, PointFormMode mode);
+// Runs the form over the fields until the user accepts (the point, in shown units) or leaves
+// with Esc (nullopt). In edit mode the heading names point `pointNumber`.
+std::optional<StormPoint> dataPointForm(Program& program, PointFormMode mode, PointFields fields,
+                                        int16_t pointNumber = 0);
 
-// The point the field texts describe.
+// The point the field texts describe, and the texts that show a point.
 StormPoint pointOfFields(const PointFields& fields);
+PointFields fieldsOfPoint(const StormPoint& point);
 
 }  // namespace kirvo

@@ -80,9 +80,7 @@ std::optional<std::string> stormReportText(Program& p, const SummaryLines& summa
     pageLines = 1;
   }
   out += kLineEnd;
-  auto summaryLine = [&](int n) {
-    out += "  " + summary.line[static_cast<size_t>(n)] + kLineEnd;
-  };
+  auto summaryLine = [&](int n) { out += "  " + summary.line[static_cast<size_t>(n)] + kLineEnd; };
   summaryLine(4);
   summaryLine(3);
   if (p.settings.trackToCity.name.substr(0, 4) != "NONE") {

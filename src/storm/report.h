@@ -1,10 +1,9 @@
 // The printed storm report: the print question after the summary, and the report itself.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
-
-#include <array>
 
 #include "app/program.h"
 
@@ -13,9 +12,8 @@ namespace kirvo {
 // The storm summary's sentences, entries 1-4 of 68 characters each; bit n of `filled` is set
 // for each line the summary wrote.
 struct SummaryLines {
-  std::array<std::string, 5> line{std::string(68, ' '), std::string(68, ' '),
-                                  std::string(68, ' '), std::string(68, ' '),
-                                  std::string(68, ' ')};
+  std::array<std::string, 5> line{std::string(68, ' '), std::string(68, ' '), std::string(68, ' '),
+                                  std::string(68, ' '), std::string(68, ' ')};
   unsigned filled = 0;
 };
 
