@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "model/cityfile.h"
-#include "cities/testcities.h"
+#include "support/testcities.h"
 #include "map/projection.h"
 #include "platform/numtext.h"
 #include "support/helpfile.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "import/importer.h"
-#include "import/tempdir.h"
+#include "support/tempdir.h"
 #include "platform/fieldstream.h"
 #include "model/stormpoint.h"
 

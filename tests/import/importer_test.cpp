@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "import/tempdir.h"
+#include "support/tempdir.h"
 
 namespace kirvo {
 namespace {

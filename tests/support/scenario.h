@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/keyscript.h"
 #include "platform/machine.h"
 #include "platform/shipped.h"
-#include "app/program.h"
 #include "shell/startup.h"
 #include "support/tempdir.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cities/testcities.h"
+#include "support/testcities.h"
 
 namespace kirvo {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "model/colortable.h"
 #include "model/settings.h"
+#include "platform/cp437.h"
 #include "support/scenario.h"
 #include "tui/fastprt.h"
 

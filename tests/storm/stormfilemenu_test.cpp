@@ -2,7 +2,7 @@
 // and delete.
 #include <gtest/gtest.h>
 
-#include "utilities/stormdir.h"
+#include "support/stormdir.h"
 
 namespace kirvo::test {
 

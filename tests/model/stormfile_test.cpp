@@ -8,11 +8,8 @@
 #include <fstream>
 #include <random>
 
-#include "app/stormmessages.h"
 #include "model/trackmath.h"
-#include "platform/headless/headless.h"
 #include "platform/numtext.h"
-#include "tui/fastprt.h"
 
 namespace kirvo {
 namespace {
@@ -142,11 +139,7 @@ class StormFiles : public testing::Test {
              ("kirvo-storm-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
               "-" + testing::UnitTest::GetInstance()->current_test_info()->name())),
         made_(fs::create_directories(dir_)),
-        frontEnd_(keys(), ""),
-        clock_(Date{8, 17, 1983}),
-        machine_(frontEnd_, clock_, DosFiles(dir_)),
-        p_(machine_) {
-    applyMonitorColors(p_.settings, p_.colors);
+        p_{DosFiles(dir_), {}, {}, {}} {
     p_.settings.stormFilesPath = "STORMS\\";
     p_.settings.windUnits = "Kts";  // the stored units, unless a test says otherwise
     p_.settings.pressureUnits = "mb";
@@ -154,9 +147,6 @@ class StormFiles : public testing::Test {
   }
   ~StormFiles() override { fs::remove_all(dir_); }
 
-  static std::vector<ScriptToken> keys() {
-    return {Key::character('x'), Key::character('x'), Key::character('x')};
-  }
   void writeFile(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ / "storms" / name, std::ios::binary) << bytes;
   }
@@ -175,10 +165,13 @@ class StormFiles : public testing::Test {
 
   fs::path dir_;
   bool made_;
-  HeadlessFrontEnd frontEnd_;
-  VirtualClock clock_;
-  Machine machine_;
-  Program p_;
+  // What the storm file operations work on.
+  struct {
+    DosFiles files;
+    Settings settings;
+    StormTrack stormTrack;
+    StormFileList stormFiles;
+  } p_;
 };
 
 TEST(StormFileName, PadsAndJoins) {
@@ -390,35 +383,6 @@ TEST_F(StormFiles, FailedRewriteKeepsTheOldFile) {
   EXPECT_EQ(wrote, StormWrite::Failed);
   EXPECT_EQ(created, StormWrite::Failed);
   EXPECT_EQ(fileText("GALV1900.'00"), "old\r\n");
-}
-
-std::string row(const TextScreen& s, int r) {
-  std::string text;
-  for (int c = 1; c <= TextScreen::kCols; ++c) text += static_cast<char>(s.at(r, c).ch);
-  return text;
-}
-
-TEST_F(StormFiles, PathErrorWindow) {
-  p_.screen.put(1, 1, 'Z', 7);
-  showStormFilePathError(p_);
-  const TextScreen& s = p_.screen;
-  EXPECT_EQ(s.at(1, 1).ch, ' ');  // cleared first
-  EXPECT_NE(row(s, 13).find("Storm Data File Path Error!"), std::string::npos);
-  EXPECT_EQ(row(s, 13).find("Storm Data File Path Error!"),
-            static_cast<size_t>(centredColumn(27) - 1));
-  EXPECT_NE(row(s, 14).find("Please check your Storm Files Path"), std::string::npos);
-  EXPECT_NE(row(s, 15).find("in the Configure Option of the Main Menu."), std::string::npos);
-  EXPECT_NE(row(s, 16).find("Press any Key to Continue"), std::string::npos);
-  int col = static_cast<int>(row(s, 13).find("Storm")) + 1;
-  EXPECT_EQ(s.at(13, col).attr, p_.ct(5));
-  EXPECT_EQ(s.at(12, 40).attr, makeAttribute(15, p_.ct(14)));
-}
-
-TEST_F(StormFiles, NoStormFilesWindow) {
-  showNoStormFiles(p_);
-  const TextScreen& s = p_.screen;
-  EXPECT_NE(row(s, 13).find("No Storm Files Found!"), std::string::npos);
-  EXPECT_NE(row(s, 16).find("Press any Key to Continue"), std::string::npos);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "app/stormmessages.h"
 #include "model/stormfile.h"
-#include "utilities/stormdir.h"
+#include "support/stormdir.h"
 
 namespace kirvo::test {
 namespace {
