@@ -2,6 +2,7 @@
 
 #include "map/projection.h"
 #include "platform/numtext.h"
+#include "platform/text.h"
 #include "tui/fastprt.h"
 #include "tui/fentry.h"
 #include "tui/form.h"
@@ -30,14 +31,7 @@ CityEntry& entry(CityTable& cities, int k) {
 // A number as the form shows it: the screen form less its sign place, 5 characters. A
 // negative value keeps its minus sign.
 std::string formNumber(float x) {
-  std::string text = dataNumberText(x);
-  text.resize(5, ' ');
-  return text;
-}
-
-std::string padded(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
+  return padded(dataNumberText(x), 5);
 }
 
 bool latitudeFits(double v) {
@@ -175,7 +169,7 @@ void selectTrackToCity(Program& p) {
   if (choice == kOwnCity) editOwnCity(p, cities);
   const CityEntry& chosen = entry(cities, choice);
   TrackToCity& city = p.settings.trackToCity;
-  city.name = withoutTrailingBlanks(chosen.name);
+  city.name = std::string(withoutTrailingBlanks(chosen.name));
   MapPoint at = projectToMap(chosen.latitude, chosen.longitude);
   city.mapX = at.x;
   city.mapY = at.y;

@@ -2,6 +2,7 @@
 
 #include "platform/fieldstream.h"
 #include "platform/numtext.h"
+#include "platform/text.h"
 
 namespace kirvo {
 
@@ -33,7 +34,7 @@ std::string cityFileText(const CityTable& cities) {
   for (const CityEntry& city : cities)
     out.number(city.latitude)
         .number(city.longitude)
-        .text(withoutTrailingBlanks(city.name))
+        .text(std::string(withoutTrailingBlanks(city.name)))
         .endLine();
   return out.str();
 }
@@ -51,11 +52,6 @@ std::string ownCityName(std::string_view typed) {
   std::string_view first4 = std::string_view(name).substr(0, 4);
   if (first4 == "none" || first4 == "None") return "NONE ";
   return name;
-}
-
-std::string withoutTrailingBlanks(std::string_view text) {
-  size_t end = text.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1));
 }
 
 }  // namespace kirvo

@@ -39,7 +39,5 @@ int cityNamed(const CityTable& cities, std::string_view name);
 // A typed own-city name: leading blanks dropped; "none..." or "None..." becomes "NONE ".
 std::string ownCityName(std::string_view typed);
 
-// The text without trailing blanks.
-std::string withoutTrailingBlanks(std::string_view text);
 
 }  // namespace kirvo

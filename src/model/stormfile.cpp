@@ -6,15 +6,11 @@
 
 #include "model/trackmath.h"
 #include "platform/findfiles.h"
+#include "platform/text.h"
 
 namespace kirvo {
 
 namespace {
-
-std::string_view withoutTrailingBlanks(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 const std::string& currentStormName(const Settings& s) {
   return s.stormSlots[0];

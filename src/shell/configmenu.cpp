@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/text.h"
 #include "tui/fastprt.h"
 #include "tui/fentry.h"
 #include "tui/form.h"
@@ -113,9 +114,7 @@ std::string trimmed(const std::string& text) {
 }
 
 std::string pathText(const std::string& path) {
-  std::string text = path;
-  text.resize(kPathPlaces, ' ');
-  return text;
+  return padded(path, kPathPlaces);
 }
 
 void drawPathScreen(Program& p, const std::string& storms, const std::string& plotFile) {

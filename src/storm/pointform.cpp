@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/numtext.h"
+#include "platform/text.h"
 #include "tui/fastprt.h"
 #include "tui/fentry.h"
 #include "tui/form.h"
@@ -133,17 +134,11 @@ void runFields(Program& p, PointFields& t) {
   }
 }
 
-// A value's text fitted to its form field's width.
-std::string fieldText(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
 // A number's text for a form field: the number form less the blank before a number that is
 // not negative.
 std::string numberField(std::string text, size_t width) {
   if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-  return fieldText(std::move(text), width);
+  return padded(std::move(text), width);
 }
 
 }  // namespace
@@ -176,8 +171,8 @@ PointFields fieldsOfPoint(const StormPoint& pt) {
   PointFields f;
   f.latitude = numberField(numberText(pt.latitude), 5);
   f.longitude = numberField(numberText(pt.longitude), 5);
-  f.date = fieldText(pt.date, 8);
-  f.time = fieldText(pt.time, 5);
+  f.date = padded(pt.date, 8);
+  f.time = padded(pt.time, 5);
   f.wind = numberField(numberText(static_cast<long>(pt.wind)), 3);
   f.pressure = numberField(numberText(pt.pressure), 5);
   return f;

@@ -8,6 +8,7 @@
 #include "model/trackwalk.h"
 #include "platform/numtext.h"
 #include "platform/printer.h"
+#include "platform/text.h"
 #include "storm/trackinglist.h"
 #include "tui/fastprt.h"
 #include "tui/makew.h"
@@ -23,9 +24,7 @@ constexpr const char* kFormFeedLine = "\f\r\n";
 std::string pageHeading(const Program& p) {
   const Settings& s = p.settings;
   const std::string rule(80, '=');
-  std::string name = s.stormSlots[0];
-  name.resize(12, ' ');
-  std::string h = std::string(35, ' ') + name + kLineEnd;
+  std::string h = std::string(35, ' ') + padded(s.stormSlots[0], 12) + kLineEnd;
   h += rule + kLineEnd;
   h += "PT   DATE      TIME    LAT    LON  FWD SPEED  DIRECTION  WIND SPEED  C. PRESSURE";
   h += kLineEnd;

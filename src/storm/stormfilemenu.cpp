@@ -8,6 +8,7 @@
 #include "app/yesno.h"
 #include "model/stormfile.h"
 #include "platform/dosfiles.h"
+#include "platform/text.h"
 #include "storm/browser.h"
 #include "storm/newstorm.h"
 #include "storm/trackinglist.h"
@@ -18,11 +19,6 @@
 namespace kirvo {
 
 namespace {
-
-std::string_view withoutTrailingBlanks(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 void clearScreen(Program& p) {
   p.screen.setColor(p.ct(12), p.ct(11));

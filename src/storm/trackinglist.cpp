@@ -5,6 +5,7 @@
 #include "app/stormmessages.h"
 #include "model/tracktemplates.h"
 #include "platform/numtext.h"
+#include "platform/text.h"
 #include "storm/report.h"
 #include "tui/fastprt.h"
 #include "tui/makew.h"
@@ -30,11 +31,6 @@ std::string legLine(const TrackStep& st) {
                                   st.leg.heading, st.leg.direction, static_cast<double>(pt.wind)});
   return formatUsing(kListStationary, {pt.date, pt.time, pt.latitude, pt.longitude, st.speed,
                                        st.leg.direction, static_cast<double>(pt.wind)});
-}
-
-std::string fit68(std::string s) {
-  s.resize(68, ' ');
-  return s;
 }
 
 }  // namespace
@@ -113,7 +109,7 @@ SummaryLines summaryLines(const Settings& set, std::string_view stormName,
   const std::string name(stormName);
   SummaryLines lines;
   auto fill = [&](int n, std::string text) {
-    lines.line[static_cast<size_t>(n)] = fit68(std::move(text));
+    lines.line[static_cast<size_t>(n)] = padded(std::move(text), 68);
     lines.filled |= 1u << n;
   };
   fill(4, "On " + sum.last.date + " at " + sum.last.time + " " + set.timeZone + ", " + name +

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "model/cityfile.h"
+#include "platform/text.h"
 #include "support/testcities.h"
 #include "map/projection.h"
 #include "platform/numtext.h"
@@ -170,7 +171,7 @@ TEST(TrackToCity, TypedNamesLoseOnlyTheirLeadingBlanks) {
                         Case{"               ", "", "10.5,50,\"\""}}) {
     CityScenario sc;
     sc.run("\"4\" END ENTER \"" + c.typed + "\" END SNAP menu");
-    EXPECT_EQ(withoutTrailingBlanks(menuCity(sc.snap("menu"))), c.menu) << c.typed;
+    EXPECT_EQ(std::string(withoutTrailingBlanks(menuCity(sc.snap("menu")))), c.menu) << c.typed;
     EXPECT_EQ(sc.file("kirvocty.dat"), cityFileOf(c.line)) << c.typed;
   }
 }
@@ -209,7 +210,7 @@ TEST(TrackToCity, LatitudeAndLongitudeRanges) {
       EXPECT_TRUE(sounds.empty()) << c.typed;
       if (c.field == 3) {
         EXPECT_EQ(sc.file("kirvocty.dat"),
-                  cityFileOf("10.5," + withoutTrailingBlanks(c.typed) + ",\"Home Town\""));
+                  cityFileOf("10.5," + std::string(withoutTrailingBlanks(c.typed)) + ",\"Home Town\""));
       }
     } else {
       EXPECT_EQ(row(s, 25), c.field == 2 ? latitudeError : longitudeError) << c.typed;
