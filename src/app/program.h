@@ -43,8 +43,14 @@ struct Program {
 
   FormState form;  // the navigation of the form being edited
 
-  // ColorTable[n] as an int, for the toolkit routines.
+  // ColorTable[n] as an int, for the toolkit routines; n is best one of the role names.
   int ct(int n) const { return colors[static_cast<size_t>(n)]; }
+
+  // Clears the text screen in ordinary text on the screen background, as every screen starts.
+  void clearScreen() {
+    screen.setColor(ct(role::ScreenText), ct(role::ScreenBackground));
+    screen.clear();
+  }
 };
 
 }  // namespace kirvo

@@ -19,8 +19,7 @@ void showNoStormFiles(Program& p) {
 }
 
 void showStormFilePathError(Program& p) {
-  p.screen.setColor(p.ct(12), p.ct(11));
-  p.screen.clear();
+  p.clearScreen();
   showStormMessage(p, "Storm Data File Path Error!");
 }
 

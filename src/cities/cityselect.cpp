@@ -57,8 +57,7 @@ const char* const kLongitudeError = "ERROR! LONGITUDE MUST BE BETWEEN 40 & 110";
 
 void drawOwnCityForm(Program& p) {
   TextScreen& s = p.screen;
-  s.setColor(p.ct(12), p.ct(11));
-  s.clear();
+  p.clearScreen();
   MAKEW(s, 7, 15, 15, 65, 4, p.ct(14), 7, 1, 1, "");
   FASTPRT(s, " *** YOUR CITY INFORMATION *** ", 6, 25, p.ct(5));
   FASTPRTR(s, "Your City's Name?", 9, 47, p.ct(6));
@@ -126,8 +125,7 @@ void editOwnCity(Program& p, CityTable& cities) {
 void selectTrackToCity(Program& p) {
   TextScreen& s = p.screen;
   p.helpTopic = topic::TrackToCity;
-  s.setColor(p.ct(12), p.ct(11));
-  s.clear();
+  p.clearScreen();
 
   // The file is looked for afresh at every call.
   auto data = p.files.read(kCityFileName);

@@ -119,8 +119,7 @@ std::string pathText(const std::string& path) {
 
 void drawPathScreen(Program& p, const std::string& storms, const std::string& plotFile) {
   TextScreen& s = p.screen;
-  s.setColor(p.ct(12), p.ct(11));
-  s.clear();
+  p.clearScreen();
   MAKEW(s, 5, 6, 11, 76, 4, p.ct(14), 7, 1, 1, "");
   FASTPRTC(s, kHeading, 4, p.ct(5));
   FASTPRTR(s, "Storm Files Path:", 7, 27, p.ct(6));
@@ -144,8 +143,7 @@ std::string stormFilesPathOf(std::string text) {
 void configurationMenu(Program& p) {
   TextScreen& s = p.screen;
   p.helpTopic = topic::Configuration;
-  s.setColor(p.ct(12), p.ct(11));
-  s.clear();
+  p.clearScreen();
   MAKEW(s, 3, 6, 23, 76, 4, p.ct(14), 7, 1, 1, "");
   FASTPRTC(s, kHeading, 2, p.ct(5));
 

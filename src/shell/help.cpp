@@ -56,8 +56,7 @@ void showHelp(Program& p, int16_t& topic) {
   const int fg = scr.foreground(), bg = scr.background();
   WINSTORE(scr, 0, &p.windowStore, winstore::kSave, 0, 1, 1, 25, 80, 1, 0);
 
-  scr.setColor(p.ct(12), p.ct(11));
-  scr.clear();
+  p.clearScreen();
   MAKEW(scr, 3, 4, 22, 77, 2, 15, p.ct(15), 0, 0, "");
   FASTPRTC(scr, " *** KIRVO HELP UTILITY *** ", 1, p.ct(5));
 

@@ -52,8 +52,7 @@ void drawMainMenu(Program& p) {
   TextScreen& s = p.screen;
   p.helpTopic = topic::MainMenu;
   p.machine.setTextMode();
-  s.setColor(p.ct(12), p.ct(11));
-  s.clear();
+  p.clearScreen();
 
   MAKEW(s, 21, 22, 22, 58, 1, p.ct(14), 7, 0, 1, "");
   FASTPRT(s, "Track-To City: ", 21, 24, p.ct(7));

@@ -81,8 +81,7 @@ void openPlace(StormTrack& t, int16_t s) {
 // drop what the track store did not take in.
 bool refuseIncompleteLoad(Program& p, const StormLoad& load) {
   if (!load.storeFull && load.skipped == 0) return false;
-  p.screen.setColor(p.ct(12), p.ct(11));
-  p.screen.clear();
+  p.clearScreen();
   if (load.storeFull)
     showErrorWindow(p, "Storm File Cannot Be Edited!", "It holds more than 400 points, and saving",
                     "it here would lose the points beyond them.");

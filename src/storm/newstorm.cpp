@@ -44,8 +44,7 @@ void rowMessage(Program& p, const char* text) {
 
 void drawPointScreen(Program& p, const std::string& heading, const StormPoint* point) {
   TextScreen& s = p.screen;
-  s.setColor(p.ct(12), p.ct(11));
-  s.clear();
+  p.clearScreen();
   MAKEW(s, 5, 12, 21, 68, 4, p.ct(14), 7, 0, 1, "");
   FASTPRTC(s, heading, 4, p.ct(5));
   FASTPRTC(s, "STORM" + kArrow + " " + p.settings.stormSlots[0], 7, p.ct(7));
@@ -102,8 +101,7 @@ void newStorm(Program& p) {
   const std::string previousStorm = p.settings.stormSlots[0];
   for (;;) {
     p.helpTopic = topic::NewStorm;
-    p.screen.setColor(p.ct(12), p.ct(11));
-    p.screen.clear();
+    p.clearScreen();
     MAKEW(p.screen, 7, 25, 13, 55, 4, p.ct(14), 7, 1, 1, "");
     FASTPRT(p.screen, " *** NEW STORM INFORMATION *** ", 6, 25, p.ct(5));
     FASTPRTR(p.screen, "Storm Name?", 9, 40, p.ct(6));

@@ -106,8 +106,7 @@ constexpr int kFieldColumn = 56;
 
 void drawForm(Program& p, PointFormMode mode, int16_t pointNumber) {
   TextScreen& s = p.screen;
-  s.setColor(p.ct(12), p.ct(11));
-  s.clear();
+  p.clearScreen();
   MAKEW(s, 5, 15, 21, 65, 4, p.ct(14), 7, 1, 1, "");
   std::string line = "Storm " + kArrow + " " + p.settings.stormSlots[0];
   if (mode == PointFormMode::Input) {

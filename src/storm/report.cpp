@@ -111,8 +111,7 @@ void printStormReport(Program& p, const SummaryLines& summary) {
 
 void askHardCopy(Program& p, const SummaryLines& summary) {
   TextScreen& s = p.screen;
-  s.setColor(p.ct(12), p.ct(11));
-  s.clear();
+  p.clearScreen();
   MAKEW(s, 7, 15, 12, 65, 4, p.ct(14), 7, 1, 1, "");
   FASTPRTC(s, " *** PRINT STORM DATA *** ", 6, p.ct(5));
   if (askYesNo(p, "Do you want hard copy?", "08:28", 2) != 1) return;

@@ -21,8 +21,7 @@ namespace kirvo {
 namespace {
 
 void clearScreen(Program& p) {
-  p.screen.setColor(p.ct(12), p.ct(11));
-  p.screen.clear();
+  p.clearScreen();
 }
 
 // One storm of p.stormFiles (which must not be empty); returns its number, 0 after Esc.

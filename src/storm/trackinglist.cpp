@@ -49,8 +49,7 @@ void showTrackingList(Program& p) {
   }
   TextScreen& s = p.screen;
   const Settings& set = p.settings;
-  s.setColor(p.ct(12), p.ct(11));
-  s.clear();
+  p.clearScreen();
   MAKEW(s, 2, 2, 23, 79, 4, p.ct(19), p.ct(11), 0, 0, "");
   FASTPRTC(s, " TRACKING INFORMATION ON " + shortStormName(p) + " ", 1, p.ct(7));
   FASTPRT(s, "   DATE     TIME     LAT    LON  FWD SPEED  DIRECTION  WIND SPEED  C. PRESSURE", 2, 2,
@@ -140,8 +139,7 @@ SummaryLines summaryLines(const Settings& set, std::string_view stormName,
 
 void showStormSummary(Program& p, const TrackSummary& sum) {
   TextScreen& s = p.screen;
-  s.setColor(p.ct(12), p.ct(11));
-  s.clear();
+  p.clearScreen();
   MAKEW(s, 6, 5, 14, 75, 1, p.ct(14), 7, 1, 1, "");
   FASTPRTC(s, " STORM SUMMARY ", 5, p.ct(5));
   const SummaryLines lines = summaryLines(p.settings, shortStormName(p), sum);
