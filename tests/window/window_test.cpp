@@ -229,6 +229,21 @@ TEST(WindowFrontEnd, RunsTheWholeProgramFromTheCommandLine) {
   EXPECT_TRUE(dir.exists(kDefaultsFileName));
 }
 
+// On a machine with no sound device (the dummy driver refused, as ALSA refuses without a
+// card) the program runs silent and says so in one line, not a screenful of library errors.
+TEST(WindowFrontEnd, NoSoundDeviceCostsOneLine) {
+  test::TempDir dir;
+  dir.write("keys", "\"5\"\n");
+  std::string cmd = "cd '" + dir.path().string() +
+                    "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=nosuchdriver "
+                    "ASAN_OPTIONS=detect_leaks=0 timeout 60 '" +
+                    KIRVO_BINARY_DIR +
+                    "/kirvo' --frontend=window --keys keys --today 06/01/1990"
+                    " > out.txt 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << dir.read("out.txt");
+  EXPECT_EQ(dir.read("out.txt"), "kirvo: no sound device, tones and beeps are silent\n");
+}
+
 }  // namespace
 }  // namespace kirvo
 

@@ -1,8 +1,11 @@
 #include "platform/window/window.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <deque>
 #include <stdexcept>
@@ -62,6 +65,17 @@ WindowFrontEnd::WindowFrontEnd() : sdl_(std::make_unique<Sdl>()) {
     throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
   SDL_StartTextInput();
 
+  openAudio();
+}
+
+// Sound is a nicety: without an audio device the tones and beeps are silent, and the sound
+// libraries' complaints (ALSA writes a screenful to the standard error) are kept off the
+// terminal, with one line in their place.
+void WindowFrontEnd::openAudio() {
+  int savedErr = ::dup(STDERR_FILENO);
+  int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (savedErr >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+  if (null >= 0) ::close(null);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{}, have{};
     want.freq = kSampleRate;
@@ -71,6 +85,11 @@ WindowFrontEnd::WindowFrontEnd() : sdl_(std::make_unique<Sdl>()) {
     sdl_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (sdl_->audio) SDL_PauseAudioDevice(sdl_->audio, 0);
   }
+  if (savedErr >= 0) {
+    ::dup2(savedErr, STDERR_FILENO);
+    ::close(savedErr);
+  }
+  if (!sdl_->audio) std::fprintf(stderr, "kirvo: no sound device, tones and beeps are silent\n");
 }
 
 WindowFrontEnd::~WindowFrontEnd() = default;

@@ -42,6 +42,7 @@ class WindowFrontEnd : public FrontEnd {
 
  private:
   struct Sdl;
+  void openAudio();
   void pump(bool wait, int timeoutMs);
   void redraw(bool force);
   std::unique_ptr<Sdl> sdl_;
