@@ -8,10 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/numtext.h"
 #include "model/settings.h"
-#include "storm/report.h"
 #include "model/stormpoint.h"
+#include "platform/numtext.h"
+#include "storm/report.h"
+#include "support/besttrack.h"
 #include "support/scenario.h"
 
 namespace kirvo {
@@ -213,7 +214,7 @@ struct BestPoint {
 };
 
 std::vector<BestPoint> allen1980() {
-  std::ifstream in(KIRVO_SHARED_DATA_DIR "/hurdat2-atlantic-1851-2015.txt");
+  std::istringstream in(test::bestTrackHistory());
   std::vector<BestPoint> pts;
   std::string line;
   bool in_storm = false;
@@ -257,7 +258,6 @@ IndependentLeg greatCircle(const BestPoint& a, const BestPoint& b) {
 
 TEST(TrackingList, AllenOf1980AgreesWithTheReportAndAGreatCircle) {
   std::vector<BestPoint> pts = allen1980();
-  if (pts.empty()) GTEST_SKIP() << "the best-track file is not there";
   ASSERT_GT(pts.size(), 40u);
   Scenario sc;
   storedUnits(sc, "ALLEN.'80   ");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/stormfile.h"
+#include "support/besttrack.h"
 
 namespace kirvo {
 namespace {
@@ -46,24 +47,9 @@ float coordinate(const std::string& s) {
   return !s.empty() && (s.back() == 'S' || s.back() == 'E') ? -v : v;
 }
 
-fs::path hurdatFile() {
-  if (const char* env = std::getenv("KIRVO_HURDAT2")) return env;
-  // The shared data lies beside the main checkout, or two levels up from a worktree.
-  for (const char* dir : {KIRVO_SHARED_DATA_DIR, KIRVO_SOURCE_DIR "/../../shared/data"}) {
-    fs::path p = fs::path(dir) / "hurdat2-atlantic-1851-2015.txt";
-    if (fs::exists(p)) return p;
-  }
-  return {};
-}
-
 History buildHistory() {
   History h;
-  fs::path source = hurdatFile();
-  std::ifstream in(source);
-  if (source.empty() || !in) {
-    h.error = "HURDAT2 file not found; set KIRVO_HURDAT2";
-    return h;
-  }
+  std::istringstream in(test::bestTrackHistory());
   h.dir = fs::temp_directory_path() / ("kirvo-bench-" + std::to_string(::getpid()));
   fs::create_directories(h.dir);
   std::string line, text, name;
