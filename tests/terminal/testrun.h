@@ -48,8 +48,9 @@ inline std::string runPrefix() {
 
 // A run's name is PREFIX PID "-" N, PID being the test process that made it.
 inline pid_t ownerOf(const std::string& name) {
-  std::string rest = name.substr(runPrefix().size());
-  return static_cast<pid_t>(std::strtol(rest.c_str(), nullptr, 10));
+  std::string prefix = runPrefix();
+  if (name.rfind(prefix, 0) != 0) return 0;
+  return static_cast<pid_t>(std::strtol(name.c_str() + prefix.size(), nullptr, 10));
 }
 
 inline std::string readProcFile(pid_t pid, const char* what) {
@@ -132,10 +133,10 @@ inline std::vector<RunProcess> endProcesses(std::vector<RunProcess> processes) {
   return processes;
 }
 
-// Where `tmux -L NAME` keeps its socket.
-inline fs::path tmuxSocket(const std::string& name) {
+// Where `tmux -L NAME` keeps its sockets.
+inline fs::path tmuxSocketDir() {
   const char* dir = std::getenv("TMUX_TMPDIR");
-  return fs::path(dir && *dir ? dir : "/tmp") / ("tmux-" + std::to_string(getuid())) / name;
+  return fs::path(dir && *dir ? dir : "/tmp") / ("tmux-" + std::to_string(getuid()));
 }
 
 inline std::string shellQuote(const std::string& s) {
@@ -146,8 +147,15 @@ inline std::string shellQuote(const std::string& s) {
 
 // Kills the run's tmux server; whether there was one to kill.
 inline bool killTmuxServer(const std::string& name) {
-  std::string command = "tmux -L " + shellQuote(name) + " kill-server >/dev/null 2>&1 </dev/null";
-  return std::system(command.c_str()) == 0;
+  // popen, not system: system would ignore SIGINT here meanwhile, and the watchdog needs it.
+  std::string command = "tmux -L " + shellQuote(name) + " kill-server 2>/dev/null </dev/null";
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return false;
+  char buf[256];
+  while (std::fread(buf, 1, sizeof buf, p) > 0) {
+  }
+  int status = pclose(p);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // One test's run: its name, its temporary directory and its tmux server; ended and removed when
@@ -201,7 +209,7 @@ class TerminalRun {
         endProcesses(runProcesses([this](const std::string& run) { return run == name_; }));
     reapChildren();
     std::error_code ec;
-    fs::remove(tmuxSocket(name_), ec);
+    fs::remove(tmuxSocketDir() / name_, ec);
     if (!dir_.empty()) fs::remove_all(dir_, ec);
     return left;
   }
@@ -275,14 +283,14 @@ inline Leftovers endLeftovers() {
     return name.rfind(prefix, 0) == 0 && !ownerRuns(name);
   };
   Leftovers found;
+  found.processes = runProcesses(ours);
   std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(tmuxSocket("").parent_path(), ec)) {
+  for (const fs::directory_entry& e : fs::directory_iterator(tmuxSocketDir(), ec)) {
     std::string name = e.path().filename().string();
     if (!ours(name)) continue;
     found.sockets.push_back(e.path());
     if (killTmuxServer(name)) found.servers.push_back(name);
   }
-  found.processes = runProcesses(ours);
   endProcesses(found.processes);
   for (const fs::path& socket : found.sockets) fs::remove(socket, ec);
   for (const fs::directory_entry& e : fs::directory_iterator(fs::temp_directory_path(), ec)) {
