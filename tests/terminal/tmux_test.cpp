@@ -30,19 +30,18 @@
 #include "platform/terminal/terminal.h"
 #include "model/settings.h"
 #include "shell/startup.h"
+#include "terminal/testrun.h"
 
 namespace kirvo {
 namespace {
 
 namespace fs = std::filesystem;
+using test::shellQuote;
 
 const std::string kKirvo = KIRVO_BINARY_DIR "/kirvo";
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+// Longer than any of these tests takes, even under the sanitizers; shorter than ctest's timeout,
+// so that a test that hangs still ends its processes.
+constexpr double kTestSeconds = 90;
 
 // Runs a shell command; its standard output, and its exit status in `status`.
 std::string run(const std::string& command, int* status = nullptr) {
@@ -149,17 +148,18 @@ class TerminalInTmux : public ::testing::Test {
     run("command -v tmux >/dev/null 2>&1", &st);
     if (st != 0) GTEST_SKIP() << "tmux is not installed";
     ASSERT_TRUE(fs::exists(kKirvo)) << kKirvo;
-    char dirTemplate[] = "/tmp/kirvo-tmux-XXXXXX";
-    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-    dir_ = dirTemplate;
+    run_.emplace(kTestSeconds);
+    dir_ = run_->dir();
+    ASSERT_FALSE(dir_.empty()) << "no temporary directory";
     fs::create_directories(dir_ / "run");
-    tmux_ = "LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " + quote((dir_ / "sock").string()) + " ";
+    tmux_ = "LC_ALL=C.UTF-8 " + run_->tmux() + "-u -f /dev/null ";
   }
   void TearDown() override {
-    if (dir_.empty()) return;
-    run(tmux_ + "kill-server >/dev/null 2>&1");
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    if (!run_) return;
+    for (const test::RunProcess& p : run_->end())
+      ADD_FAILURE() << "still running: " << p.pid << " " << p.command;
+    EXPECT_FALSE(fs::exists(dir_)) << dir_;
+    run_.reset();
   }
 
   // Starts kirvo in a pane of cols x rows. The shell around it reports how it ended and the
@@ -170,12 +170,12 @@ class TerminalInTmux : public ::testing::Test {
                  "echo \"ended $s $(stty -a | tr -s ' ;\\n' '   ')\"; "
                  "exec sleep 600",
              const std::string& program = kKirvo) {
-    std::string command = "cd " + quote((dir_ / "run").string()) +
-                          " && exec env TERM=tmux-256color LC_ALL=C.UTF-8 sh -c " + quote(script) +
-                          " " + quote(program);
+    std::string command = "cd " + shellQuote((dir_ / "run").string()) +
+                          " && exec env TERM=tmux-256color LC_ALL=C.UTF-8 sh -c " +
+                          shellQuote(script) + " " + shellQuote(program);
     int st = 0;
     run(tmux_ + "new-session -d -s k -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-            " " + quote(command),
+            " " + shellQuote(command),
         &st);
     ASSERT_EQ(st, 0);
   }
@@ -197,7 +197,7 @@ class TerminalInTmux : public ::testing::Test {
     fs::create_directories(h);
     std::ofstream(h / "keys.txt").put('\n');
     int st = 0;
-    run("cd " + quote(h.string()) + " && " + quote(kKirvo) +
+    run("cd " + shellQuote(h.string()) + " && " + shellQuote(kKirvo) +
             " --frontend=headless --keys keys.txt --snap-dir . --today 01/01/1990",
         &st);
     EXPECT_EQ(st, 0);
@@ -262,6 +262,7 @@ class TerminalInTmux : public ::testing::Test {
     EXPECT_EQ(run(tmux_ + "display-message -p -t k '#{alternate_on} #{cursor_flag}'"), "0 1\n");
   }
 
+  std::optional<test::TerminalRun> run_;
   fs::path dir_;
   std::string tmux_;
 };
