@@ -3,45 +3,13 @@
 #include <cctype>
 #include <charconv>
 
+#include "import/fields.h"
+
 namespace kirvo {
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
-
-std::vector<std::string_view> splitFields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  for (;;) {
-    size_t comma = line.find(',');
-    fields.push_back(trim(line.substr(0, comma)));
-    if (comma == std::string_view::npos) break;
-    line.remove_prefix(comma + 1);
-  }
-  // The published lines end in a comma: the empty field after it is no field.
-  if (fields.size() > 1 && fields.back().empty()) fields.pop_back();
-  return fields;
-}
-
-bool allDigits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-
-std::optional<int> integerField(std::string_view s) {
-  std::string_view digits = s;
-  if (!digits.empty() && digits.front() == '-') digits.remove_prefix(1);
-  if (!allDigits(digits) || digits.size() > 6) return std::nullopt;
-  int v = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), v);
-  return s.front() == '-' ? -v : v;
-}
+using namespace bestfields;
 
 // "28.0N" or "94.8W": an unsigned decimal number and a hemisphere letter; the value is
 // positive for `plus` and negative for `minus`.
@@ -58,20 +26,6 @@ std::optional<double> positionField(std::string_view s, char plus, char minus, d
   if (ec != std::errc() || end != s.data() + s.size() || v > limit) return std::nullopt;
   if (v == 0) return 0.0;
   return hemisphere == plus ? v : -v;
-}
-
-bool leapYear(int y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int daysInMonth(int y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && leapYear(y) ? 29 : kDays[m - 1];
-}
-
-bool fail(std::string* why, std::string message) {
-  if (why) *why = std::move(message);
-  return false;
 }
 
 // The missing-value marks of the layout: -99 and -999.
@@ -194,15 +148,7 @@ BestTrack parseBestTrack(std::string_view text) {
     current = nullptr;
   };
 
-  int lineNo = 0;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = trim(text.substr(pos, end - pos));
-    pos = end + 1;
-    ++lineNo;
-    if (line.empty()) continue;
+  forEachLine(text, [&](int lineNo, std::string_view line) {
     std::string why;
     if (std::isalpha(static_cast<unsigned char>(line.front()))) {
       closeStorm();
@@ -211,21 +157,21 @@ BestTrack parseBestTrack(std::string_view text) {
       if (!storm) {
         report(lineNo, "malformed storm header: " + why);
         ++bt.skippedLines;
-        continue;
+        return;
       }
       storm->line = lineNo;
       bt.storms.push_back(std::move(*storm));
       current = &bt.storms.back();
       linesInStorm = 0;
       orphanFirst = 0;
-      continue;
+      return;
     }
     if (current) ++linesInStorm;
     std::optional<BestTrackPoint> point = parseBestTrackPoint(line, &why);
     if (!point) {
       report(lineNo, "malformed point: " + why);
       ++bt.skippedLines;
-      continue;
+      return;
     }
     point->line = lineNo;
     if (current) {
@@ -235,7 +181,7 @@ BestTrack parseBestTrack(std::string_view text) {
       orphanLast = lineNo;
       ++orphans;
     }
-  }
+  });
   closeStorm();
   closeOrphans();
   return bt;

@@ -23,11 +23,20 @@ struct BestTrackPoint {
   int line = 0;
 };
 
+// A number that orders points by their time: later points give larger numbers.
+inline long long timeOrder(int year, int month, int day, int hour, int minute) {
+  return (((static_cast<long long>(year) * 13 + month) * 32 + day) * 24 + hour) * 60 + minute;
+}
+inline long long timeOrder(const BestTrackPoint& p) {
+  return timeOrder(p.year, p.month, p.day, p.hour, p.minute);
+}
+
 struct BestTrackStorm {
-  std::string id;      // ATCF id, "AL011900": basin, number in the season, year
-  std::string name;    // as published, "UNNAMED" for the early storms
-  int year = 0;        // the season, from the id
-  int pointCount = 0;  // as the header gives it
+  std::string id;                         // ATCF id, "AL011900": basin, number in the season, year
+  std::string name;                       // as published, "UNNAMED" for the early storms
+  std::vector<std::string> earlierNames;  // names it had before `name` (a deck's TWELVE)
+  int year = 0;                           // the season, from the id
+  int pointCount = 0;                     // as the header gives it
   int line = 0;
   std::vector<BestTrackPoint> points;
 
@@ -44,6 +53,7 @@ struct BestTrack {
   std::vector<BestTrackProblem> problems;  // in the order found
   int skippedLines = 0;                    // malformed lines and points without a header
   int warnings = 0;                        // problems that skip nothing (point counts)
+  std::vector<BestTrackProblem> notes;     // worth saying, but nothing wrong (another basin)
 };
 
 // A header line, or nullopt with the reason in `why`.

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "import/bdeck.h"
+#include "import/fields.h"
 #include "import/mapreach.h"
 #include "import/stormnames.h"
 
@@ -15,9 +17,10 @@ namespace kirvo {
 
 const char* const kImportUsage =
     "usage: kirvo-import [options] FILE DIR\n"
-    "Reads FILE, a best-track history in NOAA's HURDAT2 layout, and writes one KIRVO storm\n"
-    "file per storm into DIR (made when missing): GMT dates and times, latitude north, longitude\n"
-    "west, wind in knots, pressure in millibars, CR LF line ends.\n"
+    "Reads FILE, a best-track history in NOAA's HURDAT2 layout or the ATCF best-track deck of\n"
+    "one storm (a b-deck such as bal092024.dat; told apart by the content), and writes one\n"
+    "KIRVO storm file per storm into DIR (made when missing): GMT dates and times, latitude\n"
+    "north, longitude west, wind in knots, pressure in millibars, CR LF line ends.\n"
     "\n"
     "options:\n"
     "  --from YEAR        only seasons from YEAR on (the year of the storm's id)\n"
@@ -30,6 +33,9 @@ const char* const kImportUsage =
     "  --named            leave out storms without a name (UNNAMED and not given --name)\n"
     "  --force            overwrite storm files that exist already (default: keep them,\n"
     "                     report and skip the storm)\n"
+    "  --update           add to an existing storm file the points later than its last one\n"
+    "                     (the file's lines are kept; earlier points that differ from the\n"
+    "                     file's are reported, not replaced)\n"
     "  --verbose          list every file written\n"
     "  --help             this text\n"
     "\n"
@@ -43,6 +49,11 @@ const char* const kImportUsage =
     "TWENTYTW) and is cut to 8 characters. An unnamed storm is named by its id (AL011900.'00);\n"
     "so is a storm whose NAME.'YY an earlier storm of the same run already took. KIRVO reads\n"
     "two-digit years as 19yy.\n"
+    "\n"
+    "A deck gives the BEST lines at TAU 0, each time once (the lines of the other wind radii\n"
+    "repeat it), with the minutes of field 4 (a special advisory at 1730). Its storm is named\n"
+    "by the last name the deck gives (TWELVE, then HELENE: HELENE.'24), by its id when it has\n"
+    "none (INVEST: AL922024.'24). A deck of another basin than AL is read with a warning.\n"
     "\n"
     "A malformed line is reported with its line number and skipped. Exit status: 0 when all\n"
     "went well, 1 when lines, storms or files were skipped or problems reported, 2 for a usage\n"
@@ -63,6 +74,28 @@ StormPoint toStormPoint(const BestTrackPoint& p) {
   s.wind = p.wind;
   s.pressure = p.pressure;
   return s;
+}
+
+std::optional<long long> storedTimeOrder(const StormPoint& stored, int season) {
+  // The numbers of "mm/dd/yy" or "hh:mm", each after optional blanks.
+  auto numbers = [](std::string_view text, char separator, size_t count) {
+    std::vector<int> values;
+    for (;;) {
+      size_t end = text.find(separator);
+      std::string_view part = bestfields::trim(text.substr(0, end));
+      if (!bestfields::allDigits(part) || part.size() > 2) return std::vector<int>{};
+      values.push_back(*bestfields::integerField(part));
+      if (end == std::string_view::npos) break;
+      text.remove_prefix(end + 1);
+    }
+    return values.size() == count ? values : std::vector<int>{};
+  };
+  std::vector<int> date = numbers(stored.date, '/', 3), time = numbers(stored.time, ':', 2);
+  if (date.empty() || time.empty()) return std::nullopt;
+  int year = season - season % 100 + date[2];
+  if (year > season + 50) year -= 100;
+  if (year < season - 50) year += 100;
+  return timeOrder(year, date[0], date[1], time[0], time[1]);
 }
 
 std::string stormFileText(const std::vector<BestTrackPoint>& points) {
@@ -124,6 +157,88 @@ bool replaceWhole(const std::filesystem::path& path, const std::string& bytes) {
   return !ec;
 }
 
+// The fields after the date and time of a storm file line: 27.3,94.5,100,1013.271
+std::string valuesText(const StormPoint& p) {
+  StormPoint bare = p;
+  bare.date = bare.time = "";
+  std::string line = stormFileLine(bare);
+  return line.substr(6, line.size() - 8);
+}
+
+enum class UpdateResult { Appended, UpToDate, Failed };
+
+// Appends to the storm file the kept points later than its latest point, each through the line
+// writer, and reports the earlier points that the file holds otherwise or not at all. The
+// file's own lines, hand-edited ones too, stay as they are; it is replaced through a temporary
+// file, and left untouched when nothing is new.
+UpdateResult updateStormFile(const std::filesystem::path& target, const BestTrackStorm& s,
+                             const std::vector<BestTrackPoint>& kept, const ImportOptions& o,
+                             std::ostream& err, int& appended, int& reported) {
+  const std::string path = target.string();
+  std::ifstream in(target, std::ios::binary);
+  std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.is_open() || in.bad()) {
+    err << path << ": cannot be read, storm " << s.id << " not updated\n";
+    return UpdateResult::Failed;
+  }
+  std::multimap<long long, StormPoint> held;
+  std::optional<long long> latest;
+  StormFileReader reader(old);
+  int undated = 0;
+  while (std::optional<StormPoint> p = reader.next()) {
+    std::optional<long long> t = storedTimeOrder(*p, s.year);
+    if (!t) {
+      ++undated;
+      continue;
+    }
+    held.emplace(*t, *p);
+    if (!latest || *t > *latest) latest = t;
+  }
+  if (reader.skipped() + undated > 0) {
+    err << path << ": " << reader.skipped() + undated
+        << " lines are no storm points that can be read; kept as they are\n";
+  }
+
+  std::string added;
+  int missing = 0;
+  for (const BestTrackPoint& p : kept) {
+    long long t = timeOrder(p);
+    StormPoint point = toStormPoint(p);
+    if (!latest || t > *latest) {
+      added += stormFileLine(point);
+      ++appended;
+      continue;
+    }
+    auto [first, last] = held.equal_range(t);
+    if (first == last) {
+      ++missing;
+      continue;
+    }
+    bool same = false;
+    for (auto it = first; it != last; ++it)
+      same = same || valuesText(it->second) == valuesText(point);
+    if (!same) {
+      err << o.input << ":" << p.line << ": " << point.date << " " << point.time << " differs from "
+          << path << ": deck " << valuesText(point) << ", file " << valuesText(first->second)
+          << "; the file keeps its point\n";
+      ++reported;
+    }
+  }
+  if (missing > 0) {
+    err << path << ": " << missing << " points of the deck before its last point are not in it;"
+        << " not added (only later points are)\n";
+    ++reported;
+  }
+  if (added.empty()) return UpdateResult::UpToDate;
+  // A hand-edited file may lack the line end of its last line.
+  if (!old.empty() && old.back() != '\n' && old.back() != '\r') old += "\r\n";
+  if (!replaceWhole(target, old + added)) {
+    err << path << ": cannot be written, storm " << s.id << " not updated\n";
+    return UpdateResult::Failed;
+  }
+  return UpdateResult::Appended;
+}
+
 }  // namespace
 
 ImportSummary importBestTrack(const BestTrack& track, const ImportOptions& o, std::ostream& out,
@@ -131,9 +246,12 @@ ImportSummary importBestTrack(const BestTrack& track, const ImportOptions& o, st
   ImportSummary sum;
   sum.stormsRead = static_cast<int>(track.storms.size());
   sum.skippedLines = track.skippedLines;
-  for (const BestTrackProblem& p : track.problems) {
-    err << o.input << ":" << p.line << ": " << p.message << "\n";
-  }
+  auto where = [&](int line) {
+    return o.input + (line > 0 ? ":" + std::to_string(line) : "") + ": ";
+  };
+  for (const BestTrackProblem& p : track.problems) err << where(p.line) << p.message << "\n";
+  for (const BestTrackProblem& p : track.notes)
+    err << where(p.line) << "warning: " << p.message << "\n";
   sum.warnings = track.warnings;
 
   std::set<std::string> seen;
@@ -171,6 +289,18 @@ ImportSummary importBestTrack(const BestTrack& track, const ImportOptions& o, st
     }
     auto existing = existingFiles.find(file);
     bool exists = existing != existingFiles.end();
+    if (!exists && o.update) {
+      // A storm named since the last update: its file under the earlier name stays.
+      std::vector<std::string> earlier = s.earlierNames;
+      earlier.push_back(s.id);
+      for (const std::string& name : earlier) {
+        auto old = existingFiles.find(importFileName(cleanStormName(name), s.year));
+        if (old != existingFiles.end() && old->first != file) {
+          err << (dir / old->second).string() << ": storm " << s.id << " under an earlier name; "
+              << file << " is written with all its points\n";
+        }
+      }
+    }
     std::filesystem::path target = dir / (exists ? existing->second : file);
     std::string path = target.string();
     if (kept.size() > kMaxStormPoints) {
@@ -178,8 +308,24 @@ ImportSummary importBestTrack(const BestTrack& track, const ImportOptions& o, st
           << " points of a storm\n";
       ++sum.warnings;
     }
+    if (exists && o.update) {
+      int appended = 0;
+      UpdateResult u = updateStormFile(target, s, kept, o, err, appended, sum.warnings);
+      if (u == UpdateResult::Failed) {
+        ++sum.failed;
+        continue;
+      }
+      ++(u == UpdateResult::Appended ? sum.updated : sum.upToDate);
+      sum.appended += appended;
+      if (o.verbose) {
+        out << existing->second << "  " << s.id << "  "
+            << (appended ? std::to_string(appended) + " points added" : "up to date") << "\n";
+      }
+      continue;
+    }
     if (exists && !o.force) {
-      err << path << ": exists, storm " << s.id << " skipped (--force overwrites)\n";
+      err << path << ": exists, storm " << s.id
+          << " skipped (--update adds its new points, --force overwrites)\n";
       ++sum.existing;
       continue;
     }
@@ -213,9 +359,14 @@ int usageError(std::ostream& err, const std::string& what) {
   return 2;
 }
 
-void printSummary(std::ostream& out, const ImportSummary& s) {
+void printSummary(std::ostream& out, const ImportSummary& s, bool update) {
   out << "kirvo-import: " << s.stormsRead << " storms read, " << s.selected << " selected, "
-      << s.written << " files written\n";
+      << s.written << " files written";
+  if (update) {
+    out << ", " << s.updated << " updated (" << s.appended << " points added), " << s.upToDate
+        << " up to date";
+  }
+  out << "\n";
   int skipped = s.outsideMap + s.existing + s.failed;
   out << "skipped: " << skipped << " storms (" << s.outsideMap << " with no point over the map, "
       << s.existing << " with an existing file, " << s.failed << " not written), " << s.skippedLines
@@ -279,10 +430,12 @@ int importMain(const std::vector<std::string>& args, std::ostream& out, std::ost
         return usageError(err, "--name " + *v + ": the name has no letter or digit to keep");
       }
       o.names[upper(v->substr(0, eq))] = name;
-    } else if (arg == "--named" || arg == "--force" || arg == "--verbose" || arg == "-v") {
+    } else if (arg == "--named" || arg == "--force" || arg == "--update" || arg == "--verbose" ||
+               arg == "-v") {
       if (hasValue) return usageError(err, arg + " takes no value");
       if (arg == "--named") o.namedOnly = true;
       if (arg == "--force") o.force = true;
+      if (arg == "--update") o.update = true;
       if (arg == "--verbose" || arg == "-v") o.verbose = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return usageError(err, "unknown option " + arg);
@@ -291,6 +444,9 @@ int importMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
   }
   if (positional.size() != 2) return usageError(err, "needs a best-track FILE and a DIR");
+  if (o.force && o.update) {
+    return usageError(err, "--force replaces files whole, --update appends to them: give one");
+  }
   if (o.fromYear && o.toYear && *o.fromYear > *o.toYear) {
     return usageError(err, "--from " + std::to_string(*o.fromYear) + " comes after --to " +
                                std::to_string(*o.toYear));
@@ -320,8 +476,9 @@ int importMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     return 2;
   }
 
-  ImportSummary summary = importBestTrack(parseBestTrack(text), o, out, err);
-  printSummary(out, summary);
+  BestTrack track = looksLikeBDeck(text) ? parseBDeck(text) : parseBestTrack(text);
+  ImportSummary summary = importBestTrack(track, o, out, err);
+  printSummary(out, summary, o.update);
   return summary.clean() ? 0 : 1;
 }
 

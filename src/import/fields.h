@@ -1,0 +1,35 @@
+// The comma-separated fields of the best-track layouts (HURDAT2 and the ATCF decks), shared by
+// their readers.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kirvo::bestfields {
+
+// Without the blanks and tabs around it, and without a carriage return at its end.
+std::string_view trim(std::string_view s);
+
+// The fields of a line, each trimmed. The published lines end in a comma: the empty field
+// after it is no field.
+std::vector<std::string_view> splitFields(std::string_view line);
+
+bool allDigits(std::string_view s);
+
+// A whole number of at most six digits, with an optional leading "-".
+std::optional<int> integerField(std::string_view s);
+
+// The days of the month of the year (Gregorian).
+int daysInMonth(int year, int month);
+
+// Calls `line` with each line of the text that is not empty after trimming, numbered from 1.
+void forEachLine(std::string_view text,
+                 const std::function<void(int number, std::string_view line)>& line);
+
+// Sets `why` (when given) and returns false, so a parser can fail in one statement.
+bool fail(std::string* why, std::string message);
+
+}  // namespace kirvo::bestfields
