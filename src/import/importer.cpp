@@ -195,8 +195,9 @@ UpdateResult updateStormFile(const std::filesystem::path& target, const BestTrac
     if (!latest || *t > *latest) latest = t;
   }
   if (reader.skipped() + undated > 0) {
-    err << path << ": " << reader.skipped() + undated
-        << " lines are no storm points that can be read; kept as they are\n";
+    int lines = reader.skipped() + undated;
+    err << path << ": " << lines << (lines == 1 ? " line is" : " lines are")
+        << " no storm point that can be read; kept as they are\n";
   }
 
   std::string added;
@@ -219,14 +220,15 @@ UpdateResult updateStormFile(const std::filesystem::path& target, const BestTrac
       same = same || valuesText(it->second) == valuesText(point);
     if (!same) {
       err << o.input << ":" << p.line << ": " << point.date << " " << point.time << " differs from "
-          << path << ": deck " << valuesText(point) << ", file " << valuesText(first->second)
+          << path << ": here " << valuesText(point) << ", in the file " << valuesText(first->second)
           << "; the file keeps its point\n";
       ++reported;
     }
   }
   if (missing > 0) {
-    err << path << ": " << missing << " points of the deck before its last point are not in it;"
-        << " not added (only later points are)\n";
+    err << path << ": " << missing << (missing == 1 ? " point" : " points")
+        << " of the input before the file's last point not in the file; not added (only later"
+        << " points are)\n";
     ++reported;
   }
   if (added.empty()) return UpdateResult::UpToDate;
