@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <sstream>
 
+#include "import/decklines.h"
 #include "import/importer.h"
-#include "import/tempdir.h"
+#include "support/tempdir.h"
 
 namespace kirvo {
 namespace {
 
+using test::deck;
+using test::deckLines;
+using test::DeckPoint;
 using test::filesIn;
 using test::readFile;
 using test::TempDir;
@@ -35,36 +39,6 @@ ImportRun runImport(std::vector<std::string> args) {
   std::ostringstream out, err;
   int status = importMain(args, out, err);
   return {status, out.str(), err.str()};
-}
-
-// One point of a deck, written as the layout has it, once per wind radius.
-struct DeckPoint {
-  const char* time;  // YYYYMMDDHH
-  const char* lat;   // tenths and hemisphere: "142N"
-  const char* lon;
-  int wind, pressure;
-  const char* name = "NADIRA";
-  const char* minutes = "";
-  const char* storm = "AL, 12";
-};
-
-std::string deckLines(const DeckPoint& p, std::initializer_list<int> radii = {34}) {
-  std::string lines;
-  for (int radius : radii) {
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "%s, %s, %3s, BEST,   0, %5s, %5s, %3d, %4d, TS, %3d, NEQ,   40,   30,   20,"
-                  "   30, 1010,  180,  15,  85,   0,   L,   0,    , 290,  15, %10s, D,\n",
-                  p.storm, p.time, p.minutes, p.lat, p.lon, p.wind, p.pressure, radius, p.name);
-    lines += line;
-  }
-  return lines;
-}
-
-std::string deck(const std::vector<DeckPoint>& points) {
-  std::string text;
-  for (const DeckPoint& p : points) text += deckLines(p, {34, 50});
-  return text;
 }
 
 TEST(BDeck, ReadsEachTimeOnceWithItsMinutesAndTheLastName) {

@@ -186,9 +186,9 @@ TEST(Import, MakesTheDirectoryWhenMissing) {
 TEST(Import, HelpExplainsEveryOption) {
   ImportRun r = runImport({"--help"});
   EXPECT_EQ(r.status, 0);
-  for (const char* option :
-       {"--from", "--to", "--year", "--basin", "--storm", "--name", "--named", "--force",
-        "--verbose", "--help", "-999", "AL011900.'00", "0 to 45 N, 40 to 115 W", "Exit status"}) {
+  for (const char* option : {"--from", "--to", "--year", "--basin", "--storm", "--name", "--named",
+                             "--force", "--update", "--verbose", "bal092024.dat", "1730", "--help",
+                             "-999", "AL011900.'00", "0 to 45 N, 40 to 115 W", "Exit status"}) {
     EXPECT_TRUE(contains(r.out, option)) << option;
   }
 }
