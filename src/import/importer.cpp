@@ -175,6 +175,11 @@ UpdateResult updateStormFile(const std::filesystem::path& target, const BestTrac
                              const std::vector<BestTrackPoint>& kept, const ImportOptions& o,
                              std::ostream& err, int& appended, int& reported) {
   const std::string path = target.string();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(target, ec)) {
+    err << path << ": not a file, storm " << s.id << " not updated\n";
+    return UpdateResult::Failed;
+  }
   std::ifstream in(target, std::ios::binary);
   std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.is_open() || in.bad()) {

@@ -157,6 +157,16 @@ TEST(Update, AFailedWriteLeavesTheFileAsItWas) {
   EXPECT_TRUE(contains(r.out, "1 not written")) << r.out;
 }
 
+TEST(Update, ADirectoryInTheFilesPlaceIsReported) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "NADIRA.'30");
+  writeFile(dir.path() / "bal122030.dat", deck(laterPoints()));
+  ImportRun r = runImport({"--update", (dir.path() / "bal122030.dat").string(), dir.str()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.err, "NADIRA.'30: not a file, storm AL122030 not updated")) << r.err;
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "NADIRA.'30"));
+}
+
 TEST(Update, WithoutItTheFileIsKept) {
   Following f;
   writeFile(f.deckPath(), deck(laterPoints()));
