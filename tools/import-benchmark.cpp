@@ -16,6 +16,7 @@
 
 #include "import/besttrack.h"
 #include "import/importer.h"
+#include "platform/compressedfile.h"
 
 namespace {
 
@@ -26,18 +27,17 @@ double secondsSince(Clock::time_point start) {
 }
 
 std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return kirvo::readCompressedFile(path).value_or("");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string file = argc > 1 ? argv[1] : "../shared/data/hurdat2-atlantic-1851-2015.txt";
+  std::string file = argc > 1 ? argv[1] : "data/hurdat2-atlantic-1851-2015.txt.gz";
   int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   if (!std::filesystem::is_regular_file(file)) {
-    std::cout << "kirvo-import-benchmark: no " << file << ", skipped\n";
-    return 77;
+    std::cerr << "kirvo-import-benchmark: no " << file << "\n";
+    return 1;
   }
   std::filesystem::path dir = std::filesystem::temp_directory_path() /
                               ("kirvo-import-benchmark-" + std::to_string(getpid()));

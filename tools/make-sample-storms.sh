@@ -6,7 +6,7 @@
 # The importer is build/kirvo-import unless KIRVO_IMPORT names another.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-input=${1:-$top/../shared/data/hurdat2-atlantic-1851-2015.txt}
+input=${1:-$top/data/hurdat2-atlantic-1851-2015.txt.gz}
 dir=${2:-$top/data/storms}
 import=${KIRVO_IMPORT:-$top/build/kirvo-import}
 

@@ -12,6 +12,7 @@
 #include "import/fields.h"
 #include "import/mapreach.h"
 #include "import/stormnames.h"
+#include "platform/compressedfile.h"
 
 namespace kirvo {
 
@@ -461,21 +462,18 @@ int importMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   o.input = positional[0];
   o.outputDir = positional[1];
 
-  std::ifstream in(o.input, std::ios::binary);
-  if (!in.is_open()) {
+  // The input may be gzip-compressed, as the history shipped in data/ is.
+  std::error_code exists;
+  if (!std::filesystem::exists(o.input, exists)) {
     err << "kirvo-import: cannot open " << o.input << "\n";
     return 2;
   }
-  std::string text;
-  try {
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::exception&) {  // a directory, or an error of the device
-    in.setstate(std::ios::badbit);
-  }
-  if (in.bad()) {
+  auto input = readCompressedFile(o.input);
+  if (!input) {  // unreadable, a directory, or damaged compressed data
     err << "kirvo-import: cannot read " << o.input << "\n";
     return 2;
   }
+  const std::string& text = *input;
   std::error_code ec;
   std::filesystem::create_directories(o.outputDir, ec);
   if (!std::filesystem::is_directory(o.outputDir)) {

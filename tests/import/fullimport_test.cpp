@@ -7,9 +7,10 @@
 #include <sstream>
 
 #include "import/importer.h"
-#include "support/tempdir.h"
-#include "platform/fieldstream.h"
 #include "model/stormpoint.h"
+#include "platform/fieldstream.h"
+#include "support/besttrack.h"
+#include "support/tempdir.h"
 
 namespace kirvo {
 namespace {
@@ -18,11 +19,10 @@ using test::filesIn;
 using test::readFile;
 using test::TempDir;
 
-const std::string kHistory = KIRVO_SHARED_DATA_DIR "/hurdat2-atlantic-1851-2015.txt";
+const std::string kHistory = test::bestTrackHistoryPath().string();
 const std::filesystem::path kSampleStorms = KIRVO_SOURCE_DIR "/data/storms";
 
-#define SKIP_WITHOUT_HISTORY() \
-  if (!std::filesystem::is_regular_file(kHistory)) GTEST_SKIP() << "no " << kHistory
+#define SKIP_WITHOUT_HISTORY() ASSERT_TRUE(std::filesystem::is_regular_file(kHistory)) << kHistory
 
 // The ids of the storms with a point over the map, found by a plain reading of the layout:
 // fields 5 and 6 of a point line are "28.0N" and "94.8W".
@@ -75,7 +75,7 @@ TEST(FullImport, EveryStormOverTheMapGetsOneFile) {
   std::ostringstream out, err;
   ASSERT_EQ(importMain({kHistory, dir.str()}, out, err), 0) << err.str();
   EXPECT_EQ(err.str(), "");
-  std::set<std::string> expected = stormsOverTheMap(readFile(kHistory));
+  std::set<std::string> expected = stormsOverTheMap(test::bestTrackHistory());
   std::map<std::string, std::string> files = filesIn(dir.path());
   EXPECT_EQ(files.size(), expected.size());
   EXPECT_GT(files.size(), 1700u);
