@@ -139,3 +139,47 @@ function mapLines() {
 }
 
 module.exports = { FRAME, mapLines, mapPointInCountry, inCountry, key, dedupe, polygonsOf };
+
+// The country of every map unit of the frame (by the unit's centre), as an index into `names`;
+// -1 for the sea.
+let unitCountries = null;
+function countryUnits() {
+  if (unitCountries) return unitCountries;
+  const { inverse } = require('./projection');
+  const names = [];
+  const rings = [];
+  countries.forEach((c) => {
+    const polys = c.geometry.type === 'Polygon' ? [c.geometry.coordinates] : c.geometry.coordinates;
+    const mine = [];
+    for (const p of polys) for (const r of p) if (r.some(([lon, lat]) => -lon >= 38 && -lon <= 117 && lat >= -2 && lat <= 47)) mine.push(r);
+    if (mine.length) { rings.push(mine); names.push(c.properties.name); }
+  });
+  const w = FRAME.right - FRAME.left + 1, h = FRAME.bottom - FRAME.top + 1;
+  const units = new Int16Array(w * h).fill(-1);
+  const lons = [];
+  for (let x = FRAME.left; x <= FRAME.right; x++) lons.push(-inverse(x - 0.5, 0, 15));
+  for (let y = FRAME.top; y <= FRAME.bottom; y++) {
+    const lat = inverse(y - 0.5, 16, 25);
+    if (Number.isNaN(lat)) continue;
+    rings.forEach((rs, ci) => {
+      const cuts = [];
+      for (const r of rs) for (let i = 0, j = r.length - 1; i < r.length; j = i++) {
+        const [xi, yi] = r[i], [xj, yj] = r[j];
+        if ((yi > lat) !== (yj > lat)) cuts.push(((xj - xi) * (lat - yi)) / (yj - yi) + xi);
+      }
+      if (!cuts.length) return;
+      cuts.sort((a, b) => a - b);
+      let n = 0;
+      for (let k = 0; k < lons.length; k++) {
+        const lon = lons[k];
+        if (Number.isNaN(lon)) continue;
+        while (n < cuts.length && cuts[n] < lon) n++;
+        if (n % 2) units[(y - FRAME.top) * w + k] = ci;
+      }
+    });
+  }
+  const at = (x, y) => (x < FRAME.left || x > FRAME.right || y < FRAME.top || y > FRAME.bottom ? -1 : units[(y - FRAME.top) * w + (x - FRAME.left)]);
+  unitCountries = { names, at, nameAt: (x, y) => { const c = at(x, y); return c < 0 ? 'sea' : names[c]; } };
+  return unitCountries;
+}
+module.exports.countryUnits = countryUnits;

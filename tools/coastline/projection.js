@@ -56,7 +56,7 @@ function inverse(coordinate, first, last) {
 }
 // The centre of the map unit (x, y), as latitude and longitude.
 function unitCentre(x, y) {
-  return [inverse(y - 0.5, 16, 25), inverse(x + 0.5, 0, 15)];
+  return [inverse(y - 0.5, 16, 25), inverse(x - 0.5, 0, 15)];
 }
 
 module.exports = { KNOTS, projectToMap, linear, inverse, unitCentre };
