@@ -28,6 +28,9 @@ class FrontEnd {
   virtual void beforeKeyWait(Display&) {}
   // The program is about to wait on the clock.
   virtual void beforeTimedWait(Display&) {}
+  // The graphics screen as it stands is only passed through: a front end that must save what
+  // it sends may leave it out until the text screen returns.
+  virtual void passOverGraphics() {}
 
   virtual void beep() {}
   // A tone of `hz` for `ticks` clock ticks (18.2 a second); the caller waits out its length.

@@ -55,6 +55,8 @@ class Machine {
   void checkPoint();
   // Waits `seconds` on the clock; keys typed meanwhile stay typed.
   void wait(double seconds);
+  // The graphics screen now shown need not reach a slow display (see FrontEnd).
+  void passOverGraphics() { frontEnd_.passOverGraphics(); }
 
   void beep();
   // A tone of `hz` lasting `ticks` clock ticks (18.2 a second).

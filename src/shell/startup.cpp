@@ -2,11 +2,11 @@
 
 #include <cctype>
 
+#include "app/program.h"
+#include "model/settings.h"
 #include "platform/shipped.h"
 #include "shell/help.h"
 #include "shell/mainmenu.h"
-#include "app/program.h"
-#include "model/settings.h"
 #include "shell/title.h"
 #include "tui/winstore.h"
 
@@ -85,6 +85,8 @@ bool startProgram(Program& program, std::string_view commandTail) {
     return false;
   }
   showTitleScreen(program, program.startupOptionS);
+  // Left out with /S, the title costs a slow terminal nothing either.
+  if (program.startupOptionS) machine.passOverGraphics();
 
   program.palette = builtInPalette();
 

@@ -155,9 +155,10 @@ class TerminalFrontEnd final : public FrontEnd {
   void popKey() override;
   void waitForInput(double seconds) override;
   void discardTypedKeys() override;
-  // A graphics frame held back by the frame rate is shown before the program waits.
-  void beforeKeyWait(Display& display) override { flushGraphics(display); }
-  void beforeTimedWait(Display& display) override { flushGraphics(display); }
+  // What was held back is shown before the program waits: one frame per wait.
+  void beforeKeyWait(Display& display) override { flush(display); }
+  void beforeTimedWait(Display& display) override { flush(display); }
+  void passOverGraphics() override { passOverGraphics_ = true; }
   void beep() override { ::beep(); }
   // The terminal has no tones: the bell stands for one, and the machine waits out its length.
   void tone(double /*hz*/, double /*ticks*/) override { ::beep(); }
@@ -178,8 +179,10 @@ class TerminalFrontEnd final : public FrontEnd {
   void placeCursor(const TextScreen& s);
   void askTerminal();
   void takeReplies();
+  void show(Display& display, bool force);
+  void presentText(TextScreen& s);
   void presentGraphics(const GraphicsScreen& g, bool force);
-  void flushGraphics(Display& display);
+  void flush(Display& display);
   bool drawSixel(const GraphicsScreen& g);
   void eraseImage();
   void drawHalfBlocks(const GraphicsScreen& g);
@@ -211,6 +214,10 @@ class TerminalFrontEnd final : public FrontEnd {
   uint64_t shownGeneration_ = 0, shownPaletteGeneration_ = 0;
   VideoMode shownMode_ = VideoMode::Text80x25;
   double lastFrame_ = 0;
+  // Changes the terminal has not been sent yet are held until the program waits, or until
+  // they are a frame's time old: a screen built in many steps goes out once, whole.
+  double heldSince_ = -1;
+  bool passOverGraphics_ = false;  // graphics frames are not sent until the text screen returns
   HalfBlockLayout halfLayout_;
   std::vector<HalfCell> shownHalf_;
   bool richPairs_ = false;  // pairs of any two terminal colours, beyond the text screen's
@@ -281,7 +288,12 @@ TerminalFrontEnd::~TerminalFrontEnd() {
 }
 
 void TerminalFrontEnd::setUpColors() {
-  if (has_colors() && start_color() == OK) mode_ = chooseColorMode(COLORS, COLOR_PAIRS);
+  if (has_colors() && start_color() == OK) {
+    mode_ = chooseColorMode(COLORS, COLOR_PAIRS);
+    // Pair 0 stays the terminal's own colours: no cell of the PC screen uses it, and the
+    // blanks of a cleared screen are then the terminal's, so its erase clears it.
+    use_default_colors();
+  }
   for (int p = 1; p <= pairCount(mode_); ++p) {
     PairColors c = pairColors(p, mode_);
     init_pair(static_cast<short>(p), static_cast<short>(terminalColor(c.fg, mode_)),
@@ -400,6 +412,14 @@ void TerminalFrontEnd::placeCursor(const TextScreen& s) {
 }
 
 void TerminalFrontEnd::present(Display& display) {
+  show(display, false);
+}
+
+void TerminalFrontEnd::flush(Display& display) {
+  show(display, true);
+}
+
+void TerminalFrontEnd::show(Display& display, bool force) {
   TextScreen& s = display.text;
   if (resized_ || LINES != laidOutRows_ || COLS != laidOutCols_) {
     resized_ = false;
@@ -410,7 +430,21 @@ void TerminalFrontEnd::present(Display& display) {
     s.takeCursorChange();
     return;
   }
-  if (display.mode != VideoMode::Text80x25) return presentGraphics(display.graphics, false);
+  if (!force) {
+    double now = secondsNow();
+    if (heldSince_ < 0) heldSince_ = now;
+    if (now - heldSince_ < kFrameSeconds) return;
+  }
+  heldSince_ = -1;
+  if (display.mode != VideoMode::Text80x25) {
+    if (!passOverGraphics_) presentGraphics(display.graphics, force);
+    return;
+  }
+  passOverGraphics_ = false;
+  presentText(s);
+}
+
+void TerminalFrontEnd::presentText(TextScreen& s) {
   if (graphicsShown_) {
     // Back from a graphics mode: the whole text screen, nothing of the picture left.
     graphicsShown_ = false;
@@ -445,11 +479,6 @@ void TerminalFrontEnd::present(Display& display) {
   placeCursor(s);
   wnoutrefresh(stdscr);
   doupdate();
-}
-
-void TerminalFrontEnd::flushGraphics(Display& display) {
-  if (display.mode == VideoMode::Text80x25 || tooSmall_) return;
-  presentGraphics(display.graphics, true);
 }
 
 void TerminalFrontEnd::presentGraphics(const GraphicsScreen& g, bool force) {

@@ -1,0 +1,151 @@
+// What the terminal front end sends: the bytes of start-up and of small changes, recorded from
+// a pseudo-terminal the program runs on, against one full paint of the same screen.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "support/scenario.h"
+#include "terminal/testrun.h"
+
+namespace kirvo {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const fs::path kKirvoBinary = fs::path(KIRVO_BINARY_DIR) / "kirvo";
+
+// The program on a recording pseudo-terminal of 80 x 25.
+class RecordedTerminal {
+ public:
+  RecordedTerminal(const std::string& term, const fs::path& dir) {
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    if (pid_ == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      setenv("TERM", term.c_str(), 1);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      setenv("KIRVO_SIXEL", "0", 1);
+      setenv("KIRVO_DATA", KIRVO_SOURCE_DIR "/data", 1);
+      execl(kKirvoBinary.c_str(), "kirvo", "/S", "--today", "06/01/1990", nullptr);
+      _exit(127);
+    }
+  }
+  ~RecordedTerminal() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+  bool started() const { return pid_ > 0; }
+
+  // Reads until `text` has come and the program has sent nothing for a quarter of a second
+  // (it waits for a key then); returns the bytes read, nullopt after 20 s without it.
+  std::optional<std::string> readUntilQuiet(const std::string& text = "") {
+    std::string got;
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    bool seen = text.empty();
+    while (Clock::now() < deadline) {
+      pollfd p{master_, POLLIN, 0};
+      int r = poll(&p, 1, 250);
+      if (r == 0) {
+        if (seen) return got;
+        continue;
+      }
+      char buf[4096];
+      ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+      all_ += std::string(buf, static_cast<size_t>(n));
+      if (!seen && all_.find(text) != std::string::npos) seen = true;
+    }
+    return std::nullopt;
+  }
+  void type(const std::string& keys) { (void)!write(master_, keys.data(), keys.size()); }
+  void resize(int cols, int rows) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master_, TIOCSWINSZ, &ws);
+    kill(pid_, SIGWINCH);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int master_ = -1;
+  std::string all_;
+};
+
+// One paint of a text screen as a terminal without colour erase takes it: each row reached
+// by one cursor move, each run of cells of one attribute after one colour change (foreground
+// and background, "\e[3Xm\e[4Ym"), each character in UTF-8.
+size_t onePaint(const test::Snapshot& s) {
+  size_t bytes = 0;
+  for (int r = 1; r <= 25; ++r) {
+    bytes += 7;  // "\e[RR;1H"
+    int attr = -1;
+    for (int c = 1; c <= 80; ++c) {
+      if (s.attribute(r, c) != attr) {
+        attr = s.attribute(r, c);
+        bytes += 10;
+      }
+      bytes += s.cells(r, c, 1).size();
+    }
+  }
+  return bytes;
+}
+
+struct OutputBytes : testing::TestWithParam<const char*> {};
+
+// Start-up to the main menu costs about one paint of the menu: one frame per wait, only cells
+// that differ, nothing for a title left out. A line moved in a list costs two lines' cells.
+TEST_P(OutputBytes, StartUpAndAListMove) {
+  // The main menu of the same start, as the headless front end shows it.
+  test::Scenario menu;
+  menu.run("", "/S", Date{6, 1, 1990});
+  const size_t paint = onePaint(menu.snap("final"));
+
+  test::TerminalRun run(60);
+  ASSERT_FALSE(run.dir().empty());
+  for (const char* storm : {"GALV1900.'00", "GEORGE.'50", "HUGO.'89"})
+    fs::copy_file(fs::path(KIRVO_SOURCE_DIR) / "data" / "storms" / storm, run.dir() / storm);
+  RecordedTerminal t(GetParam(), run.dir());
+  ASSERT_TRUE(t.started());
+  auto startUp = t.readUntilQuiet("SELECT OPTION");
+  ASSERT_TRUE(startUp) << "no main menu";
+  std::printf("%s: start-up %zu bytes, one paint of the menu %zu bytes\n", GetParam(),
+              startUp->size(), paint);
+  EXPECT_LE(static_cast<double>(startUp->size()), 1.2 * static_cast<double>(paint));
+
+  // The storm file list, then one line down: two lines' cells.
+  t.type("2");
+  ASSERT_TRUE(t.readUntilQuiet("change storms"));
+  t.type("y");
+  ASSERT_TRUE(t.readUntilQuiet("GEORGE"));
+  t.type("\x1b[B");
+  auto move = t.readUntilQuiet();
+  ASSERT_TRUE(move);
+  std::printf("%s: one line down in a list %zu bytes\n", GetParam(), move->size());
+  EXPECT_LT(move->size(), 100u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, OutputBytes, testing::Values("xterm-256color", "tmux-256color"),
+                         [](const auto& param) {
+                           std::string n = param.param;
+                           for (char& c : n)
+                             if (c == '-') c = '_';
+                           return n;
+                         });
+
+}  // namespace
+}  // namespace kirvo
