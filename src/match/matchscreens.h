@@ -21,6 +21,10 @@ struct MatchSession {
 // beeps: false, and the caller prints "DATE ERROR" at the cursor over the screen it draws next.
 bool readCurrentStormDefaults(Program& p, MatchCriteria& c);
 
+// The two progress lines of the search, before file `file` of `fileCount` is looked at. Only
+// the cells that change are rewritten, so a front end sends little more than the digits.
+void showSearchProgress(Program& p, int file, int fileCount, int matches);
+
 enum class SearchOutcome { Done, ChangeParameters };
 // Searches the storm file list, shows the matches and asks whether to change the parameters;
 // when not, writes the match file and settles the current storm.

@@ -114,6 +114,15 @@ void writeMatchFile(Program& p) {
 
 }  // namespace
 
+void showSearchProgress(Program& p, int file, int fileCount, int matches) {
+  FASTPRTC(p.screen,
+           "Checking Storm File" + numberText(long{file}) + " of" + numberText(long{fileCount}), 11,
+           p.ct(6));
+  FASTPRTC(p.screen,
+           "  " + numberText(long{matches}) + " Match" + (matches == 1 ? "" : "es") + " Found.  ",
+           13, p.ct(7));
+}
+
 SearchOutcome searchStormFiles(Program& p, const MatchSession& session) {
   TextScreen& s = p.screen;
   clearScreen(p);
