@@ -42,7 +42,7 @@ struct MatchRun : StormDir {
 };
 
 // "NEW", then the options tagged (1 to 5) and Enter.
-inline std::string newSearch(std::initializer_list<int> options) {
+inline std::string newSearch(const std::vector<int>& options) {
   std::string keys = "\"N\"";
   for (int k = 1; k <= 5; ++k) {
     for (int o : options)

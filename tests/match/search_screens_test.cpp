@@ -170,7 +170,7 @@ TEST(MatchSearch, TheStrengthMustBeExceeded) {
 TEST(MatchSearch, TheStrengthIsInTheShownUnitsOnlyWithTheSeason) {
   // 57 knots are 66 miles an hour: above Category I's 64 in MPH, below it in knots.
   struct Case {
-    std::initializer_list<int> options;
+    std::vector<int> options;
     const char* windUnits;
     bool gustMatches;
   };

@@ -15,7 +15,7 @@ std::string line(const char* date, float lat, float lon, int wind, const char* t
   return stormFileLine({date, time, lat, lon, static_cast<int16_t>(wind), 1000});
 }
 
-MatchCriteria using_(std::initializer_list<int> options) {
+MatchCriteria using_(const std::vector<int>& options) {
   MatchCriteria c;
   for (int o : options) c.matchOptions[static_cast<size_t>(o - 1)] = 1;
   c.endYear = "99";
@@ -81,7 +81,7 @@ TEST(MatchYears, TheTwoCharactersAfterTheApostropheCompareAsText) {
 TEST(MatchPoints, EachCriterionOverThePoints) {
   struct Case {
     const char* what;
-    std::initializer_list<int> options;
+    std::vector<int> options;
     std::string data;
     bool matches;
   };
