@@ -172,7 +172,7 @@ struct ParameterField {
   const char* type;
   const char* mask;
 };
-const char* const kSeasonMask = "\xF9\xF9/\xF9\xF9";
+constexpr const char* kSeasonMask = "\xF9\xF9/\xF9\xF9";
 constexpr std::array<ParameterField, 10> kParameterFields = {{
     {matchoption::Years, 5, 43, 2, "N", ""},
     {matchoption::Years, 5, 63, 2, "N", ""},

@@ -358,3 +358,23 @@ TEST(MatchSearch, TheShippedStormsNearHoustonThatReachedCategoryThree) {
 
 }  // namespace
 }  // namespace kirvo::test
+
+namespace kirvo::test {
+namespace {
+
+TEST(MatchSearch, AMatchFileThatCannotBeWrittenIsReportedAndNotOffered) {
+  MatchRun r;
+  r.sc.dir.write("MATCH.DAT", matchLines({"HUGO.'89"}));
+  RefusingDir refusing(r.sc.dir.path());
+  if (!refusing.works()) GTEST_SKIP() << kNoRefusal;
+  r.run(newSearch({1}) + " ENTER ENTER ENTER \"N\" SNAP error ENTER");
+  ASSERT_TRUE(r.returned);
+  EXPECT_EQ(r.useMatchSelections, 0);
+  EXPECT_EQ(r.matchFile(), matchLines({"HUGO.'89"}));
+  Snapshot e = r.sc.snap("error");
+  EXPECT_EQ(centred(e, 13, 31), "MATCH.DAT could not be written!");
+  EXPECT_EQ(centred(e, 16, 25), "Press any Key to Continue");
+}
+
+}  // namespace
+}  // namespace kirvo::test
