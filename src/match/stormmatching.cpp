@@ -1,8 +1,448 @@
 #include "match/stormmatching.h"
 
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/stormmessages.h"
+#include "cities/cityselect.h"
+#include "map/projection.h"
+#include "match/matchscreens.h"
+#include "model/stormfile.h"
+#include "platform/numtext.h"
+#include "storm/stormfilemenu.h"
+#include "tui/fastprt.h"
+#include "tui/fentry.h"
+#include "tui/form.h"
+#include "tui/formfield.h"
+#include "tui/makew.h"
+#include "tui/row25m.h"
+#include "tui/taglistx.h"
+#include "tui/winstore.h"
+
 namespace kirvo {
 
-// Not built yet: the map then finds no match file and offers the storm files.
-void runStormMatching(Program&) {}
+namespace {
+
+// The slot of the window store that keeps this feature's screen while a dialog is shown.
+constexpr int kMatchSlot = 2;
+const char* const kArrow = "\xCD\xCD\x10";  // two double lines and a right-pointing triangle
+
+void clearScreen(Program& p) {
+  p.screen.setColor(p.ct(12), p.ct(11));
+  p.screen.clear();
+}
+
+void helpFooter(Program& p, const char* done, int doneColumn) {
+  FASTPRT(p.screen, " <F1> HELP ", 25, 4, p.ct(7));
+  FASTPRT(p.screen, done, 25, doneColumn, p.ct(7));
+}
+
+void saveScreen(Program& p) {
+  WINSTORE(p.screen, 0, &p.windowStore, winstore::kSave, 0, 1, 1, 25, 80, kMatchSlot, 0);
+}
+
+void restoreScreen(Program& p) {
+  WINSTORE(p.screen, 0, &p.windowStore, winstore::kRestore, 0, 1, 1, 25, 80, kMatchSlot, 0);
+}
+
+// True for "CURRENT": the previous result stays.
+bool keepsCurrentSelections(Program& p) {
+  clearScreen(p);
+  PopList list = matchPopList(p, "Use Current VESPO Selections or New Selections?", 1,
+                              {kFirstQuestion.begin(), kFirstQuestion.end()}, 2, 2);
+  list.alignment = 1;
+  list.hotKeyMode = 1;
+  list.hotKeys = "CN";
+  list.hotKeyFg = p.ct(19);
+  return POPLISTX(p.machine, list) == 1;
+}
+
+// Printed at the cursor, over the screen just drawn.
+void showDateError(Program& p) {
+  p.screen.print("DATE ERROR");
+}
+
+void chooseOptions(Program& p, MatchCriteria& c, bool dateError) {
+  TextScreen& s = p.screen;
+  p.machine.events().arm(Event::F1);
+  clearScreen(p);
+  MAKEW(s, 2, 17, 6, 67, 4, p.ct(14), 7, 0, 1, "");
+  FASTPRTC(s, " *** STORM MATCH SELECTIONS MENU *** ", 1, p.ct(5));
+  FASTPRTC(s, " Select Search options from the following list.", 3, p.ct(6));
+  FASTPRTC(s, " Use arrow keys to move highlight, <T> to TAG,", 4, p.ct(6));
+  FASTPRTC(s, " <U> to UNTAG, <CNTL> <U> to untag all", 5, p.ct(6));
+  FASTPRTC(s, "Press <RETURN> when finished.", 6, p.ct(6));
+  helpFooter(p, " <ENTER> DONE ", 63);
+  if (dateError) showDateError(p);
+  for (;;) {
+    TagList list;
+    list.title = "SEARCH OPTIONS";
+    list.rows = 5;
+    list.n = 5;
+    list.maxColumns = 1;
+    list.maxTags = 5;
+    list.names.assign(kSearchOptions.begin(), kSearchOptions.end());
+    list.tags.assign(c.matchOptions.begin(), c.matchOptions.end());
+    for (int16_t tag : c.matchOptions) list.tagCount += tag != 0;
+    list.fg = p.ct(11);
+    list.bg = 7;
+    list.titleFg = 15;
+    list.titleBg = p.ct(14);
+    list.tagFg = p.ct(19);
+    list.position = "11:28";
+    list.explode = 1;
+    list.shadow = 1;
+    list.numbered = 0;
+    TAGLISTX(p.machine, list);
+    bool any = false;
+    for (size_t k = 0; k < c.matchOptions.size(); ++k) {
+      c.matchOptions[k] = list.tags[k];
+      any = any || list.tags[k] != 0;
+    }
+    if (any) return;
+    p.machine.beep();
+    FASTPRTC(s, " You Must Tag at Least One Option! ", 22, p.ct(5));
+  }
+}
+
+// The current storm (field 1) or the track-to city (field 2) chosen over the saved screen.
+// Returns false when there were no storm files to choose from.
+bool changeCurrent(Program& p, MatchCriteria& c, int field) {
+  const int row = p.screen.cursorRow(), col = p.screen.cursorCol();
+  // The dialogs have forms and help pages of their own.
+  const FormState form = p.form;
+  saveScreen(p);
+  bool found = true, dateError = false;
+  if (field == 1) {
+    found = changeStormSelection(p);
+    if (found) dateError = !readCurrentStormDefaults(p, c);
+  } else {
+    selectTrackToCity(p);
+  }
+  restoreScreen(p);
+  p.form = form;
+  p.helpTopic = topic::Matching;
+  p.screen.locate(row, col);
+  if (!found) return false;
+  if (dateError) {
+    showDateError(p);
+    p.screen.locate(row, col);
+  }
+  const std::string& shown = field == 1 ? p.settings.stormSlots[0] : p.settings.trackToCity.name;
+  FASTPRT(p.screen, shown + std::string(10, ' '), field == 1 ? 6 : 10, 43, p.ct(7));
+  return true;
+}
+
+void changeCurrentScreen(Program& p, MatchCriteria& c) {
+  TextScreen& s = p.screen;
+  clearScreen(p);
+  MAKEW(s, 4, 10, 14, 70, 2, p.ct(14), p.ct(12), 1, 1, "");
+  FASTPRTC(s, " *** CHANGE CURRENT SELECTIONS MENU *** ", 3, p.ct(5));
+  FASTPRTR(s, std::string("Current Storm ") + kArrow, 6, 41, p.ct(6));
+  FASTPRTR(s, " Change Current Storm? (Y/N)", 8, 55, p.ct(6));
+  FASTPRTR(s, std::string("Current Track-to City ") + kArrow, 10, 41, p.ct(6));
+  FASTPRTR(s, " Change Current Track-to City? (Y/N)", 12, 55, p.ct(6));
+  FASTPRT(s, p.settings.stormSlots[0], 6, 43, p.ct(7));
+  FASTPRT(s, p.settings.trackToCity.name, 10, 43, p.ct(7));
+  FASTPRT(s, "N", 8, 58, p.ct(5));
+  FASTPRT(s, "N", 12, 58, p.ct(5));
+  helpFooter(p, " <END> DONE ", 65);
+
+  FormState& f = p.form;
+  startForm(f, 2);
+  std::array<std::string, 2> answers{"N", "N"};
+  while (f.formCursor >= 1 && f.formCursor <= 2) {
+    const int field = f.formCursor;
+    std::string& answer = answers[static_cast<size_t>(field - 1)];
+    int exitCode = editFormField(p.machine, field == 1 ? 8 : 12, 58, 1, "U", answer, p.ct(14));
+    // Yes opens the dialog, then the same question again.
+    if (answer == "Y" && changeCurrent(p, c, field)) {
+      --f.formCursor;
+      answer = "N";
+    }
+    nextFormField(f, exitCode);
+  }
+}
+
+// The parameter form's fields, in the order of the form.
+struct ParameterField {
+  int option;  // the search option the field belongs to
+  int row, column, places;
+  const char* type;
+  const char* mask;
+};
+constexpr const char* kSeasonMask = "\xF9\xF9/\xF9\xF9";
+constexpr std::array<ParameterField, 10> kParameterFields = {{
+    {matchoption::Years, 5, 43, 2, "N", ""},
+    {matchoption::Years, 5, 63, 2, "N", ""},
+    {matchoption::StormLocation, 9, 43, 5, "N", ""},
+    {matchoption::StormLocation, 9, 63, 5, "N", ""},
+    {matchoption::StormLocation, 11, 63, 5, "N", ""},
+    {matchoption::Season, 15, 43, 5, "SN", kSeasonMask},
+    {matchoption::Season, 15, 63, 5, "SN", kSeasonMask},
+    {matchoption::CityLocation, 19, 43, 5, "N", ""},
+    {matchoption::CityLocation, 19, 63, 5, "N", ""},
+    {matchoption::CityLocation, 21, 63, 5, "N", ""},
+}};
+constexpr int kSeasonStartField = 6;
+constexpr int kSeasonEndField = 7;
+
+struct Prompt {
+  const char* text;
+  int row, lastColumn;
+};
+constexpr std::array<Prompt, 11> kPrompts = {{
+    {"Starting year?", 5, 40},
+    {"Ending Year?", 5, 60},
+    {"Storm's Current Latitude?", 9, 40},
+    {"Longitude?", 9, 60},
+    {"Search Radius from Location, Miles?", 11, 60},
+    {"season \xCD\xCD\x10", 15, 25},
+    {"Starts?", 15, 40},
+    {"Ends?", 15, 60},
+    {" Track-to City's Latitude?", 19, 40},
+    {"Longitude?", 19, 60},
+    {"Search Radius from Track-to City, Miles?", 21, 60},
+}};
+
+// A field's text cut to its places; the empty places shown as placeholders, the fixed
+// characters of its mask kept.
+std::string fieldText(std::string_view start, const ParameterField& f) {
+  std::string text(start.substr(0, static_cast<size_t>(f.places)));
+  text.resize(static_cast<size_t>(f.places), kPlaceholder);
+  std::string_view mask = f.mask;
+  for (size_t i = 0; i < text.size() && i < mask.size(); ++i)
+    if (mask[i] != kPlaceholder && (text[i] == kPlaceholder || text[i] == ' ')) text[i] = mask[i];
+  return text;
+}
+
+// A number as the form shows it: its text without the sign place (a minus sign is kept).
+std::string numberField(float x) {
+  return dataNumberText(x);
+}
+
+// The text the field holds, as the editor gives it back: empty places as blanks.
+std::string takenBack(std::string text) {
+  for (char& ch : text)
+    if (ch == kPlaceholder) ch = ' ';
+  return text;
+}
+
+float valueOf(const std::string& text) {
+  return static_cast<float>(textValue(text));
+}
+
+bool seasonDayValid(const std::string& text) {
+  double month = textValue(text);
+  double day = textValue(text.size() > 3 ? std::string_view(text).substr(3, 2) : "");
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+void drawParameterForm(Program& p, const MatchCriteria& c) {
+  TextScreen& s = p.screen;
+  clearScreen(p);
+  MAKEW(s, 2, 10, 22, 70, 2, p.ct(14), p.ct(12), 1, 1, "");
+  FASTPRTC(s, " STORM MATCH SELECTION PARAMETERS ", 1, p.ct(5));
+  FASTPRTC(s, "  YEAR OF OCCURRENCE SELECTION PARAMETERS  ", 3, p.ct(3));
+  FASTPRTC(s, "    STORM LOCATION SELECTION PATAMETERS    ", 7, p.ct(3));
+  FASTPRTC(s, "        SEASON SELECTION PARAMETERS        ", 13, p.ct(3));
+  FASTPRTC(s, "    TRACK-TO CITY SELECTION PARAMETERS     ", 17, p.ct(3));
+  for (const Prompt& prompt : kPrompts)
+    FASTPRTR(s, prompt.text, prompt.row, prompt.lastColumn, p.ct(6));
+  FASTPRT(s, c.seasonName, 15, 27, p.ct(7));
+  for (const ParameterField& f : kParameterFields)
+    FASTPRT(s, std::string(static_cast<size_t>(f.places), ' '), f.row, f.column, p.ct(1));
+  FASTPRT(s, " <F1> HELP ", 25, 4, p.ct(7));
+  FASTPRT(s, " <PgUp> RESELECT ", 25, 32, p.ct(7));
+  FASTPRT(s, " <END> DONE ", 25, 65, p.ct(7));
+}
+
+// The form of the years, the squares and the season. False when it was left with page up or
+// page down, to choose the options again.
+bool parameterForm(Program& p, MatchCriteria& c) {
+  drawParameterForm(p, c);
+  TrackToCity& city = p.settings.trackToCity;
+  const std::array<std::string, 10> starts = {
+      c.startYear,
+      c.endYear,
+      numberField(c.stormLatitude),
+      numberField(c.stormLongitude),
+      numberField(radiusMiles(c.stormRadius)),
+      c.seasonStart,
+      c.seasonEnd,
+      numberField(city.latitude),
+      numberField(city.longitude),
+      numberField(radiusMiles(c.cityRadius)),
+  };
+  std::array<std::string, 10> texts;
+  for (size_t i = 0; i < texts.size(); ++i) texts[i] = fieldText(starts[i], kParameterFields[i]);
+
+  FormState& form = p.form;
+  startForm(form, 10);
+  // A field of an option not used is passed over in the direction of the last field edited.
+  int exitCode = 0;
+  while (form.formCursor >= 1 && form.formCursor <= form.formFieldCount) {
+    const int k = form.formCursor;
+    const ParameterField& f = kParameterFields[static_cast<size_t>(k - 1)];
+    if (c.uses(f.option)) {
+      std::string& text = texts[static_cast<size_t>(k - 1)];
+      exitCode =
+          editFormField(p.machine, f.row, f.column, f.places, f.type, text, p.ct(14), f.mask);
+      if (k == kSeasonStartField || k == kSeasonEndField) {
+        if (seasonDayValid(text)) {
+          ROW25M(p.screen, " ", p.ct(11), p.ct(11));
+        } else {
+          ROW25M(p.screen, "ERROR! INVALID DATE", 15, p.ct(14));
+          form.formRevisit = true;
+          p.machine.beep();
+        }
+      }
+    }
+    nextFormField(form, exitCode);
+  }
+
+  for (std::string& text : texts) text = takenBack(std::move(text));
+  c.startYear = texts[0];
+  c.endYear = texts[1];
+  c.stormLatitude = valueOf(texts[2]);
+  c.stormLongitude = valueOf(texts[3]);
+  c.stormRadius = radiusDegrees(valueOf(texts[4]));
+  c.seasonStart = texts[5];
+  c.seasonEnd = texts[6];
+  const float latitude = valueOf(texts[7]), longitude = valueOf(texts[8]);
+  // The city's place on the map follows its coordinates.
+  if (latitude != city.latitude || longitude != city.longitude) {
+    MapPoint at = projectToMap(latitude, longitude);
+    city.mapX = at.x;
+    city.mapY = at.y;
+  }
+  city.latitude = latitude;
+  city.longitude = longitude;
+  c.cityRadius = radiusDegrees(valueOf(texts[9]));
+  return form.formCursor != form::PageEnd;
+}
+
+void strengthScreen(Program& p, MatchSession& session) {
+  MatchCriteria& c = session.criteria;
+  clearScreen(p);
+  FASTPRTC(p.screen, " STORM STRENGTH SELECTION PARAMETERS ", 1, p.ct(5));
+  helpFooter(p, " <ENTER> DONE ", 65);
+
+  auto ask = [&](const char* heading, std::vector<std::string> items, const char* position,
+                 int choice) {
+    const int rows = static_cast<int>(items.size());
+    PopList list = matchPopList(p, heading, rows, std::move(items), 1, choice);
+    list.alignment = 1;
+    list.hotKeyFg = p.ct(14);
+    list.position = position;
+    list.frameStyle = 1;
+    return POPLISTX(p.machine, list);
+  };
+  std::vector<std::string> strengths;
+  for (const Strength& strength : kStrengths) strengths.emplace_back(strength.name);
+  session.strengthChoice =
+      ask(" MINIMUM STORM STRENGTH ", std::move(strengths), "4:28", session.strengthChoice);
+  c.minWind = minWindOf(session.strengthChoice);
+  c.strengthPlace = static_cast<int16_t>(ask("LOCATIONS OF SEARCH",
+                                             {kStrengthPlaces.begin(), kStrengthPlaces.end()},
+                                             "17:28", c.strengthPlace));
+}
+
+// The options, the change-current screen, the parameter form and the strength dialogs.
+void chooseCriteria(Program& p, MatchSession& session, bool dateError) {
+  MatchCriteria& c = session.criteria;
+  for (;;) {
+    chooseOptions(p, c, dateError);
+    dateError = false;
+    namespace o = matchoption;
+    const bool places = c.uses(o::StormLocation) || c.uses(o::Season) || c.uses(o::CityLocation);
+    if (places) changeCurrentScreen(p, c);
+    if (places || c.uses(o::Years)) {
+      if (!parameterForm(p, c)) continue;
+    }
+    break;
+  }
+  if (c.uses(matchoption::Strength)) strengthScreen(p, session);
+}
+
+std::string lastTwo(int year) {
+  std::string digits = std::to_string(year);
+  return digits.size() >= 2 ? digits.substr(digits.size() - 2)
+                            : std::string(2 - digits.size(), '0') + digits;
+}
+
+}  // namespace
+
+PopList matchPopList(const Program& p, std::string title, int rows, std::vector<std::string> items,
+                     int maxColumns, int choice) {
+  PopList list;
+  list.title = std::move(title);
+  list.rows = rows;
+  list.n = static_cast<int>(items.size());
+  list.maxColumns = maxColumns;
+  list.items = std::move(items);
+  list.alignment = 0;
+  list.hotKeyMode = 0;
+  list.fg = p.ct(11);
+  list.bg = 7;
+  list.titleFg = 15;
+  list.titleBg = p.ct(14);
+  list.hotKeyFg = 7;
+  list.position = "0";
+  list.frameStyle = 4;
+  list.explode = 1;
+  list.shadow = 1;
+  list.choice = choice;
+  return list;
+}
+
+bool readCurrentStormDefaults(Program& p, MatchCriteria& c) {
+  auto records = openCurrentStorm(p.files, p.settings);
+  if (!records) return true;
+  std::optional<StormPoint> latest;
+  while (auto point = records->next()) latest = std::move(point);
+  if (!latest) return true;
+  c.stormLatitude = latest->latitude;
+  c.stormLongitude = latest->longitude;
+  if (const Season* season = seasonOf(latest->date)) {
+    c.seasonName = season->name;
+    c.seasonStart = season->start;
+    c.seasonEnd = season->end;
+    return true;
+  }
+  p.machine.beep();
+  return false;
+}
+
+void runStormMatching(Program& p) {
+  p.helpTopic = topic::Matching;
+  if (!keepsCurrentSelections(p)) {
+    for (size_t slot = 1; slot < p.settings.stormSlots.size(); ++slot)
+      p.settings.stormSlots[slot].clear();
+    MatchSession session;
+    MatchCriteria& c = session.criteria;
+    c.startYear = "00";
+    c.endYear = lastTwo(p.machine.clock().today().year);
+    c.stormRadius = kStartRadius;
+    c.cityRadius = kStartRadius;
+    for (;;) {
+      clearScreen(p);
+      FASTPRTC(p.screen, " Searching Files, Please Wait... ", 12, p.ct(9));
+      p.machine.checkPoint();
+      if (listStormFiles(p.files, p.settings, p.stormFiles) == 0) {
+        showNoStormFiles(p);
+        p.useMatchSelections = 0;
+        break;
+      }
+      const bool dateError = !readCurrentStormDefaults(p, c);
+      chooseCriteria(p, session, dateError);
+      p.machine.events().disarm(Event::F1);
+      if (searchStormFiles(p, session) == SearchOutcome::Done) break;
+    }
+  }
+  p.screen.setColor(7, 0);
+  p.screen.clear();
+}
 
 }  // namespace kirvo

@@ -1,0 +1,169 @@
+// The search with its progress lines, the results, and the match file.
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/errorwindow.h"
+#include "match/matchfile.h"
+#include "match/matchscreens.h"
+#include "match/stormsearch.h"
+#include "platform/numtext.h"
+#include "storm/stormfilemenu.h"
+#include "tui/fastprt.h"
+#include "tui/makew.h"
+#include "tui/row25m.h"
+
+namespace kirvo {
+
+namespace {
+
+void clearScreen(Program& p) {
+  p.screen.setColor(p.ct(12), p.ct(11));
+  p.screen.clear();
+}
+
+// Shows the screen now and then while the search runs: the lines are written for every file,
+// but a slow terminal or window is not made to show each of them.
+class ProgressShow {
+ public:
+  explicit ProgressShow(Machine& m) : machine_(m) {}
+  void tick() {
+    auto now = std::chrono::steady_clock::now();
+    if (shown_ && now - last_ < kInterval) return;
+    shown_ = true;
+    machine_.checkPoint();
+    last_ = std::chrono::steady_clock::now();
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds kInterval{40};
+  Machine& machine_;
+  bool shown_ = false;
+  std::chrono::steady_clock::time_point last_;
+};
+
+std::vector<std::string> matchNames(const StormFileList& list) {
+  return {list.names.begin() + 1, list.names.begin() + 1 + list.count};
+}
+
+// "ALLEN.'80" of "ALLEN.'80   ": the name up to the two characters after its apostrophe.
+std::string shortName(const std::string& name) {
+  size_t apostrophe = name.find('\'');
+  if (apostrophe == std::string::npos) return name.substr(0, name.find_last_not_of(' ') + 1);
+  return name.substr(0, apostrophe + 3);
+}
+
+bool isMatch(const std::vector<std::string>& names, const std::string& storm) {
+  for (const std::string& name : names)
+    if (sameStormFile(name, storm)) return true;
+  return false;
+}
+
+PopList yesNoList(const Program& p, const char* heading, int choice) {
+  PopList list = matchPopList(p, heading, 1, {kYesNoAnswers[0], kYesNoAnswers[1]}, 2, choice);
+  list.hotKeyMode = 1;
+  list.hotKeys = "YN";
+  list.hotKeyFg = p.ct(19);
+  return list;
+}
+
+// Writes the match file and makes sure the current storm is one of the matches or is
+// replaced by one of them; then saves the settings.
+void writeMatchFile(Program& p) {
+  std::vector<std::string> names = matchNames(p.stormFiles);
+  std::string& current = p.settings.stormSlots[0];
+  if (!isMatch(names, current)) {
+    // An empty slot names no storm to offer.
+    bool include = false;
+    if (current.find_first_not_of(' ') != std::string::npos) {
+      clearScreen(p);
+      FASTPRT(p.screen, " <F1> HELP ", 24, 4, p.ct(7));
+      FASTPRTC(p.screen, "Storm " + shortName(current) + " does not match search parameters...", 8,
+               p.ct(3));
+      p.machine.beep();
+      PopList question = yesNoList(p, "Include it?", 1);
+      include = POPLISTX(p.machine, question) == 1;
+    }
+    if (include)
+      names.push_back(current);
+    else
+      current.clear();
+  }
+  const bool written = p.files.rewrite(kMatchFileName, matchFileText(names));
+  StormFileList& list = p.stormFiles;
+  list.count = static_cast<int16_t>(names.size());
+  list.names.assign(1, std::string());
+  list.names.insert(list.names.end(), names.begin(), names.end());
+  list.numbers.assign(names.size() + 1, 0);
+
+  if (!isMatch(names, current) && !names.empty()) {
+    clearScreen(p);
+    PopList choose = matchPopList(p, "Select New Default Storm", 15, names, 5, 1);
+    int chosen = POPLISTX(p.machine, choose);
+    current = chosen > 0 ? names[static_cast<size_t>(chosen - 1)] : "";
+  }
+  if (names.empty()) p.useMatchSelections = 0;
+  if (!written) {
+    // The map must not offer an older match file as this search's result.
+    p.useMatchSelections = 0;
+    clearScreen(p);
+    showErrorWindow(p, "MATCH.DAT could not be written!", "The map will offer all Storm files.");
+  }
+  saveSettings(p.files, p.settings);
+}
+
+}  // namespace
+
+void showSearchProgress(Program& p, int file, int fileCount, int matches) {
+  FASTPRTC(p.screen,
+           "Checking Storm File" + numberText(long{file}) + " of" + numberText(long{fileCount}), 11,
+           p.ct(6));
+  FASTPRTC(p.screen,
+           "  " + numberText(long{matches}) + " Match" + (matches == 1 ? "" : "es") + " Found.  ",
+           13, p.ct(7));
+}
+
+SearchOutcome searchStormFiles(Program& p, const MatchSession& session) {
+  TextScreen& s = p.screen;
+  clearScreen(p);
+  MAKEW(s, 9, 15, 14, 65, 2, p.ct(14), p.ct(12), 1, 1, "");
+  FASTPRTC(s, " Searching Storm Data Files ", 8, p.ct(5));
+  ProgressShow show(p.machine);
+  const int m = findMatchingStorms(
+      p.files, p.settings, session.criteria, p.stormFiles, [&](int i, int n, int found) {
+        FASTPRTC(s, "Checking Storm File" + numberText(long{i}) + " of" + numberText(long{n}), 11,
+                 p.ct(6));
+        FASTPRTC(s,
+                 "  " + numberText(long{found}) + " Match" + (found == 1 ? "" : "es") + " Found.  ",
+                 13, p.ct(7));
+        show.tick();
+      });
+  p.machine.checkPoint();
+  p.machine.events().arm(Event::F1);
+
+  if (m > 0) {
+    clearScreen(p);
+    FASTPRT(s, " <F1> HELP ", 24, 4, p.ct(7));
+    ROW25M(s, "Press <Enter> Key to Continue", 15, p.ct(14));
+    PopList results =
+        matchPopList(p, numberText(long{m}) + " MATCHING STORM" + (m == 1 ? " " : "S "), 15,
+                     matchNames(p.stormFiles), 5, 1);
+    POPLISTX(p.machine, results);
+  }
+  clearScreen(p);
+  FASTPRT(s, " <F1> HELP ", 24, 4, p.ct(7));
+  if (m == 0) {
+    p.machine.beep();
+    FASTPRTC(s, "  No Matches Found!  ", 5, p.ct(10));
+  }
+  PopList change = yesNoList(p, "Change Search Parameters?", 2);
+  if (POPLISTX(p.machine, change) == 1) {
+    clearScreen(p);
+    FASTPRTC(s, "One Moment, Please...", 12, p.ct(3));
+    return SearchOutcome::ChangeParameters;
+  }
+  writeMatchFile(p);
+  return SearchOutcome::Done;
+}
+
+}  // namespace kirvo
