@@ -423,7 +423,10 @@ void runStormMatching(Program& p) {
     MatchSession session;
     MatchCriteria& c = session.criteria;
     c.startYear = "00";
-    c.endYear = lastTwo(p.machine.clock().today().year);
+    // Years are read as 19yy: after 1999 the last two digits of today's year would leave
+    // most of the century out, so the search then reaches to '99.
+    const int year = p.machine.clock().today().year;
+    c.endYear = year <= 1999 ? lastTwo(year) : "99";
     c.stormRadius = kStartRadius;
     c.cityRadius = kStartRadius;
     for (;;) {

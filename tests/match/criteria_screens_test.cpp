@@ -152,6 +152,13 @@ TEST(MatchCriteriaScreens, OnlyYearsEditsTheTwoYearFieldsAlone) {
   EXPECT_EQ(r.matchFile(), matchLines({"ALLEN.'80"}));
 }
 
+// Today's two digits would end the search in 1926 for a program that reads years as 19yy.
+TEST(MatchCriteriaScreens, AfterTheCenturyTheYearsReachTo99) {
+  MatchRun r;
+  r.run(newSearch({1}) + " ENTER SNAP second", Date{12, 24, 2026});
+  EXPECT_EQ(cells(r.sc.snap("second"), 5, 63, 2), "99");
+}
+
 TEST(MatchCriteriaScreens, TheParameterFormScreen) {
   MatchRun r;
   r.run(newSearch({1, 2, 3, 4}) + " END SNAP form");

@@ -24,15 +24,18 @@ struct MatchRun : StormDir {
   }
   // Runs the feature as the map's "YES" starts it; the settings and the flag it leaves are
   // kept when it returns.
-  void run(const std::string& script) {
+  void run(const std::string& script, Date today = Date{1, 1, 1990}) {
     returned = false;
-    sc.runScreen(script, [this](Program& p) {
-      p.useMatchSelections = 1;
-      runStormMatching(p);
-      returned = true;
-      after = p.settings;
-      useMatchSelections = p.useMatchSelections;
-    });
+    sc.runScreen(
+        script,
+        [this](Program& p) {
+          p.useMatchSelections = 1;
+          runStormMatching(p);
+          returned = true;
+          after = p.settings;
+          useMatchSelections = p.useMatchSelections;
+        },
+        today);
   }
   std::string matchFile() const { return sc.file("MATCH.DAT"); }
 
