@@ -1,6 +1,7 @@
+#include "plotter/plotterdialog.h"
+
 #include <gtest/gtest.h>
 
-#include "plotter/plotterdialog.h"
 #include "plotrig.h"
 #include "support/scenario.h"
 
