@@ -21,11 +21,9 @@ class FdPort : public OutputPort {
   ~FdPort() override {
     if (fd_ < 0) return;
     // tcdrain and close could wait without end for a line that stopped taking data; give it
-    // the handshake's time to empty, then drop what is left.
-    if (serial_) {
-      if (!failed_) drainFor(timeoutMs_);
-      ::tcflush(fd_, TCOFLUSH);
-    }
+    // the handshake's time to empty, then drop what is left (only then: a flush may also drop
+    // bytes still on their way).
+    if (serial_ && (failed_ || !drainedWithin(timeoutMs_))) ::tcflush(fd_, TCOFLUSH);
     ::close(fd_);
   }
   bool write(std::string_view bytes) override {
@@ -65,13 +63,13 @@ class FdPort : public OutputPort {
     return true;
   }
 
-  // Waits until the serial line has sent what is queued, at most `ms`.
-  void drainFor(int ms) {
+  // Waits until the serial line has sent what is queued, at most `ms`; false when it has not.
+  bool drainedWithin(int ms) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
       int queued = 0;
-      if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) return;
-      if (std::chrono::steady_clock::now() >= deadline) return;
+      if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
       ::usleep(10000);
     }
   }
