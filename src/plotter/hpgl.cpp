@@ -80,8 +80,10 @@ class Plot {
     if (!out_.send("IN;\r\n")) return PlotEnd::NotStarted;
     drawing();
     // The end sequence is also tried after a failed line: the pen should not stay down on
-    // the paper if the plotter takes anything at all.
-    send(traits_.pageEject ? "PG;" : "PA" + at(x1_, y1_), true);
+    // the paper if the plotter takes anything at all. The pen goes up before it moves to the
+    // corner: after a cancel, or a track that left the map, it may still be down, and the move
+    // would draw a stray line across the map.
+    send(traits_.pageEject ? "PG;" : "PUPA" + at(x1_, y1_), true);
     send("SP0;", true);
     if (failed_) return PlotEnd::OutputFailed;
     return cancelled_ ? PlotEnd::Cancelled : PlotEnd::Finished;

@@ -107,7 +107,7 @@ const ModelRow kModelRows[] = {
      true,
      false,
      {1, 1, 2, 2},
-     "PA0,0"},
+     "PUPA0,0"},
     {"EPSON HI80",
      "",
      "IP 130,279,10000,7479;",
@@ -117,7 +117,7 @@ const ModelRow kModelRows[] = {
      true,
      true,
      {3, 4, 2, 2},
-     "PA0,0"},
+     "PUPA0,0"},
     {"HP7475A",
      "B",
      "PS3;IP 522,279,15722,10279;",
@@ -127,7 +127,7 @@ const ModelRow kModelRows[] = {
      false,
      false,
      {3, 4, 5, 6},
-     "PA0,0"},
+     "PUPA0,0"},
     {"HP7475A",
      "A",
      "PS4;IP 250,596,10250,7796;",
@@ -137,7 +137,7 @@ const ModelRow kModelRows[] = {
      false,
      false,
      {3, 4, 5, 6},
-     "PA0,0"},
+     "PUPA0,0"},
     {"HP7475A",
      "C",
      "",
@@ -147,7 +147,7 @@ const ModelRow kModelRows[] = {
      false,
      false,
      {3, 4, 5, 6},
-     "PA0,0"},
+     "PUPA0,0"},
     {"HP7550A",
      "B",
      "IP 420,80,15620,10080;",
@@ -168,9 +168,9 @@ const ModelRow kModelRows[] = {
      false,
      false,
      {3, 4, 5, 6},
-     "PA0,0"},
-    {"NONE", "", "", "", false, false, false, false, {2, 2, 2, 2}, "PA0,0"},
-    {"HP9999", "A", "", "", false, false, false, false, {2, 2, 2, 2}, "PA0,0"},
+     "PUPA0,0"},
+    {"NONE", "", "", "", false, false, false, false, {2, 2, 2, 2}, "PUPA0,0"},
+    {"HP9999", "A", "", "", false, false, false, false, {2, 2, 2, 2}, "PUPA0,0"},
 };
 
 TEST(HpglWriter, EveryModelGivesTheInstructionsOfItsRows) {
@@ -407,7 +407,7 @@ TEST(HpglWriter, AStormWithoutPointsHasOnlyItsLabel) {
   size_t label = indexStarting(lines, "PU;PA3.2,8;");
   EXPECT_EQ(lines[label], "PU;PA3.2,8;SI .30,.40;LBGONE.'89        \x03");
   EXPECT_EQ(lines[label + 1], "SM;");
-  EXPECT_EQ(lines[label + 2], "PA0,0");
+  EXPECT_EQ(lines[label + 2], "PUPA0,0");
   EXPECT_EQ(lines[label + 3], "SP0;");
   EXPECT_EQ(lines.size(), label + 4);
 }
@@ -465,6 +465,15 @@ TEST(HpglWriter, CancelGoesStraightToTheEndSequence) {
   EXPECT_EQ(lines[lines.size() - 2], "PG;");
   EXPECT_EQ(lines.back(), "SP0;");
   EXPECT_TRUE(out.requested.empty());
+
+  // The coastline's pen is down when the cancel comes: it is lifted before the move to the
+  // corner, or the move would draw across the map.
+  RecordedPlot other(storms(2));
+  other.cancelAtCheck = 10;
+  writePlot(gulfSettings("HP7475A"), "A", 2, coast(), other);
+  lines = other.lines();
+  EXPECT_EQ(lines[lines.size() - 3], "PA369,214,PD;");
+  EXPECT_EQ(lines[lines.size() - 2], "PUPA0,0");
 }
 
 TEST(HpglWriter, AFailedLineEndsThePlotAndTheEndSequenceIsStillTried) {
@@ -489,7 +498,7 @@ TEST(HpglWriter, AFailedLineEndsThePlotAndTheEndSequenceIsStillTried) {
   EXPECT_EQ(out.tries, 103);
   auto lines = out.lines();
   ASSERT_EQ(lines.size(), 101u);
-  EXPECT_EQ(lines.back(), "PA0,0");
+  EXPECT_EQ(lines.back(), "PUPA0,0");
   EXPECT_TRUE(out.requested.empty());
 }
 

@@ -324,7 +324,7 @@ TEST(PlotterDialog, F9SendsTheAbortAndEndsThePlot) {
   auto lines = test::plotLines(golden);
   std::string head;
   for (size_t i = 0; i < 9; ++i) head += lines[i] + "\r\n";
-  EXPECT_EQ(sc.file("KIRVO.PLT"), head + "\x1b.K\r\nPA0,0\r\nSP0;\r\n");
+  EXPECT_EQ(sc.file("KIRVO.PLT"), head + "\x1b.K\r\nPUPA0,0\r\nSP0;\r\n");
   EXPECT_EQ(row(sc.snap("final"), 25),
             "                     ☼  PLOT CANCELLED...PLEASE WAIT  ☼                         ");
   EXPECT_EQ(sc.snap("final").attribute(25, 30), 0x4F);
