@@ -40,6 +40,7 @@ struct Program {
   int16_t useMatchSelections = 0;
   int16_t startupOptionS = 0;
   BaseMapCoastline coastline;  // read by the first map of the run
+  std::string paperSize;       // the plotter's last paper answer, kept for the rest of the run
 
   FormState form;  // the navigation of the form being edited
 

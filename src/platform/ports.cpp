@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -18,12 +19,28 @@ class FdPort : public OutputPort {
  public:
   FdPort(int fd, int timeoutMs, bool serial) : fd_(fd), timeoutMs_(timeoutMs), serial_(serial) {}
   ~FdPort() override {
-    if (fd_ >= 0) {
-      ::tcdrain(fd_);
-      ::close(fd_);
-    }
+    if (fd_ < 0) return;
+    // tcdrain and close could wait without end for a line that stopped taking data; give it
+    // the handshake's time to empty, then drop what is left (only then: a flush may also drop
+    // bytes still on their way).
+    if (serial_ && (failed_ || !drainedWithin(timeoutMs_))) ::tcflush(fd_, TCOFLUSH);
+    ::close(fd_);
   }
   bool write(std::string_view bytes) override {
+    if (!send(bytes)) {
+      // Once the device has let a write fail, later writes (the end of a plot) get only a
+      // short wait, so that giving up does not hold the user for another full time-out.
+      failed_ = true;
+      timeoutMs_ = std::min(timeoutMs_, kAfterFailureMs);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr int kAfterFailureMs = 1000;
+
+  bool send(std::string_view bytes) {
     using Clock = std::chrono::steady_clock;
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
     while (!bytes.empty()) {
@@ -46,7 +63,17 @@ class FdPort : public OutputPort {
     return true;
   }
 
- private:
+  // Waits until the serial line has sent what is queued, at most `ms`; false when it has not.
+  bool drainedWithin(int ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      int queued = 0;
+      if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      ::usleep(10000);
+    }
+  }
+
   // The plotter raises CTS when it can take data. A line without modem signals (a
   // pseudo-terminal, say) has no handshake to wait for.
   bool waitForCts(std::chrono::steady_clock::time_point deadline) {
@@ -62,6 +89,7 @@ class FdPort : public OutputPort {
   int fd_;
   int timeoutMs_;
   bool serial_;
+  bool failed_ = false;
 };
 
 }  // namespace
@@ -108,14 +136,18 @@ std::unique_ptr<OutputPort> openSerialDevice(const std::string& device, int ctsT
   return std::make_unique<FdPort>(fd, ctsTimeoutMs, true);
 }
 
+std::unique_ptr<OutputPort> openOutputFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  return std::make_unique<FdPort>(fd, 65535, false);
+}
+
 std::unique_ptr<OutputPort> openPort(std::string_view name) {
   std::string device = portDevice(name);
   if (device.empty()) return nullptr;
   if (name.substr(0, 3) == "COM") return openSerialDevice(device);
   // A parallel port may also be pointed at a plain file.
-  int fd = ::open(device.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  return std::make_unique<FdPort>(fd, 65535, false);
+  return openOutputFile(device);
 }
 
 }  // namespace kirvo

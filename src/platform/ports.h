@@ -13,7 +13,8 @@ namespace kirvo {
 class OutputPort {
  public:
   virtual ~OutputPort() = default;
-  // Sends the bytes; false when they could not all be sent in time.
+  // Sends the bytes; false when they could not all be sent in time (for a serial port: when
+  // CTS stayed low, or the line took nothing, for the whole time-out). Never blocks longer.
   virtual bool write(std::string_view bytes) = 0;
 };
 
@@ -23,7 +24,12 @@ std::string portDevice(std::string_view portName);
 // Opens the port; nullptr when it cannot be opened (or set up, for a serial port).
 std::unique_ptr<OutputPort> openPort(std::string_view portName);
 
-// Opens a serial device directly with the plotter's line settings.
+// Creates (or truncates) a file for output, as the plot file is.
+std::unique_ptr<OutputPort> openOutputFile(const std::string& hostPath);
+
+// Opens a serial device directly with the plotter's line settings: 9600 baud, 8 data bits, no
+// parity, 1 stop bit, RTS not raised, DSR and carrier detect ignored; each write waits up to
+// `ctsTimeoutMs` for CTS and for room in the line.
 std::unique_ptr<OutputPort> openSerialDevice(const std::string& device, int ctsTimeoutMs = 65535);
 
 }  // namespace kirvo

@@ -1,8 +1,231 @@
 #include "plotter/plotterdialog.h"
 
+#include <string>
+
+#include "model/stormfile.h"
+#include "plotter/devicetable.h"
+#include "plotter/hpgl.h"
+#include "tui/fastprt.h"
+#include "tui/fentry.h"
+#include "tui/makew.h"
+#include "tui/row25m.h"
+
 namespace kirvo {
 
-// Not built yet: leaving the map goes straight back to the main menu.
-void plotterDialog(Program&, int16_t) {}
+namespace {
+
+const char* const kCancelMessage = "PLOT CANCELLED...PLEASE WAIT";
+const char* const kPortFailedMessage =
+    "Plotter Not Responding...Plot Ended.  Press any Key to Continue";
+const char* const kFileFailedMessage =
+    "Plot File Could Not Be Written...Plot Ended.  Press any Key to Continue";
+
+// The plot as it goes out through an open port, with F9 and the pen-change prompts on the
+// screen of the program.
+class PortPlot : public PlotOutput {
+ public:
+  // The program and the port outlive the plot.
+  PortPlot(Program& p, OutputPort& port) : p_(p), port_(port) {}
+  ~PortPlot() override { p_.machine.events().setHandler(Event::F9, {}); }
+
+  bool send(std::string_view line) override { return port_.write(line); }
+
+  void started() override {
+    plotCancelled_ = 0;
+    Events& e = p_.machine.events();
+    e.setHandler(Event::F9, [this] { cancel(); });
+    e.arm(Event::F9);
+  }
+
+  bool cancelled() override {
+    p_.machine.checkPoint();
+    return plotCancelled_ == 1;
+  }
+
+  void penChange(std::string_view message, bool secondBeep) override {
+    p_.machine.beep();
+    ROW25M(p_.screen, message, 15, p_.ct(14));
+    if (secondBeep) p_.machine.beep();
+    p_.machine.waitKey();
+    ROW25M(p_.screen, "  ", p_.ct(11), p_.ct(11));
+  }
+
+  PlotStorm storm(int k) override {
+    StormTrack& t = p_.stormTrack;
+    if (k > 3) loadTrackSlot(p_.files, p_.settings, p_.stormFiles, t, k);
+    size_t slot = static_cast<size_t>(std::min(k, 4));
+    PlotStorm st{p_.settings.stormSlots[slot - 1], {}};
+    int first = t.trackEnd[slot - 1] + 1;
+    int last = std::min<int>(t.trackEnd[slot] - 1, kTrackStoreSize);
+    for (int i = std::max(first, 1); i <= last; ++i)
+      st.points.push_back(t.point[static_cast<size_t>(i)]);
+    return st;
+  }
+
+ private:
+  // The F9 handler: the plotter drops what it has buffered; the plot stops at its next check.
+  void cancel() {
+    port_.write(kAbortLine);
+    ROW25M(p_.screen, kCancelMessage, 15, p_.ct(14));
+    plotCancelled_ = 1;
+  }
+
+  Program& p_;
+  OutputPort& port_;
+  int16_t plotCancelled_ = 0;
+};
+
+// A one-letter answer field in the dialog's colours; the typed letter comes back upper case.
+std::string answer(Program& p, int row, int column, const char* defaultText) {
+  FieldEntry f;
+  f.row = row;
+  f.column = column;
+  f.length = 1;
+  f.type = "U";
+  f.hasDefault = 1;
+  f.defaultText = defaultText;
+  f.fg = 7;
+  f.bg = p.ct(14);
+  f.fg2 = 7;
+  FENTRY(p.machine, f);
+  std::string result = f.result;
+  while (!result.empty() && result.back() == ' ') result.pop_back();
+  return result;
+}
+
+void clearScreen(Program& p) {
+  p.screen.setColor(p.ct(12), p.ct(11));
+  p.screen.clear();
+}
+
+bool askToPlot(Program& p) {
+  TextScreen& s = p.screen;
+  clearScreen(p);
+  MAKEW(s, 9, 15, 14, 65, 4, p.ct(14), 7, 1, 1, "");
+  FASTPRT(s, " *** HP PLOTTER PLOT *** ", 8, 28, p.ct(5));
+  FASTPRTR(s, "Do you want to plot the map on", 11, 53, p.ct(6));
+  FASTPRTR(s, "your Hewlett Packard Plotter? (Y/N)", 12, 53, p.ct(6));
+  return answer(p, 12, 56, "N") == "Y";
+}
+
+std::string askPaperSize(Program& p) {
+  TextScreen& s = p.screen;
+  clearScreen(p);
+  MAKEW(s, 9, 15, 15, 65, 4, p.ct(14), 7, 1, 1, "");
+  FASTPRT(s, " *** HP PLOTTER PAPER SIZE *** ", 8, 26, p.ct(5));
+  FASTPRT(s, "Do you want to plot the map on:", 11, 24, p.ct(6));
+  FASTPRT(s, "A Size Paper (8.5\" x 11\") or", 12, 24, p.ct(6));
+  FASTPRT(s, "B Size Paper (11\" x 17\")? (A/B)", 13, 24, p.ct(6));
+  return answer(p, 13, 56, "A");
+}
+
+// One instruction line: the pen's name in its own colour between the two texts.
+void penLine(Program& p, int row, const char* before, const char* pen, int penColour,
+             const char* after) {
+  TextScreen& s = p.screen;
+  s.locate(row, 15);
+  s.setColor(p.ct(11), p.ct(12));
+  s.print(before);
+  s.setColor(penColour, p.ct(12));
+  s.print(pen);
+  s.setColor(p.ct(11), p.ct(12));
+  s.print(after);
+}
+
+void plainLine(Program& p, int row, const char* text) {
+  p.screen.locate(row, 15);
+  p.screen.setColor(p.ct(11), p.ct(12));
+  p.screen.print(text);
+}
+
+void showPenSetup(Program& p, PenSet pens) {
+  TextScreen& s = p.screen;
+  clearScreen(p);
+  MAKEW(s, 5, 13, 17, 67, 4, p.ct(14), 7, 1, 1, "");
+  FASTPRT(s, " *** HP PLOTTER SETUP *** ", 4, 28, p.ct(5));
+  penLine(p, 7, "(1) Install a", " Black Pen ", p.ct(16), "in pen position 1");
+  penLine(p, 9, "(2) Install a", " Red Pen ", p.ct(14), "in pen position 2");
+  if (pens == PenSet::TwoPens) {
+    plainLine(p, 11, "(3) Load sheet of Paper, if necessary");
+  } else {
+    penLine(p, 11, "(3) Install a", " Green Pen ", p.ct(15), "in pen position 3");
+    plainLine(p, 13,
+              pens == PenSet::FourPens ? "(4) Install an Orange Pen in Pen Position 4"
+                                       : "(4) Install Orange, Blue, & Purple pens in 4, 5, & 6");
+    plainLine(p, 15, "(5) Load sheet of Paper, if necessary");
+  }
+  ROW25M(s, kContinuePrompt, 15, p.ct(14));
+  p.machine.waitKey();
+}
+
+void showPlotting(Program& p) {
+  TextScreen& s = p.screen;
+  clearScreen(p);
+  MAKEW(s, 7, 15, 13, 65, 1, p.ct(14), 7, 1, 1, "");
+  FASTPRTC(s, "Plotting....Please Wait", 10, p.ct(9));
+  FASTPRT(s, " <F9> CANCEL ", 24, 5, p.ct(7));
+}
+
+void showOpenFailure(Program& p) {
+  TextScreen& s = p.screen;
+  MAKEW(s, 7, 15, 14, 65, 4, 15, p.ct(14), 1, 1, "");
+  FASTPRT(s, "Error Opening COM Port!", 9, 24, p.ct(5));
+  FASTPRT(s, "Check Plotter and", 10, 24, p.ct(5));
+  FASTPRT(s, kContinuePrompt, 11, 24, p.ct(5));
+  p.machine.waitKey();
+}
+
+}  // namespace
+
+std::unique_ptr<OutputPort> openPlotterOutput(Program& p) {
+  const Settings& s = p.settings;
+  if (s.plotterPort == "FILE") {
+    if (s.plotFileName.empty()) return nullptr;
+    return openOutputFile(p.files.resolve(s.plotFileName).string());
+  }
+  return openPort(s.plotterPort);
+}
+
+PlotRun plotMapAndTracks(Program& p, int16_t nStorms, const PlotterOpener& open) {
+  std::unique_ptr<OutputPort> port = open(p);
+  if (!port) return PlotRun::OpenFailed;
+  BaseMapCoastline& coast = p.coastline;
+  if (!coast.table.read) {
+    coast.reader.readThrough(kCoastlineEntries);
+    coast.table.read = true;
+  }
+  PlotEnd end;
+  {
+    PortPlot plot(p, *port);
+    end = writePlot(p.settings, p.paperSize, nStorms, coast.table, plot);
+    port.reset();
+    p.machine.events().disarm(Event::F9);
+  }
+  if (end == PlotEnd::NotStarted) return PlotRun::OpenFailed;
+  p.machine.beep();
+  if (end == PlotEnd::OutputFailed) {
+    ROW25M(p.screen, p.settings.plotterPort == "FILE" ? kFileFailedMessage : kPortFailedMessage, 15,
+           p.ct(14));
+    p.machine.beep();
+    p.machine.waitKey();
+  }
+  return PlotRun::Sent;
+}
+
+void plotterDialog(Program& p, int16_t nStorms) {
+  plotterDialog(p, nStorms, openPlotterOutput);
+}
+
+void plotterDialog(Program& p, int16_t nStorms, const PlotterOpener& open) {
+  const PlotterModel& model = plotterModel(p.settings.plotterType);
+  for (;;) {
+    if (!askToPlot(p)) return;
+    if (model.asksPaperSize) p.paperSize = askPaperSize(p);
+    if (p.settings.plotterPort != "FILE") showPenSetup(p, model.pens);
+    showPlotting(p);
+    if (plotMapAndTracks(p, nStorms, open) == PlotRun::Sent) return;
+    showOpenFailure(p);
+  }
+}
 
 }  // namespace kirvo

@@ -1,14 +1,36 @@
-// The plotter dialog, offered when a finished map is left and a plotter port is set.
+// The plotter dialog, offered when a finished map is left and a plotter port is set, and the
+// run of the plot itself over the port, the plot file or a parallel device.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "app/program.h"
+#include "platform/ports.h"
 
 namespace kirvo {
+
+// Opens the plotter output named by plotterPort: COM1 and COM2 as serial ports, FILE as the
+// file plotFileName (created or truncated), LPT1 to LPT3 as devices. nullptr when it cannot be
+// opened.
+using PlotterOpener = std::function<std::unique_ptr<OutputPort>(Program&)>;
+std::unique_ptr<OutputPort> openPlotterOutput(Program& p);
+
+enum class PlotRun {
+  Sent,        // finished, cancelled with F9, or ended after a failed write (already told)
+  OpenFailed,  // the output could not be opened or took no first instruction
+};
+
+// Sends the plot of the map's nStorms storms; storms 1 to 3 are taken from the track store as
+// the map left them, storm 4 and later are loaded into slot 4 one at a time. F9 cancels. A
+// write that fails halfway ends the plot with a message on row 25 and waits for a key.
+PlotRun plotMapAndTracks(Program& p, int16_t nStorms,
+                         const PlotterOpener& open = openPlotterOutput);
 
 // Asks whether to plot the map's nStorms storms, sets the plotter up and sends the plot; the
 // program goes back to the main menu afterwards, whatever happened.
 void plotterDialog(Program& p, int16_t nStorms);
+void plotterDialog(Program& p, int16_t nStorms, const PlotterOpener& open);
 
 }  // namespace kirvo
