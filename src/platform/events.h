@@ -16,6 +16,8 @@ enum class Event { F1 = 0, F9 = 1, F10 = 2 };
 class Events {
  public:
   void setHandler(Event e, std::function<void()> handler);
+  // The handler now set, so that a screen that lends the key to its own can give it back.
+  const std::function<void()>& handler(Event e) const { return slot(e).handler; }
   void arm(Event e);
   void disarm(Event e);
   void hold(Event e);

@@ -231,10 +231,14 @@ namespace {
 // Span fill with an explicit stack. With `Masked` the filled pixels are told apart by a mask
 // (the fill colour is not the border colour); the mask is cleared again span by span, so a
 // small fill costs little on a big screen.
+struct FillBounds {
+  int left, top, right, bottom;  // pixels, all included
+};
+
 template <bool Masked>
 void spanFill(Framebuffer& frame, std::vector<uint8_t>& visited, int sx, int sy, uint8_t fill,
-              uint8_t border) {
-  const int w = frame.width(), h = frame.height();
+              uint8_t border, FillBounds bounds) {
+  const int w = frame.width();
   auto mask = [&](int y) {
     return visited.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
   };
@@ -254,15 +258,15 @@ void spanFill(Framebuffer& frame, std::vector<uint8_t>& visited, int sx, int sy,
     uint8_t* m = Masked ? mask(py) : nullptr;
     if (!open(row, m, px)) continue;
     int l = px, r = px;
-    while (l > 0 && open(row, m, l - 1)) --l;
-    while (r < w - 1 && open(row, m, r + 1)) ++r;
+    while (l > bounds.left && open(row, m, l - 1)) --l;
+    while (r < bounds.right && open(row, m, r + 1)) ++r;
     std::fill(row + l, row + r + 1, fill);
     if constexpr (Masked) {
       std::fill(m + l, m + r + 1, uint8_t{1});
       filled.push_back({py, l, r});
     }
     for (int ny : {py - 1, py + 1}) {
-      if (ny < 0 || ny >= h) continue;
+      if (ny < bounds.top || ny > bounds.bottom) continue;
       const uint8_t* nrow = frame.row(ny);
       const uint8_t* nm = Masked ? mask(ny) : nullptr;
       bool run = false;
@@ -280,20 +284,43 @@ void spanFill(Framebuffer& frame, std::vector<uint8_t>& visited, int sx, int sy,
 }  // namespace
 
 void Painter::paint(double x, double y, int fill, int border) {
+  fillWithin(x, y, fill, border, {0, 0, frame_.width() - 1, frame_.height() - 1});
+}
+
+void Painter::paintWithin(double x, double y, int fill, int border, double x1, double y1,
+                          double x2, double y2) {
+  long l = toPixel(pixelX(x1)), t = toPixel(pixelY(y1));
+  long r = toPixel(pixelX(x2)), b = toPixel(pixelY(y2));
+  if (l > r) std::swap(l, r);
+  if (t > b) std::swap(t, b);
+  l = std::max(l, 0L);
+  t = std::max(t, 0L);
+  r = std::min(r, static_cast<long>(frame_.width()) - 1);
+  b = std::min(b, static_cast<long>(frame_.height()) - 1);
+  if (l > r || t > b) {
+    pen_ = {x, y};
+    return;
+  }
+  fillWithin(x, y, fill, border,
+             {static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)});
+}
+
+void Painter::fillWithin(double x, double y, int fill, int border, const PixelBounds& bounds) {
   pen_ = {x, y};
   long sx = toPixel(pixelX(x)), sy = toPixel(pixelY(y));
   const int w = frame_.width(), h = frame_.height();
-  if (sx < 0 || sy < 0 || sx >= w || sy >= h) return;
+  if (sx < bounds.left || sy < bounds.top || sx > bounds.right || sy > bounds.bottom) return;
   const auto f = static_cast<uint8_t>(fill), b = static_cast<uint8_t>(border);
   if (frame_.at(static_cast<int>(sx), static_cast<int>(sy)) == b) return;
   frame_.touch();
+  const FillBounds fb{bounds.left, bounds.top, bounds.right, bounds.bottom};
   if (f == b) {
-    spanFill<false>(frame_, visited_, static_cast<int>(sx), static_cast<int>(sy), f, b);
+    spanFill<false>(frame_, visited_, static_cast<int>(sx), static_cast<int>(sy), f, b, fb);
     return;
   }
   size_t size = static_cast<size_t>(w) * static_cast<size_t>(h);
   if (visited_.size() != size) visited_.assign(size, 0);
-  spanFill<true>(frame_, visited_, static_cast<int>(sx), static_cast<int>(sy), f, b);
+  spanFill<true>(frame_, visited_, static_cast<int>(sx), static_cast<int>(sy), f, b, fb);
 }
 
 PixelBlock Painter::get(double x1, double y1, double x2, double y2) const {

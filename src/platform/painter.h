@@ -73,6 +73,10 @@ class Painter {
 
   // Fills the area around (x, y) up to pixels of the border colour (4-connected).
   void paint(double x, double y, int fill, int border);
+  // The same, kept inside the rectangle between two corners (both included), so that a fill
+  // whose border has a gap cannot spread beyond it.
+  void paintWithin(double x, double y, int fill, int border, double x1, double y1, double x2,
+                   double y2);
 
   // Saves the pixels of the rectangle between two corners (both included).
   PixelBlock get(double x1, double y1, double x2, double y2) const;
@@ -90,6 +94,10 @@ class Painter {
     if (x >= 0 && y >= 0 && x < frame_.width() && y < frame_.height())
       frame_.set(static_cast<int>(x), static_cast<int>(y), colour);
   }
+  struct PixelBounds {
+    int left, top, right, bottom;  // on the screen, all included
+  };
+  void fillWithin(double x, double y, int fill, int border, const PixelBounds& bounds);
   bool styleBit();
   void drawLine(double px1, double py1, double px2, double py2, uint8_t colour, uint16_t style);
   void ellipse(double x, double y, double radius, uint8_t colour, std::optional<double> aspect,

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cities/cityselect.h"
+#include "mapscreen/stormselect.h"
 #include "shell/configmenu.h"
 #include "storm/newstorm.h"
 #include "storm/stormfilemenu.h"
@@ -89,6 +90,9 @@ void showMainMenu(Program& p) {
         break;
       case 2:
         showStormUtilities(p);
+        break;
+      case 3:
+        selectMapStorms(p);
         break;
       case 4:
         selectTrackToCity(p);

@@ -193,6 +193,25 @@ TEST(Painter, FloodFillOfTheWholeScreenAndOutsideSeeds) {
   EXPECT_EQ(count(f, 3), 0);
 }
 
+TEST(Painter, FillWithinARectangleStopsAtItsEdges) {
+  Framebuffer f(12, 6);
+  Painter p(f);
+  p.box(2, 1, 6, 4, 1);
+  p.pset(6, 2, 0);  // a gap in the right side
+  p.paintWithin(4, 2, 2, 1, 1, 0, 8, 5);
+  EXPECT_EQ(picture(f), (std::vector<std::string>{
+                            ".22222222...",
+                            ".21111122...",
+                            ".21222222...",
+                            ".21222122...",
+                            ".21111122...",
+                            ".22222222...",
+                        }));
+  // A seed outside the rectangle fills nothing.
+  p.paintWithin(10, 2, 3, 1, 1, 0, 8, 5);
+  EXPECT_EQ(count(f, 3), 0);
+}
+
 TEST(Painter, GetAndPutRoundTrip) {
   Framebuffer f(12, 10);
   Painter p(f);

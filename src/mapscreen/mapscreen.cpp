@@ -1,0 +1,189 @@
+#include "mapscreen/mapscreen.h"
+
+#include <functional>
+#include <string>
+
+#include "mapscreen/mapnotice.h"
+#include "mapscreen/maprules.h"
+#include "mapscreen/stormmap.h"
+#include "plotter/plotterdialog.h"
+
+namespace kirvo {
+
+namespace {
+
+constexpr double kFinishedHz = 1300;
+constexpr double kFinishedTicks = 3;
+
+void write(GraphicsScreen& g, int row, int col, const std::string& text) {
+  g.locate(row, col);
+  g.print(text);
+}
+
+// Sets the mode of adapterType, lowering the adapter with a notice while the machine lacks
+// it. False when not even the 4-colour screen can be set.
+bool setMapMode(Program& p, MapScreenSetup& setup) {
+  std::string& adapter = p.settings.adapterType;
+  for (;;) {
+    setup = mapScreenSetup(adapter, p.settings.monitorType, p.colors);
+    if (p.machine.setMode(setup.mode)) return true;
+    if (adapter == "VGA") {
+      showMapNotice(p, "VGA not Installed !", "EGA Substituted for VGA.");
+      adapter = "EGA";
+    } else if (adapter == "EGA") {
+      showMapNotice(p, "EGA not Installed !", "CGA Substituted for EGA.");
+      adapter = "CGA";
+    } else {
+      // No lesser adapter to fall back on: trying the same mode again would never end.
+      showMapNotice(p, "", "");
+      return false;
+    }
+  }
+}
+
+void applySetup(Program& p, const MapScreenSetup& setup) {
+  GraphicsScreen& g = p.machine.graphics();
+  if (setup.mode == VideoMode::Cga320x200) {
+    g.setCgaColors(setup.cgaBackground, setup.cgaPalette);
+  } else {
+    for (int k = 0; k < 16; ++k)
+      g.setPaletteEntry(k, p.palette[static_cast<size_t>(setup.paletteFirst + k)]);
+  }
+  StormMapState& m = p.stormMap;
+  m.symbolStoreWords = setup.symbolStoreWords;
+  m.seeds = builtInLandSeeds();
+  setLandSeedColours(m.seeds, setup.seedPalette);
+  m.baseMap.rows = setup.rows;
+  m.baseMap.cols = setup.cols;
+  m.baseMap.gridColour = setup.gridColour;
+  m.baseMap.cityColour = p.colors[17];
+  m.trackColors = setup.trackColors;
+  m.trackStyles = setup.trackStyles;
+}
+
+class PanAndZoom {
+ public:
+  PanAndZoom(Program& p, const MapScreenSetup& setup)
+      : p_(p), setup_(setup), g_(p.machine.graphics()) {}
+
+  void run();
+
+ private:
+  void keyHelpOn();
+  void keyHelpOff();
+  void redraw() {
+    keyHelpOff();
+    drawStormMap(p_);
+  }
+
+  Program& p_;
+  const MapScreenSetup& setup_;
+  GraphicsScreen& g_;
+  std::function<void()> helpViewer_;
+  bool keyHelp_ = false;
+};
+
+void PanAndZoom::keyHelpOn() {
+  Events& e = p_.machine.events();
+  helpViewer_ = e.handler(Event::F1);
+  keyHelp_ = true;
+  e.setHandler(Event::F1, [this] {
+    write(g_, 3, 1, "   <END> Full Map, <Home> Default Map   ");
+    write(g_, 4, 1, "   <PgUP> Zoom-IN, <PgDn> Zoom-OUT      ");
+    write(g_, 5, 1, "   <Arrow Keys> PAN, <Return> Done      ");
+  });
+  e.arm(Event::F1);
+}
+
+void PanAndZoom::keyHelpOff() {
+  if (!keyHelp_) return;
+  keyHelp_ = false;
+  Events& e = p_.machine.events();
+  e.disarm(Event::F1);
+  e.setHandler(Event::F1, helpViewer_);
+}
+
+void PanAndZoom::run() {
+  const bool cga = setup_.mode == VideoMode::Cga320x200;
+  const std::string side(cga ? 5 : 25, ' ');
+  write(g_, 1, 1, side + "===\x10 PAN & ZOOM ACTIVATED \x11===" + side);
+  write(g_, setup_.messageRow + 1, 2, " <F1> HELP ");
+  keyHelpOn();
+  MapView& view = p_.settings.mapWindow;
+  Painter& pa = g_.painter();
+  for (;;) {
+    const PanZoomKey key = panZoomKeyOf(p_.machine.waitKey());
+    switch (key) {
+      case PanZoomKey::Enter:
+        redraw();
+        p_.machine.tone(kFinishedHz, kFinishedTicks);
+        return;
+      case PanZoomKey::End:
+        view = kFullView;
+        redraw();
+        return;
+      case PanZoomKey::Home:
+        view = homeView(p_.settings.defaultMap, view);
+        redraw();
+        break;
+      case PanZoomKey::Other:
+        break;
+      default: {
+        const PanZoomStep step = panZoomStep(view, key);
+        write(g_, setup_.messageRow, setup_.messageCol, step.label);
+        if (!step.allowed) break;
+        // Only the outline moves; the map under it stays until the next drawing.
+        pa.box(view.left, view.top, view.right, view.bottom, 0);
+        view = step.view;
+        pa.box(view.left, view.top, view.right, view.bottom, p_.ct(17));
+        break;
+      }
+    }
+  }
+}
+
+void leaveMapScreen(Program& p) {
+  Machine& m = p.machine;
+  m.events().disarm(Event::F10);
+  m.events().setHandler(Event::F10, nullptr);
+  m.setTextMode();
+  m.events().arm(Event::F1);
+}
+
+}  // namespace
+
+void prepareMapScreen(Program& p) {
+  Machine& m = p.machine;
+  StormMapState& state = p.stormMap;
+  MapScreenSetup setup;
+  if (!setMapMode(p, setup)) {
+    leaveMapScreen(p);
+    return;
+  }
+  applySetup(p, setup);
+  state.tracksKept = 0;
+
+  Events& e = m.events();
+  e.setHandler(Event::F10, [&p, &setup] { PanAndZoom(p, setup).run(); });
+  e.arm(Event::F10);
+  // A press during the drawing is remembered and acted on once the map is complete.
+  e.hold(Event::F10);
+  if (auto first = regionView(p.settings.defaultMap)) p.settings.mapWindow = *first;
+
+  drawStormMap(p);
+  if (state.plotCancelled) {
+    leaveMapScreen(p);
+    return;
+  }
+  e.arm(Event::F10);
+  for (;;) {
+    m.tone(kFinishedHz, kFinishedTicks);
+    const Key k = m.waitKey();
+    if (k.isChar(ascii::Enter) || k.isChar(' ') || k.isChar(ascii::Esc)) break;
+    m.beep();
+  }
+  leaveMapScreen(p);
+  if (p.settings.plotterPort != "NONE") plotterDialog(p, state.nStorms);
+}
+
+}  // namespace kirvo

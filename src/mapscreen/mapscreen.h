@@ -1,0 +1,13 @@
+// The map screen: graphics set-up by adapter and monitor, the first drawing, the finished-map
+// wait, pan and zoom on F10, and the way out.
+#pragma once
+
+#include "app/program.h"
+
+namespace kirvo {
+
+// Sets the map screen up for the storm selection, draws it and runs it until the user leaves
+// it (through the plotter dialog when a plotter port is set) or the drawing is cancelled.
+void prepareMapScreen(Program& p);
+
+}  // namespace kirvo

@@ -1,0 +1,253 @@
+#include "mapscreen/stormmap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "map/projection.h"
+#include "mapscreen/maprules.h"
+#include "model/stormfile.h"
+#include "model/trackmath.h"
+#include "platform/numtext.h"
+
+namespace kirvo {
+
+namespace {
+
+constexpr int kEyeColour = 3;
+constexpr uint16_t kProjectionStyle = 0xF0F0;
+
+class StormMapDrawing {
+ public:
+  explicit StormMapDrawing(Program& p)
+      : p_(p),
+        m_(p.stormMap),
+        s_(p.settings),
+        g_(p.machine.graphics()),
+        pa_(g_.painter()),
+        v_(p.settings.mapWindow),
+        adapter_(mapAdapterOf(p.settings.adapterType)),
+        promptRow_(m_.baseMap.rows == 30 ? 29 : 24) {}
+
+  void run();
+
+ private:
+  void write(int row, int col, const std::string& text) {
+    g_.locate(row, col);
+    g_.print(text);
+  }
+  bool inside(int x, int y, int margin) const {
+    return v_.left + margin < x && x < v_.right - margin && v_.top + margin < y &&
+           y < v_.bottom - margin;
+  }
+  void drawStorm(int k);
+  void legend(int k, int c, int row);
+  void point(int k, int first, int i, int stormColour);
+  void symbol(int x, int y, int c);
+  void projection(int last);
+  void pointBox(int i);
+
+  Program& p_;
+  StormMapState& m_;
+  Settings& s_;
+  GraphicsScreen& g_;
+  Painter& pa_;
+  const MapView v_;
+  const MapAdapter adapter_;
+  const int promptRow_;
+};
+
+void StormMapDrawing::run() {
+  Machine& machine = p_.machine;
+  machine.events().setHandler(Event::F9, [this] {
+    m_.plotCancelled = 1;
+    write(24, 2, "Plot Cancelled...Please Wait");
+    p_.machine.beep();
+  });
+  machine.events().arm(Event::F9);
+  m_.symbolStored = false;
+  drawBaseMap(machine, s_, m_.baseMap, m_.seeds, p_.coastline, m_.plotCancelled);
+  if (!m_.plotCancelled) {
+    for (int k = 1; k <= m_.nStorms && !m_.plotCancelled; ++k) {
+      drawStorm(k);
+      machine.checkPoint();
+    }
+    if (!m_.plotCancelled) {
+      const StormTrack& t = p_.stormTrack;
+      if (t.trackEnd[1] - 1 >= t.trackEnd[0] + 1) pointBox(t.trackEnd[1] - 1);
+      m_.tracksKept = 1;
+    }
+  }
+  machine.events().disarm(Event::F9);
+}
+
+void StormMapDrawing::drawStorm(int k) {
+  StormTrack& t = p_.stormTrack;
+  if (!(m_.tracksKept == 1 && k <= 3)) loadTrackSlot(p_.files, s_, p_.stormFiles, t, k);
+  const size_t slot = static_cast<size_t>(std::min(k, 4));
+  const int c = (k - 1) % 5 + 1;
+  legend(k, c, std::min(k, 23));
+  const int first = t.trackEnd[slot - 1] + 1, last = t.trackEnd[slot] - 1;
+  for (int i = first; i <= last; ++i) {
+    point(k, first, i, c);
+    p_.machine.checkPoint();
+  }
+  // The symbol of the storm's last point stays on the map.
+  m_.symbolStored = false;
+  if (k == 1 && last - first >= 1 && s_.plot12HourProjection == "Y") projection(last);
+  if (s_.pauseBetweenTracks == "Y" && k < m_.nStorms) {
+    write(promptRow_, 5, kContinuePrompt);
+    p_.machine.waitKey();
+    write(promptRow_, 5, std::string(25, ' '));
+  }
+}
+
+void StormMapDrawing::legend(int k, int c, int row) {
+  const bool colour = s_.monitorType == "COLOR";
+  write(row, s_.adapterType == "CGA" || colour ? 3 : 5, s_.stormSlots[static_cast<size_t>(std::min(k, 4)) - 1]);
+  if (!(s_.displayMethod == "S" || (s_.displayMethod == "C" && k == 1))) return;
+  const double h = v_.bottom - v_.top, w = v_.right - v_.left;
+  const int colourNo = m_.trackColors[static_cast<size_t>(c)];
+  const uint16_t style = m_.trackStyles[static_cast<size_t>(c)];
+  const bool mono = s_.monitorType == "MONOCHROME";
+  double rowHeight = 0.039;
+  if (s_.adapterType == "EGA" && (colour || mono)) rowHeight = 0.04;
+  if (s_.adapterType == "VGA" && (colour || mono)) rowHeight = 0.033;
+  if (colour && (s_.adapterType == "EGA" || s_.adapterType == "VGA")) {
+    pa_.fillBox(v_.left, v_.top + (row - 1) * h * rowHeight, v_.left + w * 0.022,
+                v_.top + row * h * rowHeight, colourNo);
+    return;
+  }
+  const double y = v_.top + (row - 0.5) * h * rowHeight;
+  pa_.line(v_.left, y, v_.left + w * 0.035, y, colourNo, style);
+}
+
+void StormMapDrawing::point(int k, int first, int i, int stormColour) {
+  StormTrack& t = p_.stormTrack;
+  const StormPoint& pt = t.point[static_cast<size_t>(i)];
+  const size_t ui = static_cast<size_t>(i);
+  if (m_.tracksKept == 0 || k > 3) {
+    MapPoint mp = projectToMap(pt.latitude, pt.longitude);
+    m_.pointX[ui] = mp.x;
+    m_.pointY[ui] = mp.y;
+  }
+  if (s_.autoAdvance != "Y") {
+    write(promptRow_, 5, kContinuePrompt);
+    p_.machine.waitKey();
+  } else if (i != first && m_.delaySetting != 0) {
+    const StormPoint& before = t.point[ui - 1];
+    double hours =
+        elapsedHours(withCentury(before.date), withCentury(pt.date), before.time, pt.time).hours;
+    double seconds = hours * m_.delaySetting;
+    if (seconds > 0) p_.machine.wait(seconds);
+  }
+  pointBox(i);
+
+  const int c = segmentColourIndex(s_.displayMethod, k, stormColour, pt.wind, s_.windUnits);
+  const int colour = m_.trackColors[static_cast<size_t>(c)];
+  const uint16_t style = m_.trackStyles[static_cast<size_t>(c)];
+  if (m_.symbolStored) pa_.put(m_.symbolAt.x, m_.symbolAt.y, m_.symbolBackground);
+  const int x = m_.pointX[ui], y = m_.pointY[ui];
+  if (i != first) {
+    const double x0 = m_.pointX[ui - 1], y0 = m_.pointY[ui - 1];
+    pa_.line(x0, y0, x, y, colour, style);
+    if (adapter_ != MapAdapter::Cga) {
+      pa_.line(x0 + 0.13, y0 - 0.13, x + 0.13, y - 0.13, colour, style);
+      pa_.line(x0 - 0.13, y0 + 0.13, x - 0.13, y + 0.13, colour, style);
+    }
+  }
+  if (inside(x, y, 0)) {
+    if (s_.annotateTrack == "Y") {
+      pa_.line(x - 3, y, x + 3, y, colour);
+      pa_.line(x, y - 3, x, y + 3, colour);
+    } else if (s_.annotateTrack == "D") {
+      if (i == first || pt.date != t.point[ui - 1].date) pa_.circle(x, y, 2.5, colour);
+    }
+  }
+  if (inside(x, y, 5))
+    symbol(x, y, c);
+  else
+    m_.symbolStored = false;
+}
+
+void StormMapDrawing::symbol(int x, int y, int c) {
+  double x1 = x - 8, y1 = y - 12, x2 = x + 8, y2 = y + 12;
+  if (x1 < v_.left) {
+    x1 = v_.left;
+    x2 = v_.left + 16;
+  }
+  if (x2 > v_.right) {
+    x1 = v_.right - 16;
+    x2 = v_.right;
+  }
+  if (y1 < v_.top) {
+    y1 = v_.top;
+    y2 = v_.top + 24;
+  }
+  if (y2 > v_.bottom) {
+    y1 = v_.bottom - 24;
+    y2 = v_.bottom;
+  }
+  m_.symbolBackground = pa_.get(x1, y1, x2, y2);
+  m_.symbolAt = {x1, y1};
+  m_.symbolStored = true;
+
+  const int fill = m_.trackColors[static_cast<size_t>(c)];
+  const int o = adapter_ == MapAdapter::Cga ? fill : p_.ct(20);
+  const double d1 = adapter_ == MapAdapter::Vga ? 4 : 5;
+  const double d2 = adapter_ == MapAdapter::Vga ? 8 : 10;
+  constexpr double kRound = 1.0;
+  pa_.circle(x, y, 4.6, o, kRound);
+  pa_.arc(x + 5, y - d1, 6, o, 1.3, 3.22, kRound);
+  pa_.arc(x + 8, y - d1, 6, o, 1.7, 3.28, kRound);
+  pa_.arc(x - 5, y - d1 + d2, 6, o, 4.35, 0.1, kRound);
+  pa_.arc(x - 8, y - d1 + d2, 6, o, 4.8, 0.1, kRound);
+  // Each fill is kept inside the saved rectangle: what spreads past it could not be put back.
+  struct Seed {
+    double dx, dy;
+  };
+  for (Seed sd : {Seed{0, -3}, {0, 3}, {1, -7}, {-1, 7}, {1, -6}, {-1, 6}})
+    pa_.paintWithin(x + sd.dx, y + sd.dy, fill, o, x1, y1, x2, y2);
+  pa_.circle(x, y, 0.5, kEyeColour, kRound);
+  pa_.paintWithin(x, y, kEyeColour, kEyeColour, x1, y1, x2, y2);
+}
+
+void StormMapDrawing::projection(int last) {
+  const StormTrack& t = p_.stormTrack;
+  const size_t a = static_cast<size_t>(last), b = a - 1;
+  const StormPoint& pa = t.point[a];
+  const StormPoint& pb = t.point[b];
+  const double h = elapsedHours(withCentury(pb.date), withCentury(pa.date), pb.time, pa.time).hours;
+  // Two points at the same moment give no direction to go on in.
+  if (h == 0) return;
+  const int px = static_cast<int>(roundHalfEven((m_.pointX[a] - m_.pointX[b]) / h * 12 + m_.pointX[a]));
+  const int py = static_cast<int>(roundHalfEven((m_.pointY[a] - m_.pointY[b]) / h * 12 + m_.pointY[a]));
+  const int colour = m_.trackColors[1];
+  pa_.circle(px, py, 1, colour);
+  pa_.paintWithin(px, py, colour, colour, px - 2, py - 2, px + 2, py + 2);
+  pa_.line(m_.pointX[a], m_.pointY[a], px, py, colour, kProjectionStyle);
+  if (!inside(px, py, 0)) return;
+  const int rows = m_.baseMap.rows, cols = m_.baseMap.cols;
+  int col = static_cast<int>(roundHalfEven(
+      std::floor(static_cast<double>(cols) * (px - v_.left) / (v_.right - v_.left)) - 6.5));
+  int row = static_cast<int>(std::floor((rows - 0.5) * (py - v_.top) / (v_.bottom - v_.top)));
+  if (col < 1) col = 1;
+  if (col + 12 > cols) col = cols - 12;
+  if (row < 1) row = 3;
+  if (row > rows) row = rows - 3;
+  write(row, col, "12 Hr. Proj.");
+}
+
+void StormMapDrawing::pointBox(int i) {
+  for (const PointBoxLine& l :
+       pointBoxLines(p_.stormTrack.point[static_cast<size_t>(i)], s_, adapter_))
+    write(l.row, l.col, l.text);
+}
+
+}  // namespace
+
+void drawStormMap(Program& p) {
+  StormMapDrawing(p).run();
+}
+
+}  // namespace kirvo

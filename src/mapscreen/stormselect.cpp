@@ -1,0 +1,248 @@
+#include "mapscreen/stormselect.h"
+
+#include "app/stormmessages.h"
+#include "mapscreen/mapnotice.h"
+#include "mapscreen/mapscreen.h"
+#include "match/stormmatching.h"
+#include "model/stormfile.h"
+#include "platform/fieldstream.h"
+#include "platform/numtext.h"
+#include "tui/fastprt.h"
+#include "tui/formfield.h"
+#include "tui/makew.h"
+#include "tui/poplistx.h"
+#include "tui/row25m.h"
+#include "tui/taglistx.h"
+
+namespace kirvo {
+
+namespace {
+
+constexpr const char* kMatchFileName = "match.dat";
+
+// Asks whether to offer the storms of the match file; false when the user gives up.
+bool askMatchSelections(Program& p) {
+  PopList list;
+  list.title = "Use Storm VESPO Selections?";
+  list.rows = 1;
+  list.n = 2;
+  list.maxColumns = 2;
+  list.items = {kYesNoAnswers[0], kYesNoAnswers[1]};
+  list.alignment = 2;
+  list.hotKeyMode = 1;
+  list.hotKeys = "YN";
+  list.fg = p.ct(11);
+  list.bg = 7;
+  list.titleFg = 15;
+  list.titleBg = p.ct(14);
+  list.hotKeyFg = p.ct(19);
+  list.position = "0";
+  list.frameStyle = 4;
+  list.explode = 1;
+  list.shadow = 1;
+  list.choice = 2;
+  switch (POPLISTX(p.machine, list)) {
+    case 1:
+      p.useMatchSelections = 1;
+      runStormMatching(p);
+      return true;
+    case 2:
+      p.useMatchSelections = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void drawSelectionScreen(Program& p) {
+  TextScreen& s = p.screen;
+  s.setColor(p.ct(12), p.ct(11));
+  s.clear();
+  MAKEW(s, 2, 15, 6, 65, 4, p.ct(14), 7, 0, 1, "");
+  FASTPRTC(s, " *** STORM TRACKING MAP *** ", 1, p.ct(5));
+  FASTPRTC(s, " Select Storms from the following list.", 3, p.ct(6));
+  FASTPRTC(s, " Use arrow keys to move highlight, <T> to TAG,", 4, p.ct(6));
+  FASTPRTC(s, " <U> to UNTAG, <CNTL> <U> to untag all", 5, p.ct(6));
+  FASTPRTC(s, "Press <RETURN> when finished.", 6, p.ct(6));
+  FASTPRTC(s, " Please Wait... ", 20, p.ct(9));
+}
+
+// The candidates of the tag list into p.stormFiles; false when there are none.
+bool readCandidates(Program& p) {
+  if (p.useMatchSelections == 1) {
+    if (auto names = readMatchFile(p.files)) {
+      StormFileList& list = p.stormFiles;
+      list = StormFileList{};
+      list.names.insert(list.names.end(), names->begin(), names->end());
+      list.numbers.assign(names->size() + 1, 0);
+      list.count = static_cast<int16_t>(names->size());
+      return list.count > 0;
+    }
+    showMapNotice(p, "MATCH.DAT not Found!", "You Must First Run VESPO.EXE !");
+    p.useMatchSelections = 0;
+  }
+  return listStormFiles(p.files, p.settings, p.stormFiles) > 0;
+}
+
+// Lets the user tag the storms; returns the number tagged.
+int tagStorms(Program& p, int tagCount) {
+  StormFileList& c = p.stormFiles;
+  TagList list;
+  list.title = "STORMS";
+  list.rows = 10;
+  list.n = c.count;
+  list.maxColumns = 10;
+  list.maxTags = 0;
+  list.tagCount = tagCount;
+  list.names.assign(c.names.begin() + 1, c.names.end());
+  list.tags.assign(c.numbers.begin() + 1, c.numbers.end());
+  list.fg = p.ct(11);
+  list.bg = 7;
+  list.titleFg = 15;
+  list.titleBg = p.ct(14);
+  list.tagFg = p.ct(19);
+  list.position = "2";
+  list.explode = 1;
+  list.shadow = 1;
+  list.numbered = 1;
+  TAGLISTX(p.machine, list);
+  for (size_t k = 0; k < list.tags.size(); ++k) c.numbers[k + 1] = list.tags[k];
+  return list.tagCount;
+}
+
+void fillSlots(Program& p, int n) {
+  const StormFileList& c = p.stormFiles;
+  for (int s = 1; s <= 4; ++s) {
+    std::string& slot = p.settings.stormSlots[static_cast<size_t>(s - 1)];
+    if (n < s) {
+      slot.clear();
+      continue;
+    }
+    for (int k = 1; k <= c.count; ++k)
+      if (c.numbers[static_cast<size_t>(k)] == s) slot = c.names[static_cast<size_t>(k)];
+  }
+}
+
+std::string trimmed(const std::string& text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+struct ParameterField {
+  int row;
+  const char* prompt;
+  int places;
+  const char* type;
+  std::string Settings::*field;
+  const char* empty;  // shown when the setting is empty
+};
+
+const ParameterField kParameters[7] = {
+    {5, "Draw Latitude and Longitude Lines? (Y/N)", 1, "U", &Settings::drawLatLonLines, "Y"},
+    {7, "Auto Advance The Storm? (Y/N)", 1, "U", &Settings::autoAdvance, "Y"},
+    {9, "Auto Advance Time Delay (Sec)", 4, "N", &Settings::autoAdvanceDelay, ""},
+    {11, "Pause between Storm Tracks? (Y/N)", 1, "U", &Settings::pauseBetweenTracks, "N"},
+    {13, "Display method: Standard, Intensity, Compare? (S/I/C)", 1, "U", &Settings::displayMethod,
+     "S"},
+    {15, "Annotate Storm Track? (Y/N/D)", 1, "U", &Settings::annotateTrack, "N"},
+    {17, "Plot a 12 hour Projected Location? (Y/N)", 1, "U", &Settings::plot12HourProjection, "N"},
+};
+constexpr int kDelayField = 3;
+constexpr int kFieldColumn = 64;
+
+// The seven plotting parameters; false when they are abandoned with Esc.
+bool askPlottingParameters(Program& p) {
+  TextScreen& s = p.screen;
+  Settings& set = p.settings;
+  s.setColor(p.ct(12), p.ct(11));
+  s.clear();
+  MAKEW(s, 3, 8, 18, 70, 4, p.ct(14), 7, 1, 1, "");
+  FASTPRTC(s, " *** STORM PLOTTING PARAMETERS *** ", 2, p.ct(5));
+  std::array<std::string, 7> texts;
+  for (size_t i = 0; i < 7; ++i) {
+    const ParameterField& f = kParameters[i];
+    const std::string& value = set.*f.field;
+    texts[i] = f.places == 1 ? (value.empty() ? f.empty : value.substr(0, 1)) : value;
+    FASTPRTR(s, f.prompt, f.row, 62, p.ct(6));
+    // Every value in view from the start, as the field editor shows it.
+    std::string shown = texts[i];
+    shown.resize(static_cast<size_t>(f.places), ' ');
+    FASTPRT(s, shown, f.row, kFieldColumn, (p.ct(14) & 7) * 16 + 7);
+  }
+  FASTPRTC(s, "NOTE: After the Storm Map is displayed:", 22, p.ct(3));
+  FASTPRTC(s, "<F9> Cancels the Plot, <F10> Key Activates Pan/Zoom Feature", 23, p.ct(3));
+  FASTPRTC(s, "<RETURN> Returns to Main Menu", 24, p.ct(3));
+  p.stormMap.delaySetting = static_cast<float>(textValue(set.autoAdvanceDelay));
+
+  FormState& form = p.form;
+  startForm(form, 7);
+  while (form.formCursor >= 1 && form.formCursor <= 7) {
+    const int i = form.formCursor;
+    const ParameterField& f = kParameters[i - 1];
+    std::string& text = texts[static_cast<size_t>(i - 1)];
+    const int exitCode =
+        editFormField(p.machine, f.row, kFieldColumn, f.places, f.type, text, p.ct(14));
+    if (i == kDelayField) {
+      // The delay is kept at once, even when the other parameters are abandoned.
+      set.autoAdvanceDelay = trimmed(text);
+      p.stormMap.delaySetting = static_cast<float>(textValue(set.autoAdvanceDelay));
+    }
+    nextFormField(form, exitCode);
+  }
+  if (form.formCursor == form::Abandon) return false;
+  for (size_t i = 0; i < 7; ++i)
+    if (static_cast<int>(i) + 1 != kDelayField) set.*kParameters[i].field = trimmed(texts[i]);
+  return true;
+}
+
+}  // namespace
+
+int preTagSelection(const std::array<std::string, 4>& slots, StormFileList& candidates) {
+  int count = 0;
+  for (size_t s = 0; s < 4; ++s) {
+    for (int k = 1; k <= candidates.count; ++k)
+      if (candidates.names[static_cast<size_t>(k)] == slots[s])
+        candidates.numbers[static_cast<size_t>(k)] = static_cast<int16_t>(s + 1);
+    if (slots[s].empty()) break;
+    ++count;
+  }
+  return count;
+}
+
+std::optional<std::vector<std::string>> readMatchFile(const DosFiles& files) {
+  auto data = files.read(kMatchFileName);
+  if (!data) return std::nullopt;
+  std::vector<std::string> names;
+  FieldReader reader(*data);
+  while (auto f = reader.next()) names.push_back(f->text);
+  return names;
+}
+
+void selectMapStorms(Program& p) {
+  p.helpTopic = topic::Map;
+  p.screen.setColor(p.ct(12), p.ct(11));
+  p.screen.clear();
+  if (!askMatchSelections(p)) return;
+  drawSelectionScreen(p);
+  int n = 0;
+  for (;;) {
+    if (!readCandidates(p)) {
+      showNoStormFiles(p);
+      return;
+    }
+    int tagCount = preTagSelection(p.settings.stormSlots, p.stormFiles);
+    n = tagStorms(p, tagCount);
+    fillSlots(p, n);
+    if (n > 0) break;
+    p.machine.beep();
+    ROW25M(p.screen, "YOU MUST TAG AT LEAST ONE STORM!", 15, p.ct(14));
+  }
+  p.stormMap.nStorms = static_cast<int16_t>(n);
+  if (!askPlottingParameters(p)) return;
+  // Help is off on the map screens; leaving them arms it again.
+  p.machine.events().disarm(Event::F1);
+  prepareMapScreen(p);
+}
+
+}  // namespace kirvo
