@@ -25,15 +25,15 @@ inline const std::array<std::string, 5> kStormUtilityChoices = {"List", "Update"
 // The storm map's state for the run: what the graphics set-up chose, the map points beside the
 // track store, the flags of the drawing and the background saved under the last symbol.
 struct StormMapState {
-  int16_t nStorms = 0;         // storms to draw, the tag count of the storm selection
-  float delaySetting = 0;      // seconds per storm hour, the number in autoAdvanceDelay
-  int16_t tracksKept = 0;      // 1: storms 1-3 are loaded and projected from the last drawing
-  int16_t plotCancelled = 0;   // 1 once F9 was pressed during the drawing
-  BaseMapSetup baseMap;        // text grid, grid and city colours of the mode
-  LandSeeds seeds{};           // with the fill colours of the mode
-  std::array<int16_t, 6> trackColors{};    // entries 1-5
-  std::array<uint16_t, 6> trackStyles{};   // entries 1-5, bit 15 first
-  int symbolStoreWords = 8000;             // capacity of the symbol background store
+  int16_t nStorms = 0;        // storms to draw, the tag count of the storm selection
+  float delaySetting = 0;     // seconds per storm hour, the number in autoAdvanceDelay
+  int16_t tracksKept = 0;     // 1: storms 1-3 are loaded and projected from the last drawing
+  int16_t plotCancelled = 0;  // 1 once F9 was pressed during the drawing
+  BaseMapSetup baseMap;       // text grid, grid and city colours of the mode
+  LandSeeds seeds{};          // with the fill colours of the mode
+  std::array<int16_t, 6> trackColors{};               // entries 1-5
+  std::array<uint16_t, 6> trackStyles{};              // entries 1-5, bit 15 first
+  int symbolStoreWords = 8000;                        // capacity of the symbol background store
   std::array<int16_t, kTrackStoreSize + 1> pointX{};  // projected points, by track store index
   std::array<int16_t, kTrackStoreSize + 1> pointY{};
   PixelBlock symbolBackground;  // the pixels under the last symbol drawn

@@ -26,8 +26,8 @@ MapScreenSetup mapScreenSetup(const std::string& adapterType, const std::string&
       break;
     case MapAdapter::Cga:
       s.mode = VideoMode::Cga320x200;
-      s.cgaBackground = colors[11];
-      s.cgaPalette = colors[18];
+      s.cgaBackground = colors[role::ScreenBackground];
+      s.cgaPalette = colors[role::CgaPalette];
       break;
   }
   const ModeGeometry g = modeGeometry(s.mode);
@@ -38,8 +38,7 @@ MapScreenSetup mapScreenSetup(const std::string& adapterType, const std::string&
   s.seedPalette = cga ? SeedPalette::Cga : SeedPalette::EgaVga;
   s.gridColour = cga ? (colour ? 1 : 3) : 12;
   static constexpr std::array<int16_t, 6> kEgaColours{0, 2, 4, 5, 8, 6};
-  for (size_t i = 1; i <= 5; ++i)
-    s.trackColors[i] = cga ? (colour ? 2 : 3) : kEgaColours[i];
+  for (size_t i = 1; i <= 5; ++i) s.trackColors[i] = cga ? (colour ? 2 : 3) : kEgaColours[i];
   static constexpr std::array<uint16_t, 6> kPatterns{0, 0xFFFF, 0x3333, 0xAAAA, 0xF18F, 0x0F0F};
   const bool solid = !cga && colour;
   for (size_t i = 1; i <= 5; ++i) s.trackStyles[i] = solid ? kSolidLine : kPatterns[i];
@@ -78,14 +77,14 @@ std::vector<PointBoxLine> pointBoxLines(const StormPoint& p, const Settings& s, 
   const std::string pressure = s.pressureUnits == "in" ? "##.## in" : " #### mb";
   const double lat = p.latitude, lon = p.longitude, wind = p.wind, press = p.pressure;
   if (a != MapAdapter::Cga) {
-    std::string text =
-        formatUsing(" \\      \\  \\   \\ \\ \\  ##.# N  ###.# W ### \\ \\  ",
-                    {p.date, p.time, s.timeZone, lat, lon, wind, s.windUnits}) +
-        formatUsing(pressure, {press});
+    std::string text = formatUsing(" \\      \\  \\   \\ \\ \\  ##.# N  ###.# W ### \\ \\  ",
+                                   {p.date, p.time, s.timeZone, lat, lon, wind, s.windUnits}) +
+                       formatUsing(pressure, {press});
     return {{1, 25, text}};
   }
-  return {{1, 15, formatUsing(" \\      \\ \\   \\ ##.# ###.#", {p.date, p.time, lat, lon})},
-          {2, 24, formatUsing(" ### \\ \\ ", {wind, s.windUnits}) + formatUsing(pressure, {press})}};
+  return {
+      {1, 15, formatUsing(" \\      \\ \\   \\ ##.# ###.#", {p.date, p.time, lat, lon})},
+      {2, 24, formatUsing(" ### \\ \\ ", {wind, s.windUnits}) + formatUsing(pressure, {press})}};
 }
 
 PanZoomKey panZoomKeyOf(const Key& key) {
@@ -130,14 +129,12 @@ PanZoomStep panZoomStep(const MapView& v, PanZoomKey key) {
       return step(v.right - v.left < 516, moved(-40, -25, 40, 25), "      ZOOM OUT      ",
                   "      MAX ZOOM      ");
     case PanZoomKey::Right:
-      return step(v.right < 456, moved(5, 0, 5, 0), "     PAN RIGHT      ",
-                  "     MAX RIGHT      ");
+      return step(v.right < 456, moved(5, 0, 5, 0), "     PAN RIGHT      ", "     MAX RIGHT      ");
     case PanZoomKey::Left:
       return step(v.left > -61, moved(-5, 0, -5, 0), "      PAN LEFT      ",
                   "      MAX LEFT      ");
     case PanZoomKey::Up:
-      return step(v.top > -88, moved(0, -5, 0, -5), "       PAN UP       ",
-                  "       MAX UP       ");
+      return step(v.top > -88, moved(0, -5, 0, -5), "       PAN UP       ", "       MAX UP       ");
     case PanZoomKey::Down:
       return step(v.bottom < 240, moved(0, 5, 0, 5), "      PAN DOWN      ",
                   "      MAX DOWN      ");

@@ -56,7 +56,7 @@ void applySetup(Program& p, const MapScreenSetup& setup) {
   m.baseMap.rows = setup.rows;
   m.baseMap.cols = setup.cols;
   m.baseMap.gridColour = setup.gridColour;
-  m.baseMap.cityColour = p.colors[17];
+  m.baseMap.cityColour = p.colors[role::CityMark];
   m.trackColors = setup.trackColors;
   m.trackStyles = setup.trackStyles;
 }
@@ -135,7 +135,7 @@ void PanAndZoom::run() {
         // Only the outline moves; the map under it stays until the next drawing.
         pa.box(view.left, view.top, view.right, view.bottom, 0);
         view = step.view;
-        pa.box(view.left, view.top, view.right, view.bottom, p_.ct(17));
+        pa.box(view.left, view.top, view.right, view.bottom, p_.ct(role::CityMark));
         break;
       }
     }

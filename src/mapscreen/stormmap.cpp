@@ -104,7 +104,8 @@ void StormMapDrawing::drawStorm(int k) {
 
 void StormMapDrawing::legend(int k, int c, int row) {
   const bool colour = s_.monitorType == "COLOR";
-  write(row, s_.adapterType == "CGA" || colour ? 3 : 5, s_.stormSlots[static_cast<size_t>(std::min(k, 4)) - 1]);
+  write(row, s_.adapterType == "CGA" || colour ? 3 : 5,
+        s_.stormSlots[static_cast<size_t>(std::min(k, 4)) - 1]);
   if (!(s_.displayMethod == "S" || (s_.displayMethod == "C" && k == 1))) return;
   const double h = v_.bottom - v_.top, w = v_.right - v_.left;
   const int colourNo = m_.trackColors[static_cast<size_t>(c)];
@@ -193,7 +194,7 @@ void StormMapDrawing::symbol(int x, int y, int c) {
   m_.symbolStored = true;
 
   const int fill = m_.trackColors[static_cast<size_t>(c)];
-  const int o = adapter_ == MapAdapter::Cga ? fill : p_.ct(20);
+  const int o = adapter_ == MapAdapter::Cga ? fill : p_.ct(role::SymbolOutline);
   const double d1 = adapter_ == MapAdapter::Vga ? 4 : 5;
   const double d2 = adapter_ == MapAdapter::Vga ? 8 : 10;
   constexpr double kRound = 1.0;
@@ -220,8 +221,10 @@ void StormMapDrawing::projection(int last) {
   const double h = elapsedHours(withCentury(pb.date), withCentury(pa.date), pb.time, pa.time).hours;
   // Two points at the same moment give no direction to go on in.
   if (h == 0) return;
-  const int px = static_cast<int>(roundHalfEven((m_.pointX[a] - m_.pointX[b]) / h * 12 + m_.pointX[a]));
-  const int py = static_cast<int>(roundHalfEven((m_.pointY[a] - m_.pointY[b]) / h * 12 + m_.pointY[a]));
+  const int px =
+      static_cast<int>(roundHalfEven((m_.pointX[a] - m_.pointX[b]) / h * 12 + m_.pointX[a]));
+  const int py =
+      static_cast<int>(roundHalfEven((m_.pointY[a] - m_.pointY[b]) / h * 12 + m_.pointY[a]));
   const int colour = m_.trackColors[1];
   pa_.circle(px, py, 1, colour);
   pa_.paintWithin(px, py, colour, colour, px - 2, py - 2, px + 2, py + 2);

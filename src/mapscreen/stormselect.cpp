@@ -7,6 +7,7 @@
 #include "model/stormfile.h"
 #include "platform/fieldstream.h"
 #include "platform/numtext.h"
+#include "platform/text.h"
 #include "tui/fastprt.h"
 #include "tui/formfield.h"
 #include "tui/makew.h"
@@ -31,11 +32,11 @@ bool askMatchSelections(Program& p) {
   list.alignment = 2;
   list.hotKeyMode = 1;
   list.hotKeys = "YN";
-  list.fg = p.ct(11);
+  list.fg = p.ct(role::ScreenBackground);
   list.bg = 7;
   list.titleFg = 15;
-  list.titleBg = p.ct(14);
-  list.hotKeyFg = p.ct(19);
+  list.titleBg = p.ct(role::Window);
+  list.hotKeyFg = p.ct(role::ListColour);
   list.position = "0";
   list.frameStyle = 4;
   list.explode = 1;
@@ -56,15 +57,14 @@ bool askMatchSelections(Program& p) {
 
 void drawSelectionScreen(Program& p) {
   TextScreen& s = p.screen;
-  s.setColor(p.ct(12), p.ct(11));
-  s.clear();
-  MAKEW(s, 2, 15, 6, 65, 4, p.ct(14), 7, 0, 1, "");
-  FASTPRTC(s, " *** STORM TRACKING MAP *** ", 1, p.ct(5));
-  FASTPRTC(s, " Select Storms from the following list.", 3, p.ct(6));
-  FASTPRTC(s, " Use arrow keys to move highlight, <T> to TAG,", 4, p.ct(6));
-  FASTPRTC(s, " <U> to UNTAG, <CNTL> <U> to untag all", 5, p.ct(6));
-  FASTPRTC(s, "Press <RETURN> when finished.", 6, p.ct(6));
-  FASTPRTC(s, " Please Wait... ", 20, p.ct(9));
+  p.clearScreen();
+  MAKEW(s, 2, 15, 6, 65, 4, p.ct(role::Window), 7, 0, 1, "");
+  FASTPRTC(s, " *** STORM TRACKING MAP *** ", 1, p.ct(role::Heading));
+  FASTPRTC(s, " Select Storms from the following list.", 3, p.ct(role::Prompt));
+  FASTPRTC(s, " Use arrow keys to move highlight, <T> to TAG,", 4, p.ct(role::Prompt));
+  FASTPRTC(s, " <U> to UNTAG, <CNTL> <U> to untag all", 5, p.ct(role::Prompt));
+  FASTPRTC(s, "Press <RETURN> when finished.", 6, p.ct(role::Prompt));
+  FASTPRTC(s, " Please Wait... ", 20, p.ct(role::WaitNotice));
 }
 
 // The candidates of the tag list into p.stormFiles; false when there are none.
@@ -96,11 +96,11 @@ int tagStorms(Program& p, int tagCount) {
   list.tagCount = tagCount;
   list.names.assign(c.names.begin() + 1, c.names.end());
   list.tags.assign(c.numbers.begin() + 1, c.numbers.end());
-  list.fg = p.ct(11);
+  list.fg = p.ct(role::ScreenBackground);
   list.bg = 7;
   list.titleFg = 15;
-  list.titleBg = p.ct(14);
-  list.tagFg = p.ct(19);
+  list.titleBg = p.ct(role::Window);
+  list.tagFg = p.ct(role::ListColour);
   list.position = "2";
   list.explode = 1;
   list.shadow = 1;
@@ -121,12 +121,6 @@ void fillSlots(Program& p, int n) {
     for (int k = 1; k <= c.count; ++k)
       if (c.numbers[static_cast<size_t>(k)] == s) slot = c.names[static_cast<size_t>(k)];
   }
-}
-
-std::string trimmed(const std::string& text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 struct ParameterField {
@@ -155,24 +149,23 @@ constexpr int kFieldColumn = 64;
 bool askPlottingParameters(Program& p) {
   TextScreen& s = p.screen;
   Settings& set = p.settings;
-  s.setColor(p.ct(12), p.ct(11));
-  s.clear();
-  MAKEW(s, 3, 8, 18, 70, 4, p.ct(14), 7, 1, 1, "");
-  FASTPRTC(s, " *** STORM PLOTTING PARAMETERS *** ", 2, p.ct(5));
+  p.clearScreen();
+  MAKEW(s, 3, 8, 18, 70, 4, p.ct(role::Window), 7, 1, 1, "");
+  FASTPRTC(s, " *** STORM PLOTTING PARAMETERS *** ", 2, p.ct(role::Heading));
   std::array<std::string, 7> texts;
   for (size_t i = 0; i < 7; ++i) {
     const ParameterField& f = kParameters[i];
     const std::string& value = set.*f.field;
     texts[i] = f.places == 1 ? (value.empty() ? f.empty : value.substr(0, 1)) : value;
-    FASTPRTR(s, f.prompt, f.row, 62, p.ct(6));
+    FASTPRTR(s, f.prompt, f.row, 62, p.ct(role::Prompt));
     // Every value in view from the start, as the field editor shows it.
-    std::string shown = texts[i];
-    shown.resize(static_cast<size_t>(f.places), ' ');
-    FASTPRT(s, shown, f.row, kFieldColumn, (p.ct(14) & 7) * 16 + 7);
+    FASTPRT(s, padded(texts[i], static_cast<size_t>(f.places)), f.row, kFieldColumn,
+            (p.ct(role::Window) & 7) * 16 + 7);
   }
-  FASTPRTC(s, "NOTE: After the Storm Map is displayed:", 22, p.ct(3));
-  FASTPRTC(s, "<F9> Cancels the Plot, <F10> Key Activates Pan/Zoom Feature", 23, p.ct(3));
-  FASTPRTC(s, "<RETURN> Returns to Main Menu", 24, p.ct(3));
+  FASTPRTC(s, "NOTE: After the Storm Map is displayed:", 22, p.ct(role::BrightText));
+  FASTPRTC(s, "<F9> Cancels the Plot, <F10> Key Activates Pan/Zoom Feature", 23,
+           p.ct(role::BrightText));
+  FASTPRTC(s, "<RETURN> Returns to Main Menu", 24, p.ct(role::BrightText));
   p.stormMap.delaySetting = static_cast<float>(textValue(set.autoAdvanceDelay));
 
   FormState& form = p.form;
@@ -182,17 +175,18 @@ bool askPlottingParameters(Program& p) {
     const ParameterField& f = kParameters[i - 1];
     std::string& text = texts[static_cast<size_t>(i - 1)];
     const int exitCode =
-        editFormField(p.machine, f.row, kFieldColumn, f.places, f.type, text, p.ct(14));
+        editFormField(p.machine, f.row, kFieldColumn, f.places, f.type, text, p.ct(role::Window));
     if (i == kDelayField) {
       // The delay is kept at once, even when the other parameters are abandoned.
-      set.autoAdvanceDelay = trimmed(text);
+      set.autoAdvanceDelay = std::string(withoutTrailingBlanks(text));
       p.stormMap.delaySetting = static_cast<float>(textValue(set.autoAdvanceDelay));
     }
     nextFormField(form, exitCode);
   }
   if (form.formCursor == form::Abandon) return false;
   for (size_t i = 0; i < 7; ++i)
-    if (static_cast<int>(i) + 1 != kDelayField) set.*kParameters[i].field = trimmed(texts[i]);
+    if (static_cast<int>(i) + 1 != kDelayField)
+      set.*kParameters[i].field = std::string(withoutTrailingBlanks(texts[i]));
   return true;
 }
 
@@ -221,8 +215,7 @@ std::optional<std::vector<std::string>> readMatchFile(const DosFiles& files) {
 
 void selectMapStorms(Program& p) {
   p.helpTopic = topic::Map;
-  p.screen.setColor(p.ct(12), p.ct(11));
-  p.screen.clear();
+  p.clearScreen();
   if (!askMatchSelections(p)) return;
   drawSelectionScreen(p);
   int n = 0;
@@ -236,7 +229,7 @@ void selectMapStorms(Program& p) {
     fillSlots(p, n);
     if (n > 0) break;
     p.machine.beep();
-    ROW25M(p.screen, "YOU MUST TAG AT LEAST ONE STORM!", 15, p.ct(14));
+    ROW25M(p.screen, "YOU MUST TAG AT LEAST ONE STORM!", 15, p.ct(role::Window));
   }
   p.stormMap.nStorms = static_cast<int16_t>(n);
   if (!askPlottingParameters(p)) return;

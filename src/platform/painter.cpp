@@ -287,8 +287,8 @@ void Painter::paint(double x, double y, int fill, int border) {
   fillWithin(x, y, fill, border, {0, 0, frame_.width() - 1, frame_.height() - 1});
 }
 
-void Painter::paintWithin(double x, double y, int fill, int border, double x1, double y1,
-                          double x2, double y2) {
+void Painter::paintWithin(double x, double y, int fill, int border, double x1, double y1, double x2,
+                          double y2) {
   long l = toPixel(pixelX(x1)), t = toPixel(pixelY(y1));
   long r = toPixel(pixelX(x2)), b = toPixel(pixelY(y2));
   if (l > r) std::swap(l, r);

@@ -130,9 +130,9 @@ TEST(MainMenu, WrongKeysBeepAndChangeNothing) {
 
 TEST(MainMenu, ChoiceKeysComeBackToTheMenu) {
   Scenario sc;
-  // The map's screens are not there yet: its keys come straight back. "N" opens the new-storm
-  // screen, which Esc on the name leaves with its tone.
-  sc.run("\"3\" \"T\" \"t\" \"N\" ESC \"n\" ESC SNAP menu");
+  // The map's keys open its first question, which Esc leaves. "N" opens the new-storm screen,
+  // which Esc on the name leaves with its tone.
+  sc.run("\"3\" ESC \"T\" ESC \"t\" ESC \"N\" ESC \"n\" ESC SNAP menu");
   EXPECT_FALSE(sc.ended);
   expectMenu(sc.snap("menu"), colours("COLOR"));
   EXPECT_EQ(sc.sounds(), (std::vector<std::string>{"tone 600 6", "tone 600 6"}));
