@@ -59,6 +59,10 @@ void GraphicsScreen::setMode(VideoMode mode) {
   ++paletteGeneration_;
   textColor_ = mode == VideoMode::Cga320x200 ? 3 : 15;
   row_ = col_ = 1;
+  written_.clear();
+  if (mode != VideoMode::Text80x25)
+    written_.assign(static_cast<size_t>(geometry_.rows) * static_cast<size_t>(geometry_.cols),
+                    GraphicsText{0, 0, 0, -1});
 }
 
 void GraphicsScreen::setCgaColors(int background, int paletteNumber) {
@@ -91,6 +95,28 @@ void GraphicsScreen::drawChar(int row, int col, uint8_t ch, int colour) {
       p[x] = (glyph[y] & (0x80 >> x)) ? static_cast<uint8_t>(colour) : 0;
   }
   frame_.touch();
+  const size_t i = static_cast<size_t>(row - 1) * static_cast<size_t>(geometry_.cols) +
+                   static_cast<size_t>(col - 1);
+  if (i < written_.size()) written_[i] = {row, col, ch, colour};
+}
+
+std::vector<GraphicsText> GraphicsScreen::textCells() const {
+  std::vector<GraphicsText> out;
+  const int h = geometry_.cellHeight;
+  for (const GraphicsText& t : written_) {
+    if (t.colour < 0) continue;
+    const int x0 = (t.col - 1) * 8, y0 = (t.row - 1) * h;
+    if (x0 + 8 > frame_.width() || y0 + h > frame_.height()) continue;
+    const uint8_t* glyph = vgaFont(h).glyph(t.ch);
+    bool intact = true;
+    for (int y = 0; y < h && intact; ++y) {
+      const uint8_t* p = frame_.row(y0 + y) + x0;
+      for (int x = 0; x < 8 && intact; ++x)
+        intact = p[x] == ((glyph[y] & (0x80 >> x)) ? t.colour : 0);
+    }
+    if (intact) out.push_back(t);
+  }
+  return out;
 }
 
 void GraphicsScreen::newLine() {
@@ -106,6 +132,13 @@ void GraphicsScreen::newLine() {
   for (int y = std::max(frame_.height() - h, 0); y < frame_.height(); ++y)
     std::memset(frame_.row(y), 0, static_cast<size_t>(w));
   frame_.touch();
+  const size_t cols = static_cast<size_t>(geometry_.cols);
+  if (written_.size() >= cols) {
+    std::move(written_.begin() + static_cast<long>(cols), written_.end(), written_.begin());
+    std::fill(written_.end() - static_cast<long>(cols), written_.end(), GraphicsText{0, 0, 0, -1});
+    for (GraphicsText& t : written_)
+      if (t.colour >= 0) --t.row;
+  }
 }
 
 void GraphicsScreen::print(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/framebuffer.h"
 #include "platform/painter.h"
@@ -30,6 +31,14 @@ ModeGeometry modeGeometry(VideoMode mode);
 bool adapterHasMode(Adapter adapter, VideoMode mode);
 // "EGA", "CGA" and "MDA" (any case) name those; anything else, or nothing, is a VGA.
 Adapter adapterFromName(const char* name);
+
+// A character written through the text grid that is still on the screen as it was written.
+struct GraphicsText {
+  int row, col;  // 1-based cell of the text grid
+  uint8_t ch;
+  int colour;
+  bool operator==(const GraphicsText&) const = default;
+};
 
 class GraphicsScreen {
  public:
@@ -67,6 +76,10 @@ class GraphicsScreen {
   // One glyph at a cell; cells off the grid are ignored.
   void drawChar(int row, int col, uint8_t ch, int colour);
 
+  // The characters written through the text grid whose cells still hold exactly their glyph
+  // (drawing over a cell since drops it), row by row: for front ends that show text as text.
+  std::vector<GraphicsText> textCells() const;
+
  private:
   VideoMode mode_ = VideoMode::Text80x25;
   ModeGeometry geometry_ = modeGeometry(VideoMode::Text80x25);
@@ -74,6 +87,7 @@ class GraphicsScreen {
   Painter painter_{frame_};
   Palette16 palette_ = defaultPalette();
   uint64_t paletteGeneration_ = 0;
+  std::vector<GraphicsText> written_;  // by cell, row by row; ch 0 with colour -1 when none
   int textColor_ = 15;
   int row_ = 1;
   int col_ = 1;

@@ -221,5 +221,29 @@ TEST(ConsoleFonts, ParsesPsf1AndPsf2WithTheirUnicodeTables) {
   EXPECT_FALSE(ConsoleFont::parse(psf2.substr(0, 34)));  // glyphs cut short
 }
 
+TEST(GraphicsText, CellsStillHoldingTheirGlyphs) {
+  GraphicsScreen g;
+  g.setMode(VideoMode::Vga640x480);
+  g.locate(2, 5);
+  g.print("AB C");
+  g.drawChar(30, 80, 'z', 3);
+  EXPECT_EQ(
+      g.textCells(),
+      (std::vector<GraphicsText>{
+          {2, 5, 'A', 15}, {2, 6, 'B', 15}, {2, 7, ' ', 15}, {2, 8, 'C', 15}, {30, 80, 'z', 3}}));
+  // A line over "B" and a written cell drawn over again with another glyph.
+  g.painter().line(40, 16, 47, 31, 9);
+  g.drawChar(2, 8, 'D', 4);
+  EXPECT_EQ(g.textCells(),
+            (std::vector<GraphicsText>{
+                {2, 5, 'A', 15}, {2, 7, ' ', 15}, {2, 8, 'D', 4}, {30, 80, 'z', 3}}));
+  // Scrolling moves the text up a row; a new mode forgets it.
+  g.locate(30, 1);
+  g.newLine();
+  EXPECT_EQ(g.textCells().back(), (GraphicsText{29, 80, 'z', 3}));
+  g.setMode(VideoMode::Ega640x350);
+  EXPECT_TRUE(g.textCells().empty());
+}
+
 }  // namespace
 }  // namespace kirvo

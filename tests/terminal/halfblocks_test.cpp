@@ -89,5 +89,40 @@ TEST(HalfBlocks, GlyphsWithTextAttributes) {
     EXPECT_EQ(halfBlockGlyph(c.top, c.bottom), c.want) << c.top << " over " << c.bottom;
 }
 
+// The text grid's characters land on the nearest terminal cells; runs stay whole.
+TEST(HalfBlocks, GraphicsTextOverThePicture) {
+  const HalfBlockLayout l{0, 6, 67, 25};  // an 80 x 25 terminal
+  auto run = [](int row, int col, const std::string& s, int colour = 15) {
+    std::vector<GraphicsText> t;
+    for (size_t i = 0; i < s.size(); ++i)
+      t.push_back({row, col + static_cast<int>(i), static_cast<uint8_t>(s[i]), colour});
+    return t;
+  };
+  auto text = [](const std::vector<OverlayChar>& o) {
+    std::string s;
+    for (const OverlayChar& c : o) s += static_cast<char>(c.ch);
+    return s;
+  };
+  // Column 25 of 80 is 24.5 / 80 of the picture's 67 columns: 20 in, 26 on the terminal.
+  std::vector<OverlayChar> box = halfBlockText(run(1, 25, "08/11/80"), 30, 80, l, 80);
+  ASSERT_EQ(box.size(), 8u);
+  EXPECT_EQ(box[0], (OverlayChar{0, 26, '0', 15}));
+  EXPECT_EQ(box[7], (OverlayChar{0, 33, '0', 15}));
+  EXPECT_EQ(text(box), "08/11/80");
+  // The last of 30 rows is the last of 25; a run past the terminal's edge is cut there.
+  std::vector<OverlayChar> edge = halfBlockText(run(30, 1, std::string(80, '=')), 30, 80, l, 80);
+  ASSERT_EQ(edge.size(), 74u);
+  EXPECT_EQ(edge.front(), (OverlayChar{24, 6, '=', 15}));
+  EXPECT_EQ(edge.back().x, 79);
+  // Rows 3 and 4 of 30 share terminal row 2: the later text wins, but not with blanks.
+  std::vector<GraphicsText> both = run(3, 1, "ABCD");
+  for (GraphicsText t : run(4, 1, "x  y", 2)) both.push_back(t);
+  std::vector<OverlayChar> shared = halfBlockText(both, 30, 80, l, 80);
+  EXPECT_EQ(text(shared), "xBCy");
+  EXPECT_EQ(shared[0].colour, 2);
+  EXPECT_EQ(shared[1].colour, 15);
+  EXPECT_TRUE(halfBlockText({}, 30, 80, l, 80).empty());
+}
+
 }  // namespace
 }  // namespace kirvo

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "model/settings.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/display.h"
@@ -28,7 +29,6 @@
 #include "platform/render.h"
 #include "platform/terminal/halfblocks.h"
 #include "platform/terminal/terminal.h"
-#include "model/settings.h"
 #include "shell/startup.h"
 #include "terminal/testrun.h"
 
@@ -222,15 +222,36 @@ class TerminalInTmux : public ::testing::Test {
     fs::create_directories(dir_ / "run");
     std::ofstream(h / kDefaultsFileName) << settingsFileText(settings);
     std::ofstream(dir_ / "run" / kDefaultsFileName) << settingsFileText(settings);
-    HeadlessFrontEnd fe(parseKeyScript("WAITSNAP title SNAP menu").tokens, h);
+    // The text the title wrote through its text grid, as it was at the snapshot.
+    struct Recorder : HeadlessFrontEnd {
+      using HeadlessFrontEnd::HeadlessFrontEnd;
+      void beforeTimedWait(Display& d) override {
+        if (!taken) {
+          taken = true;
+          text = d.graphics.textCells();
+          grid = d.graphics.geometry();
+          palette = d.graphics.palette();
+        }
+        HeadlessFrontEnd::beforeTimedWait(d);
+      }
+      bool taken = false;
+      std::vector<GraphicsText> text;
+      ModeGeometry grid{};
+      Palette16 palette{};
+    };
+    Recorder fe(parseKeyScript("WAITSNAP title SNAP menu").tokens, h);
     VirtualClock clock(Date{1, 1, 1990});
     Machine m(fe, clock, DosFiles(h));
     try {
       runKirvo(m, "");
     } catch (const ScriptEnded&) {
     }
+    titleText = halfBlockText(fe.text, fe.grid.rows, fe.grid.cols, halfBlockLayout(80, 25), 80);
+    titlePalette = fe.palette;
     return readPng(h / "title.png");
   }
+  std::vector<OverlayChar> titleText;  // of the last headlessTitle, on an 80 x 25 terminal
+  Palette16 titlePalette{};
   // The pane shows `expected` (25 lines of 80 characters) with its top-left cell at row `top`,
   // column `left` (0-based), blanks around it.
   void expectScreenAt(size_t top, size_t left, const std::vector<std::string>& expected) {
@@ -389,6 +410,10 @@ TEST_F(TerminalInTmux, TitleInHalfBlocksThenMainMenuWhole) {
     SCOPED_TRACE(adapter);
     auto title = headlessTitle(adapter);
     ASSERT_TRUE(title);
+    // The version line can be read.
+    std::string version;
+    for (const OverlayChar& o : titleText) version += static_cast<char>(o.ch);
+    EXPECT_NE(version.find("Vers"), std::string::npos) << version;
     // The title's corner is its background.
     Rgb background{title->rgb[0], title->rgb[1], title->rgb[2]};
     HalfBlockLayout l = halfBlockLayout(80, 25);
@@ -406,7 +431,14 @@ TEST_F(TerminalInTmux, TitleInHalfBlocksThenMainMenuWhole) {
         for (int c = 0; c < 80; ++c) {
           char32_t glyph = U' ';
           int fg = -1, bg = -1;
-          if (c >= l.left && c < l.left + l.cols) {
+          auto written = std::find_if(titleText.begin(), titleText.end(),
+                                      [&](const OverlayChar& o) { return o.y == r && o.x == c; });
+          if (written != titleText.end()) {
+            // The title's text lines are written as text over the picture.
+            glyph = cp437ToCodePoint(written->ch);
+            fg = nearestTerminalColor(titlePalette[static_cast<size_t>(written->colour)], 256);
+            bg = nearestTerminalColor(titlePalette[0], 256);
+          } else if (c >= l.left && c < l.left + l.cols) {
             const HalfCell& cell = cells[static_cast<size_t>(r * l.cols + c - l.left)];
             fg = nearestTerminalColor(cell.top, 256);
             bg = nearestTerminalColor(cell.bottom, 256);

@@ -116,4 +116,35 @@ HalfBlockGlyph halfBlockGlyph(int topPc, int bottomPc) {
   return {kLowerHalf, attr(bottomPc, topPc)};
 }
 
+std::vector<OverlayChar> halfBlockText(const std::vector<GraphicsText>& text, int gridRows,
+                                       int gridCols, const HalfBlockLayout& l, int termCols) {
+  std::vector<OverlayChar> out;
+  if (gridRows <= 0 || gridCols <= 0 || l.rows <= 0 || l.cols <= 0) return out;
+  // Index into `out` by terminal cell, so later text replaces earlier text in place.
+  std::vector<int> at(static_cast<size_t>(l.top + l.rows) * static_cast<size_t>(termCols), -1);
+  int runX = 0, lastRow = -1, lastCol = -1;
+  for (const GraphicsText& t : text) {
+    const int y = l.top + static_cast<int>((t.row - 0.5) * l.rows / gridRows);
+    if (t.row != lastRow || t.col != lastCol + 1)
+      runX = l.left + static_cast<int>((t.col - 0.5) * l.cols / gridCols);
+    else
+      ++runX;
+    lastRow = t.row;
+    lastCol = t.col;
+    if (runX < 0 || runX >= termCols || y < 0 || y >= l.top + l.rows) continue;
+    int& slot =
+        at[static_cast<size_t>(y) * static_cast<size_t>(termCols) + static_cast<size_t>(runX)];
+    if (slot >= 0) {
+      OverlayChar& before = out[static_cast<size_t>(slot)];
+      if (t.ch == ' ' && before.ch != ' ') continue;
+      before.ch = t.ch;
+      before.colour = t.colour;
+      continue;
+    }
+    slot = static_cast<int>(out.size());
+    out.push_back({y, runX, t.ch, t.colour});
+  }
+  return out;
+}
+
 }  // namespace kirvo

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/graphics.h"
 #include "platform/palette.h"
 #include "platform/render.h"
 
@@ -48,5 +49,20 @@ struct HalfBlockGlyph {
   bool operator==(const HalfBlockGlyph&) const = default;
 };
 HalfBlockGlyph halfBlockGlyph(int topPc, int bottomPc);
+
+// A character of the graphics screen's text grid at a cell of the terminal (0-based).
+struct OverlayChar {
+  int y, x;
+  uint8_t ch;
+  int colour;  // the graphics colour number of the glyph
+  bool operator==(const OverlayChar&) const = default;
+};
+// The text of a graphics screen (a grid of gridRows x gridCols) placed over its half-block
+// picture, so it can be read: each run of neighbouring cells on a grid row starts at the
+// terminal cell nearest to its first cell and goes on cell by cell, so words stay whole where
+// the picture has fewer columns than the grid. Where two grid rows share a terminal row the
+// later one wins, but a blank never hides a character. Cells beyond termCols are dropped.
+std::vector<OverlayChar> halfBlockText(const std::vector<GraphicsText>& text, int gridRows,
+                                       int gridCols, const HalfBlockLayout& layout, int termCols);
 
 }  // namespace kirvo

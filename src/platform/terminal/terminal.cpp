@@ -19,6 +19,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -186,6 +187,10 @@ class TerminalFrontEnd final : public FrontEnd {
   bool drawSixel(const GraphicsScreen& g);
   void eraseImage();
   void drawHalfBlocks(const GraphicsScreen& g);
+  // The graphics screen's text as terminal characters over the picture; drawCell redraws a
+  // picture cell by its index.
+  void drawTextOverlay(const GraphicsScreen& g, const HalfBlockLayout& l,
+                       const std::function<void(size_t)>& drawCell);
   short graphicsPair(int fg, int bg);
 
   SCREEN* screen_ = nullptr;
@@ -220,6 +225,7 @@ class TerminalFrontEnd final : public FrontEnd {
   bool passOverGraphics_ = false;  // graphics frames are not sent until the text screen returns
   HalfBlockLayout halfLayout_;
   std::vector<HalfCell> shownHalf_;
+  std::vector<OverlayChar> shownText_;  // the graphics text drawn over the half blocks
   bool richPairs_ = false;  // pairs of any two terminal colours, beyond the text screen's
   short firstGraphicsPair_ = 0, nextGraphicsPair_ = 0;
   std::map<int, short> graphicsPairs_;  // by 256 x foreground + background
@@ -352,6 +358,7 @@ void TerminalFrontEnd::takeReplies() {
         sixel_ = true;
         frameValid_ = false;
         shownHalf_.clear();
+        shownText_.clear();
         if (graphicsShown_) werase(stdscr);
       }
     }
@@ -369,6 +376,7 @@ void TerminalFrontEnd::layOut() {
   shownValid_ = false;
   frameValid_ = false;
   shownHalf_.clear();
+  shownText_.clear();
   eraseImage();
   werase(stdscr);
   clearok(curscr, TRUE);
@@ -486,6 +494,7 @@ void TerminalFrontEnd::presentGraphics(const GraphicsScreen& g, bool force) {
     graphicsShown_ = true;
     frameValid_ = false;
     shownHalf_.clear();
+    shownText_.clear();
     werase(stdscr);
     clearok(curscr, TRUE);
     curs_set(0);
@@ -499,6 +508,7 @@ void TerminalFrontEnd::presentGraphics(const GraphicsScreen& g, bool force) {
   lastFrame_ = now;
   if (g.mode() != shownMode_ || g.paletteGeneration() != shownPaletteGeneration_)
     shownHalf_.clear();
+  shownText_.clear();
   shownGeneration_ = g.frame().generation();
   shownPaletteGeneration_ = g.paletteGeneration();
   shownMode_ = g.mode();
@@ -561,6 +571,7 @@ void TerminalFrontEnd::drawHalfBlocks(const GraphicsScreen& g) {
   if (!(l == halfLayout_)) {
     halfLayout_ = l;
     shownHalf_.clear();
+    shownText_.clear();
     werase(stdscr);
   }
   std::vector<HalfCell> cells = halfBlockCells(renderGraphics(g), g.palette()[0], l.cols, l.rows);
@@ -597,8 +608,45 @@ void TerminalFrontEnd::drawHalfBlocks(const GraphicsScreen& g) {
     }
   }
   shownHalf_ = cells;
+  drawTextOverlay(g, l, drawCell);
   wnoutrefresh(stdscr);
   doupdate();
+}
+
+void TerminalFrontEnd::drawTextOverlay(const GraphicsScreen& g, const HalfBlockLayout& l,
+                                       const std::function<void(size_t)>& drawCell) {
+  std::vector<OverlayChar> text =
+      halfBlockText(g.textCells(), g.geometry().rows, g.geometry().cols, l, COLS);
+  // What the text covered before shows the picture again, unless the same text is there.
+  for (const OverlayChar& o : shownText_) {
+    if (std::find(text.begin(), text.end(), o) != text.end()) continue;
+    const int cy = o.y - l.top, cx = o.x - l.left;
+    if (cy >= 0 && cy < l.rows && cx >= 0 && cx < l.cols)
+      drawCell(static_cast<size_t>(cy) * static_cast<size_t>(l.cols) + static_cast<size_t>(cx));
+    else
+      mvwaddch(stdscr, o.y, o.x, ' ');
+  }
+  const Rgb background = g.palette()[0];
+  for (const OverlayChar& o : text) {
+    const Rgb fg = g.palette()[static_cast<size_t>(o.colour & 15)];
+    wchar_t glyph[2] = {static_cast<wchar_t>(cp437ToCodePoint(o.ch)), L'\0'};
+    attr_t at = A_NORMAL;
+    short pair = 0;
+    if (richPairs_) {
+      pair =
+          graphicsPair(nearestTerminalColor(fg, COLORS), nearestTerminalColor(background, COLORS));
+    } else {
+      int n = mode_ == ColorMode::Sixteen ? 16 : 8;
+      auto attr =
+          static_cast<uint8_t>((nearestPcColor(background, n) & 7) << 4 | nearestPcColor(fg, n));
+      at = attrOf_[attr];
+      pair = pairOf_[attr];
+    }
+    cchar_t cc{};
+    setcchar(&cc, glyph, at, pair, nullptr);
+    mvwadd_wch(stdscr, o.y, o.x, &cc);
+  }
+  shownText_ = std::move(text);
 }
 
 void TerminalFrontEnd::queue(const std::vector<Key>& keys) {
