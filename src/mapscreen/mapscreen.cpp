@@ -41,26 +41,6 @@ bool setMapMode(Program& p, MapScreenSetup& setup) {
   }
 }
 
-void applySetup(Program& p, const MapScreenSetup& setup) {
-  GraphicsScreen& g = p.machine.graphics();
-  if (setup.mode == VideoMode::Cga320x200) {
-    g.setCgaColors(setup.cgaBackground, setup.cgaPalette);
-  } else {
-    for (int k = 0; k < 16; ++k)
-      g.setPaletteEntry(k, p.palette[static_cast<size_t>(setup.paletteFirst + k)]);
-  }
-  StormMapState& m = p.stormMap;
-  m.symbolStoreWords = setup.symbolStoreWords;
-  m.seeds = builtInLandSeeds();
-  setLandSeedColours(m.seeds, setup.seedPalette);
-  m.baseMap.rows = setup.rows;
-  m.baseMap.cols = setup.cols;
-  m.baseMap.gridColour = setup.gridColour;
-  m.baseMap.cityColour = p.colors[role::CityMark];
-  m.trackColors = setup.trackColors;
-  m.trackStyles = setup.trackStyles;
-}
-
 class PanAndZoom {
  public:
   PanAndZoom(Program& p, const MapScreenSetup& setup)
@@ -152,6 +132,26 @@ void leaveMapScreen(Program& p) {
 
 }  // namespace
 
+void applyMapScreenSetup(Program& p, const MapScreenSetup& setup) {
+  GraphicsScreen& g = p.machine.graphics();
+  if (setup.mode == VideoMode::Cga320x200) {
+    g.setCgaColors(setup.cgaBackground, setup.cgaPalette);
+  } else {
+    for (int k = 0; k < 16; ++k)
+      g.setPaletteEntry(k, p.palette[static_cast<size_t>(setup.paletteFirst + k)]);
+  }
+  StormMapState& m = p.stormMap;
+  m.symbolStoreWords = setup.symbolStoreWords;
+  m.seeds = builtInLandSeeds();
+  setLandSeedColours(m.seeds, setup.seedPalette);
+  m.baseMap.rows = setup.rows;
+  m.baseMap.cols = setup.cols;
+  m.baseMap.gridColour = setup.gridColour;
+  m.baseMap.cityColour = p.colors[role::CityMark];
+  m.trackColors = setup.trackColors;
+  m.trackStyles = setup.trackStyles;
+}
+
 void prepareMapScreen(Program& p) {
   Machine& m = p.machine;
   StormMapState& state = p.stormMap;
@@ -160,7 +160,7 @@ void prepareMapScreen(Program& p) {
     leaveMapScreen(p);
     return;
   }
-  applySetup(p, setup);
+  applyMapScreenSetup(p, setup);
   state.tracksKept = 0;
 
   Events& e = m.events();

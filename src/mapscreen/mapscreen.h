@@ -3,11 +3,15 @@
 #pragma once
 
 #include "app/program.h"
+#include "mapscreen/maprules.h"
 
 namespace kirvo {
 
 // Sets the map screen up for the storm selection, draws it and runs it until the user leaves
 // it (through the plotter dialog when a plotter port is set) or the drawing is cancelled.
 void prepareMapScreen(Program& p);
+
+// The palette, land, grid and track colours and styles of the set-up, for a mode already set.
+void applyMapScreenSetup(Program& p, const MapScreenSetup& setup);
 
 }  // namespace kirvo
