@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libpng-dev zlib1g-dev
   console-setup-linux libsdl2-dev tmux clang libclang-rt-dev libbenchmark-dev libsixel-dev
-  libsixel-bin socat hp2xx)
+  libsixel-bin socat hp2xx xterm xvfb x11-apps)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -36,7 +36,7 @@ constexpr const char* kUsage =
     "  /S                 leave out the title drawing\n"
     "  --frontend=NAME    terminal (default on a terminal), headless or window\n"
     "  --keys FILE        headless: the key script (\"-\" for standard input);\n"
-    "                     window: keys typed ahead\n"
+    "                     window, terminal: keys typed ahead\n"
     "  --snap-dir DIR     headless: where SNAP and the final snapshot are written\n"
     "  --sound-log FILE   one line per sound: \"beep\" or \"tone HZ TICKS\"\n"
     "  --today MM/DD/YYYY fix today's date; all waits become virtual (also KIRVO_TODAY)\n";
@@ -183,8 +183,16 @@ int main(int argc, char** argv) {
 #endif
 #ifdef KIRVO_HAVE_TERMINAL
   if (o.frontend == "terminal") {
+    std::vector<kirvo::Key> typeAhead;
+    if (!o.keysFile.empty()) {
+      std::string error;
+      auto tokens = readKeys(o.keysFile, error);
+      if (!tokens) return usageError(error);
+      for (const auto& t : *tokens)
+        if (const kirvo::Key* k = std::get_if<kirvo::Key>(&t)) typeAhead.push_back(*k);
+    }
     try {
-      auto frontEnd = kirvo::makeTerminalFrontEnd();
+      auto frontEnd = kirvo::makeTerminalFrontEnd(typeAhead);
       try {
         return runProgram(*frontEnd, *clock, files, o);
       } catch (const kirvo::TerminalSignal& s) {

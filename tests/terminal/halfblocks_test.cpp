@@ -109,18 +109,38 @@ TEST(HalfBlocks, GraphicsTextOverThePicture) {
   EXPECT_EQ(box[0], (OverlayChar{0, 26, '0', 15}));
   EXPECT_EQ(box[7], (OverlayChar{0, 33, '0', 15}));
   EXPECT_EQ(text(box), "08/11/80");
-  // The last of 30 rows is the last of 25; a run past the terminal's edge is cut there.
+  // The last of 30 rows is the last of 25; a run that would pass the terminal's edge ends there.
   std::vector<OverlayChar> edge = halfBlockText(run(30, 1, std::string(80, '=')), 30, 80, l, 80);
-  ASSERT_EQ(edge.size(), 74u);
-  EXPECT_EQ(edge.front(), (OverlayChar{24, 6, '=', 15}));
+  ASSERT_EQ(edge.size(), 80u);
+  EXPECT_EQ(edge.front(), (OverlayChar{24, 0, '=', 15}));
   EXPECT_EQ(edge.back().x, 79);
-  // Rows 3 and 4 of 30 share terminal row 2: the later text wins, but not with blanks.
-  std::vector<GraphicsText> both = run(3, 1, "ABCD");
-  for (GraphicsText t : run(4, 1, "x  y", 2)) both.push_back(t);
-  std::vector<OverlayChar> shared = halfBlockText(both, 30, 80, l, 80);
-  EXPECT_EQ(text(shared), "xBCy");
-  EXPECT_EQ(shared[0].colour, 2);
-  EXPECT_EQ(shared[1].colour, 15);
+  std::vector<OverlayChar> box55 = halfBlockText(run(1, 25, std::string(55, '#')), 30, 80, l, 80);
+  EXPECT_EQ(box55.front().x, 25);
+  EXPECT_EQ(box55.back().x, 79);
+  // Rows 3 and 4 of 30 fall on terminal row 2: the later goes down to row 3, and row 5, which
+  // falls on row 3, to row 4.
+  std::vector<GraphicsText> lines = run(3, 1, "ABCD");
+  for (GraphicsText t : run(4, 1, "x  y", 2)) lines.push_back(t);
+  for (GraphicsText t : run(5, 3, "z")) lines.push_back(t);
+  std::vector<OverlayChar> moved = halfBlockText(lines, 30, 80, l, 80);
+  EXPECT_EQ(text(moved), "ABCDx  yz");
+  EXPECT_EQ(moved[0].y, 2);
+  EXPECT_EQ(moved[4], (OverlayChar{3, 6, 'x', 2}));
+  EXPECT_EQ(moved[8].y, 4);
+  // At the last row there is no room below: written over, blanks too.
+  // Rows 27 to 29 fall on rows 22, 22 and 23, so go to 22, 23 and 24, where row 30 falls.
+  std::vector<GraphicsText> last;
+  for (GraphicsText t : run(27, 1, "ABCD")) last.push_back(t);
+  for (GraphicsText t : run(28, 1, "EFGH")) last.push_back(t);
+  for (GraphicsText t : run(29, 1, "IJKL")) last.push_back(t);
+  for (GraphicsText t : run(30, 1, "x  y", 2)) last.push_back(t);
+  std::vector<OverlayChar> bottom = halfBlockText(last, 30, 80, l, 80);
+  EXPECT_EQ(text(bottom), "ABCDEFGHx  y");
+  EXPECT_EQ(bottom.back().y, 24);
+  // On one row, a blank of a later run does not hide a character of an earlier one.
+  std::vector<GraphicsText> same = run(1, 1, "AB");
+  for (GraphicsText t : run(1, 4, " ")) same.push_back(t);
+  EXPECT_EQ(text(halfBlockText(same, 30, 80, l, 80)), "AB ");
   EXPECT_TRUE(halfBlockText({}, 30, 80, l, 80).empty());
 }
 

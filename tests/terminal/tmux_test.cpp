@@ -688,5 +688,32 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
       << capture();
 }
 
+// The storm map in half blocks (tmux has no sixel): its texts, written through the graphics
+// screen's text grid, can be read as characters over the picture.
+TEST_F(TerminalInTmux, TheStormMapsTextsCanBeRead) {
+  Settings s;
+  s.adapterType = "VGA";
+  s.defaultMap = "GULF";
+  s.autoAdvanceDelay = "0";
+  s.stormSlots = {"ALLEN.'80   ", "", "", ""};
+  std::ofstream(dir_ / "run" / kDefaultsFileName) << settingsFileText(s);
+  fs::copy_file(fs::path(KIRVO_SOURCE_DIR) / "data/storms/ALLEN.'80", dir_ / "run/ALLEN.'80");
+  std::ofstream(dir_ / "run/keys") << "\"3\" \"N\" ENTER END";
+  start(80, 25, "\"$0\" --frontend=terminal --keys keys --today 01/01/1990; exec sleep 600");
+  // The legend, the point box, the grid labels and Houston.
+  for (const char* text :
+       {"ALLEN.'80", "08/11/80  18:00 GMT", "102.9 W", "29.76 in", "Houston, TX", " 30 ", "100 "})
+    EXPECT_TRUE(waitForText(text, 10)) << text << "\n" << capture();
+  // Pan and zoom's banner over the first row, its key help lines one under the other.
+  send("F10");
+  send("F1");
+  for (const char* text :
+       {"===► PAN & ZOOM ACTIVATED ◄===", "<END> Full Map, <Home> Default Map",
+        "<PgUP> Zoom-IN, <PgDn> Zoom-OUT", "<Arrow Keys> PAN, <Return> Done", "<F1> HELP"})
+    EXPECT_TRUE(waitForText(text, 10)) << text << "\n" << capture();
+  EXPECT_EQ(capture().find("08/11/80"), std::string::npos);
+  run(tmux_ + "kill-session -t k");
+}
+
 }  // namespace
 }  // namespace kirvo

@@ -119,30 +119,60 @@ HalfBlockGlyph halfBlockGlyph(int topPc, int bottomPc) {
 std::vector<OverlayChar> halfBlockText(const std::vector<GraphicsText>& text, int gridRows,
                                        int gridCols, const HalfBlockLayout& l, int termCols) {
   std::vector<OverlayChar> out;
-  if (gridRows <= 0 || gridCols <= 0 || l.rows <= 0 || l.cols <= 0) return out;
-  // Index into `out` by terminal cell, so later text replaces earlier text in place.
-  std::vector<int> at(static_cast<size_t>(l.top + l.rows) * static_cast<size_t>(termCols), -1);
-  int runX = 0, lastRow = -1, lastCol = -1;
-  for (const GraphicsText& t : text) {
-    const int y = l.top + static_cast<int>((t.row - 0.5) * l.rows / gridRows);
-    if (t.row != lastRow || t.col != lastCol + 1)
-      runX = l.left + static_cast<int>((t.col - 0.5) * l.cols / gridCols);
+  if (gridRows <= 0 || gridCols <= 0 || l.rows <= 0 || l.cols <= 0 || termCols <= 0) return out;
+  const int bottom = l.top + l.rows;  // one past the last terminal row of the picture
+  // Runs of neighbouring cells on one grid row: [first, last) of `text`.
+  std::vector<std::pair<size_t, size_t>> runs;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i == 0 || text[i].row != text[i - 1].row || text[i].col != text[i - 1].col + 1)
+      runs.push_back({i, i + 1});
     else
-      ++runX;
-    lastRow = t.row;
-    lastCol = t.col;
-    if (runX < 0 || runX >= termCols || y < 0 || y >= l.top + l.rows) continue;
-    int& slot =
-        at[static_cast<size_t>(y) * static_cast<size_t>(termCols) + static_cast<size_t>(runX)];
-    if (slot >= 0) {
-      OverlayChar& before = out[static_cast<size_t>(slot)];
-      if (t.ch == ' ' && before.ch != ' ') continue;
-      before.ch = t.ch;
-      before.colour = t.colour;
-      continue;
+      runs.back().second = i + 1;
+  }
+  // What each terminal cell shows: an index into `out`, and the grid row it came from.
+  std::vector<int> at(static_cast<size_t>(bottom) * static_cast<size_t>(termCols), -1);
+  std::vector<int> rowOf;
+  auto cell = [&](int y, int x) -> int& {
+    return at[static_cast<size_t>(y) * static_cast<size_t>(termCols) + static_cast<size_t>(x)];
+  };
+  for (auto [first, last] : runs) {
+    const GraphicsText& head = text[first];
+    // A run that would pass the terminal's right edge moves left to end there.
+    const int length = static_cast<int>(last - first);
+    const int x0 =
+        std::max(0, std::min(l.left + static_cast<int>((head.col - 0.5) * l.cols / gridCols),
+                             termCols - length));
+    int y = l.top + static_cast<int>((head.row - 0.5) * l.rows / gridRows);
+    if (y < 0 || y >= bottom) continue;
+    // Another grid row's text in the way: the run goes a row down while there is room.
+    auto blocked = [&](int yy) {
+      for (size_t i = first; i < last; ++i) {
+        const int x = x0 + static_cast<int>(i - first);
+        if (x < 0 || x >= termCols) continue;
+        const int o = cell(yy, x);
+        if (o >= 0 && rowOf[static_cast<size_t>(o)] != head.row) return true;
+      }
+      return false;
+    };
+    while (y + 1 < bottom && blocked(y)) ++y;
+    for (size_t i = first; i < last; ++i) {
+      const int x = x0 + static_cast<int>(i - first);
+      if (x < 0 || x >= termCols) continue;
+      const GraphicsText& t = text[i];
+      int& o = cell(y, x);
+      if (o >= 0) {
+        OverlayChar& before = out[static_cast<size_t>(o)];
+        // On its own row a blank never hides a character.
+        if (t.ch == ' ' && before.ch != ' ' && rowOf[static_cast<size_t>(o)] == t.row) continue;
+        before.ch = t.ch;
+        before.colour = t.colour;
+        rowOf[static_cast<size_t>(o)] = t.row;
+        continue;
+      }
+      o = static_cast<int>(out.size());
+      out.push_back({y, x, t.ch, t.colour});
+      rowOf.push_back(t.row);
     }
-    slot = static_cast<int>(out.size());
-    out.push_back({y, runX, t.ch, t.colour});
   }
   return out;
 }

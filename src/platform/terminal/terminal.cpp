@@ -175,6 +175,15 @@ class TerminalFrontEnd final : public FrontEnd {
   void readAvailable();
   void take(int rc, wint_t ch);
   void queue(const std::vector<Key>& keys);
+
+ public:
+  // Keys of a script, read before the keyboard's as if typed just when they are read, so a
+  // discard of the keys typed so far does not drop them.
+  void typeAhead(const std::vector<Key>& keys) {
+    scripted_.insert(scripted_.end(), keys.begin(), keys.end());
+  }
+
+ private:
   void layOut();
   void drawRun(int row, int col, int count, const TextScreen& s);
   void placeCursor(const TextScreen& s);
@@ -199,6 +208,7 @@ class TerminalFrontEnd final : public FrontEnd {
   std::array<short, 256> pairOf_{};
   std::array<bool, 256> hiddenOf_{};
   std::deque<Key> typed_;
+  std::deque<Key> scripted_;
   KeyDecoder decoder_;
   std::array<Cell, TextScreen::kCells> shown_{};  // what the terminal shows, when shownValid_
   bool shownValid_ = false;
@@ -680,6 +690,7 @@ void TerminalFrontEnd::readAvailable() {
 
 std::optional<Key> TerminalFrontEnd::peekKey() {
   checkSignal();
+  if (!scripted_.empty() && !tooSmall_) return scripted_.front();
   if (typed_.empty()) readAvailable();
   // Keys typed while the notice hides the screen wait until the screen can be seen.
   if (typed_.empty() || tooSmall_) return std::nullopt;
@@ -687,12 +698,15 @@ std::optional<Key> TerminalFrontEnd::peekKey() {
 }
 
 void TerminalFrontEnd::popKey() {
-  if (!typed_.empty()) typed_.pop_front();
+  if (!scripted_.empty() && !tooSmall_)
+    scripted_.pop_front();
+  else if (!typed_.empty())
+    typed_.pop_front();
 }
 
 void TerminalFrontEnd::waitForInput(double seconds) {
   checkSignal();
-  if (!typed_.empty() && !tooSmall_) return;
+  if ((!typed_.empty() || !scripted_.empty()) && !tooSmall_) return;
   double limit = std::max(0.0, seconds);
   if (double d = decoder_.deadline(); d >= 0)
     limit = std::min(limit, std::max(0.0, d - secondsNow()));
@@ -715,8 +729,10 @@ void TerminalFrontEnd::discardTypedKeys() {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> makeTerminalFrontEnd() {
-  return std::make_unique<TerminalFrontEnd>();
+std::unique_ptr<FrontEnd> makeTerminalFrontEnd(const std::vector<Key>& typeAhead) {
+  auto frontEnd = std::make_unique<TerminalFrontEnd>();
+  frontEnd->typeAhead(typeAhead);
+  return frontEnd;
 }
 
 }  // namespace kirvo

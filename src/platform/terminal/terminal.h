@@ -2,14 +2,16 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/frontend.h"
 
 namespace kirvo {
 
 // Takes over the terminal until the front end is destroyed; throws std::runtime_error when
-// standard input or output is not a usable terminal.
-std::unique_ptr<FrontEnd> makeTerminalFrontEnd();
+// standard input or output is not a usable terminal. The keys of `typeAhead` are read before
+// any typed on the keyboard.
+std::unique_ptr<FrontEnd> makeTerminalFrontEnd(const std::vector<Key>& typeAhead = {});
 
 // Set when SIGINT, SIGTERM or SIGHUP arrived: the terminal front end ends the run at the next
 // key read by throwing TerminalSignal.

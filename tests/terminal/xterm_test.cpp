@@ -1,0 +1,248 @@
+// The built program in a real sixel terminal: xterm as a VT340 under a virtual X server, the
+// finished storm map taken with xwd and compared with the headless picture of the same map.
+// Skipped only when the X server cannot start; every process it starts is ended.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "model/settings.h"
+#include "platform/clock.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/keyscript.h"
+#include "platform/headless/png.h"
+#include "platform/machine.h"
+#include "platform/palette.h"
+#include "shell/startup.h"
+#include "support/tempdir.h"
+
+extern char** environ;
+
+namespace kirvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kKirvo = KIRVO_BINARY_DIR "/kirvo";
+const std::string kAllen = "ALLEN.'80";
+
+// A child process, ended (TERM, then KILL) and waited for when the object goes.
+class Child {
+ public:
+  // `env` goes before the environment of this process; `fd` becomes descriptor 3 when given.
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, int fd = -1) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (fd >= 0) posix_spawn_file_actions_adddup2(&actions, fd, 3);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    envp.push_back(nullptr);
+    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Child() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 50; ++i) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  bool started() const { return pid_ > 0; }
+  bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+bool onPath(const std::string& tool) {
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The X server's answer to -displayfd: its display number, or nullopt within the time.
+std::optional<std::string> readDisplay(int fd, double seconds) {
+  std::string text;
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[32];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) return std::nullopt;
+    text.append(buf, static_cast<size_t>(n));
+    if (text.find('\n') != std::string::npos) return ":" + text.substr(0, text.find('\n'));
+  }
+  return std::nullopt;
+}
+
+// An xwd dump of a 24- or 32-bit TrueColor screen as RGB.
+std::optional<RgbImage> readXwd(const std::string& bytes) {
+  if (bytes.size() < 100) return std::nullopt;
+  auto field = [&](size_t i) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + i * 4;
+    return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+  };
+  const uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7),
+                 bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
+  if (bitsPerPixel != 32) return std::nullopt;
+  const size_t start = headerSize + colours * 12;
+  if (bytes.size() < start + static_cast<size_t>(bytesPerLine) * height) return std::nullopt;
+  RgbImage img;
+  img.width = static_cast<int>(width);
+  img.height = static_cast<int>(height);
+  img.rgb.resize(static_cast<size_t>(width) * height * 3);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + start +
+                      static_cast<size_t>(y) * bytesPerLine + x * 4;
+      uint32_t v = byteOrder == 0
+                       ? (p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24)
+                       : (static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+      uint8_t* o = img.rgb.data() + (static_cast<size_t>(y) * width + x) * 3;
+      o[0] = static_cast<uint8_t>(v >> 16);
+      o[1] = static_cast<uint8_t>(v >> 8);
+      o[2] = static_cast<uint8_t>(v);
+    }
+  return img;
+}
+
+Rgb at(const RgbImage& img, int x, int y) {
+  const uint8_t* p = img.rgb.data() + (static_cast<size_t>(y) * img.width + x) * 3;
+  return {p[0], p[1], p[2]};
+}
+
+int distance(Rgb a, Rgb b) {
+  int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+  return dr * dr + dg * dg + db * db;
+}
+
+// The palette entry nearest to a colour.
+int nearest(const std::vector<Rgb>& palette, Rgb c) {
+  int best = 0;
+  for (size_t i = 1; i < palette.size(); ++i)
+    if (distance(c, palette[i]) < distance(c, palette[static_cast<size_t>(best)]))
+      best = static_cast<int>(i);
+  return best;
+}
+
+void prepare(const fs::path& dir) {
+  Settings s;
+  s.adapterType = "VGA";
+  s.defaultMap = "GULF";
+  s.autoAdvanceDelay = "0";
+  s.stormSlots = {"ALLEN.'80   ", "", "", ""};
+  std::ofstream(dir / kDefaultsFileName) << settingsFileText(s);
+  fs::copy_file(fs::path(KIRVO_SOURCE_DIR) / "data/storms" / kAllen, dir / kAllen);
+}
+
+const char* const kKeys = "\"3\" \"N\" ENTER END";
+
+TEST(TerminalInXterm, TheFinishedMapAsASixelImage) {
+  for (const char* tool : {"xterm", "Xvfb", "xwd"})
+    ASSERT_TRUE(onPath(tool)) << tool << " is missing: scripts/deps.sh installs it";
+  ASSERT_TRUE(fs::exists(kKirvo)) << kKirvo;
+  test::TempDir dir;
+  fs::create_directories(dir.path() / "headless");
+  fs::create_directories(dir.path() / "run");
+  prepare(dir.path() / "headless");
+  prepare(dir.path() / "run");
+  dir.write("run/keys", kKeys);
+
+  // The same map, headless.
+  HeadlessFrontEnd fe(parseKeyScript(std::string(kKeys) + " SNAP map").tokens,
+                      dir.path() / "headless");
+  VirtualClock clock(Date{1, 1, 1990});
+  Machine m(fe, clock, DosFiles(dir.path() / "headless"));
+  try {
+    runKirvo(m, "");
+  } catch (const ScriptEnded&) {
+  }
+  auto want = readPng(dir.path() / "headless" / "map.png");
+  ASSERT_TRUE(want);
+  ASSERT_EQ(want->width, 640);
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  Child server({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
+               fds[1]);
+  close(fds[1]);
+  std::optional<std::string> display = server.started() ? readDisplay(fds[0], 10) : std::nullopt;
+  close(fds[0]);
+  if (!display) GTEST_SKIP() << "the virtual X server did not start";
+
+  Child terminal({"xterm", "-ti", "vt340", "-geometry", "100x40", "-e", "sh", "-c",
+                  "cd '" + (dir.path() / "run").string() + "' && exec '" + kKirvo +
+                      "' --frontend=terminal --keys keys --today 01/01/1990"},
+                 {"DISPLAY=" + *display, "KIRVO_DATA=" KIRVO_SOURCE_DIR "/data",
+                  "KIRVO_SIXEL=", "LC_ALL=C.UTF-8"});
+  ASSERT_TRUE(terminal.started());
+
+  // The palette of the map, as the sixel image shows it.
+  std::vector<Rgb> palette;
+  for (int k = 32; k < 48; ++k)
+    palette.push_back(vgaValueRgb(builtInPalette()[static_cast<size_t>(k)]));
+  const Rgb sea = palette[0];
+  const fs::path shot = dir.path() / "shot.xwd";
+  double agree = 0;
+  int left = 0, top = 0, right = -1, bottom = -1;
+  for (int attempt = 0; attempt < 60 && agree < 0.9; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(terminal.running()) << "xterm ended";
+    std::string command = "xwd -root -silent -display " + *display + " > '" + shot.string() + "'";
+    if (std::system(command.c_str()) != 0) continue;
+    std::ifstream in(shot, std::ios::binary);
+    auto img = readXwd(std::string(std::istreambuf_iterator<char>(in), {}));
+    if (!img) continue;
+    // Where the map lies: the box of the sea's colour.
+    left = img->width, top = img->height, right = -1, bottom = -1;
+    for (int y = 0; y < img->height; ++y)
+      for (int x = 0; x < img->width; ++x)
+        if (distance(at(*img, x, y), sea) < 200) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    if (right - left < 320 || bottom - top < 240) continue;
+    // The two pictures sampled on a grid, each point as its nearest palette colour.
+    int same = 0, n = 0;
+    for (int gy = 0; gy < 60; ++gy)
+      for (int gx = 0; gx < 80; ++gx) {
+        const int wx = gx * 8 + 4, wy = gy * 8 + 4;
+        const int sx = left + (wx * (right - left + 1)) / 640;
+        const int sy = top + (wy * (bottom - top + 1)) / 480;
+        same += nearest(palette, at(*want, wx, wy)) == nearest(palette, at(*img, sx, sy));
+        ++n;
+      }
+    agree = static_cast<double>(same) / n;
+  }
+  EXPECT_GE(agree, 0.9) << "the picture at (" << left << ", " << top << ")-(" << right << ", "
+                        << bottom << ")";
+  // A 4:3 picture.
+  EXPECT_NEAR(static_cast<double>(right - left + 1) / (bottom - top + 1), 4.0 / 3.0, 0.05);
+}
+
+}  // namespace
+}  // namespace kirvo
