@@ -161,7 +161,8 @@ TEST(StormSelection, YesWithoutAMatchFileOffersTheStormFiles) {
   ms.storm("A.'89", lineStorm({40, 50}));
   ms.settings.stormSlots[0] = "A.'89       ";
   ms.sc.dir.write(kDefaultsFileName, settingsFileText(ms.settings));
-  ms.sc.run("\"3\" \"Y\" SNAP notice SPACE SNAP tags ESC ESC");
+  // "CURRENT" keeps the matching's last selection, which was never made.
+  ms.sc.run("\"3\" \"Y\" \"C\" SNAP notice SPACE SNAP tags ESC ESC");
   test::Snapshot n = ms.sc.snap("notice");
   EXPECT_EQ(n.cells(13, centredColumn(20), 20), "MATCH.DAT not Found!");
   EXPECT_EQ(n.cells(14, centredColumn(30), 30), "You Must First Run VESPO.EXE !");
@@ -177,7 +178,7 @@ TEST(StormSelection, TheMatchFileSuppliesTheCandidates) {
   ms.settings.stormSlots[0] = "C.'89       ";
   ms.sc.dir.write(kDefaultsFileName, settingsFileText(ms.settings));
   ms.sc.dir.write("MATCH.DAT", "\"C.'89       \"\r\n\"A.'89       \"\r\n");
-  ms.sc.run("\"3\" \"Y\" SNAP tags ESC ESC");
+  ms.sc.run("\"3\" \"Y\" \"C\" SNAP tags ESC ESC");
   test::Snapshot t = ms.sc.snap("tags");
   EXPECT_EQ(t.cells(21, 34, 9), " 1►C.'89 ");
   EXPECT_EQ(t.cells(22, 34, 9), "   A.'89 ");

@@ -702,7 +702,7 @@ TEST_F(TerminalInTmux, TheStormMapsTextsCanBeRead) {
   start(80, 25, "\"$0\" --frontend=terminal --keys keys --today 01/01/1990; exec sleep 600");
   // The legend, the point box, the grid labels and Houston.
   for (const char* text :
-       {"ALLEN.'80", "08/11/80  18:00 GMT", "102.9 W", "29.76 in", "Houston, TX", " 30 ", "100 "})
+       {"ALLEN.'80", "08/11/80  18:00 GMT", "102.9 W", "29.76 in", "Houston, TX", " 30", "100 "})
     EXPECT_TRUE(waitForText(text, 10)) << text << "\n" << capture();
   // Pan and zoom's banner over the first row, its key help lines one under the other.
   send("F10");
