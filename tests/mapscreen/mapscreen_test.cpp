@@ -186,5 +186,23 @@ TEST(MapScreen, PalettesAndModesByAdapterAndMonitor) {
   }
 }
 
+TEST(MapScreen, LeavingTheMapOffersThePlotWhenAPlotterPortIsSet) {
+  struct Case {
+    const char* port;
+    bool offered;
+  } cases[] = {{"FILE", true}, {"COM1", true}, {"NONE", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.port);
+    MapScenario ms;
+    oneStorm(ms, "GULF");
+    ms.settings.plotterType = "HP7475A";
+    ms.settings.plotterPort = c.port;
+    ms.run("ENTER", "ENTER SNAP after");
+    test::Snapshot after = ms.sc.snap("after");
+    EXPECT_EQ(after.cells(8, 28, 25) == " *** HP PLOTTER PLOT *** ", c.offered);
+    EXPECT_EQ(after.cells(11, 26, 24) == "Track a Storm on the Map", !c.offered);
+  }
+}
+
 }  // namespace
 }  // namespace kirvo
