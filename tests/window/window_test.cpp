@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "model/settings.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/headless/headless.h"
@@ -17,7 +18,6 @@
 #include "platform/headless/png.h"
 #include "platform/machine.h"
 #include "platform/window/keymap.h"
-#include "model/settings.h"
 #include "shell/startup.h"
 #include "support/tempdir.h"
 
@@ -89,12 +89,13 @@ class RecordingWindow : public WindowFrontEnd {
   void beforeTimedWait(Display&) override {
     if (title.width == 0) title = frame();
   }
-  void beforeKeyWait(Display&) override {
+  void beforeKeyWait(Display& d) override {
     menu = frame();
     menuBlink = blinkOn();
     shown = windowPixels();
+    if (d.mode != VideoMode::Text80x25) map = frame();
   }
-  RgbImage title, menu, shown;
+  RgbImage title, menu, shown, map;
   bool menuBlink = true;
 };
 
@@ -166,6 +167,47 @@ TEST(WindowFrontEnd, FramesMatchTheHeadlessSnapshotsOfTheSameKeys) {
     if (const char* out = std::getenv("KIRVO_WINDOW_SHOT"))
       writePng(std::string(out) + "-" + adapter + ".png", w);
   }
+}
+
+// The storm map reached with keys typed ahead (the parameter form discards what was typed
+// before it, but not the script): the window shows the headless picture of the same map.
+TEST(WindowFrontEnd, TheStormMapAsTheHeadlessPicture) {
+  offscreen();
+  Settings settings;
+  settings.adapterType = "VGA";
+  settings.defaultMap = "GULF";
+  settings.autoAdvanceDelay = "0";
+  settings.stormSlots = {"ALLEN.'80   ", "", "", ""};
+  const std::string allen = "ALLEN.'80";
+  auto storm = [&](const test::TempDir& d) {
+    d.write(kDefaultsFileName, settingsFileText(settings));
+    std::ifstream in(std::filesystem::path(KIRVO_SOURCE_DIR) / "data/storms" / allen,
+                     std::ios::binary);
+    d.write(allen, std::string(std::istreambuf_iterator<char>(in), {}));
+  };
+  const std::string keys = "\"3\" \"N\" ENTER END";
+  test::TempDir headlessDir, snaps;
+  storm(headlessDir);
+  {
+    HeadlessFrontEnd fe(parseKeyScript(keys + " SNAP map ENTER \"5\"").tokens, snaps.path());
+    VirtualClock clock(Date{6, 1, 1990});
+    Machine m(fe, clock, DosFiles(headlessDir.path()));
+    runKirvo(m, "");
+  }
+  test::TempDir windowDir;
+  storm(windowDir);
+  RecordingWindow window;
+  std::vector<Key> typed;
+  for (const auto& t : parseKeyScript(keys + " ENTER \"5\"").tokens)
+    if (const Key* k = std::get_if<Key>(&t)) typed.push_back(*k);
+  window.typeAhead(typed);
+  VirtualClock clock(Date{6, 1, 1990});
+  Machine m(window, clock, DosFiles(windowDir.path()));
+  runKirvo(m, "");
+  auto png = readPng(snaps / "map.png");
+  ASSERT_TRUE(png);
+  EXPECT_EQ(window.map.width, 640);
+  EXPECT_TRUE(window.map == *png);
 }
 
 TEST(WindowFrontEnd, KeyEventsBecomeTypedKeysInOrder) {

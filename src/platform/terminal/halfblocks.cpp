@@ -135,7 +135,9 @@ std::vector<OverlayChar> halfBlockText(const std::vector<GraphicsText>& text, in
   auto cell = [&](int y, int x) -> int& {
     return at[static_cast<size_t>(y) * static_cast<size_t>(termCols) + static_cast<size_t>(x)];
   };
-  for (auto [first, last] : runs) {
+  for (const auto& r : runs) {
+    // Plain names, not bindings: lambdas below use them.
+    const size_t first = r.first, last = r.second;
     const GraphicsText& head = text[first];
     // A run that would pass the terminal's right edge moves left to end there.
     const int length = static_cast<int>(last - first);

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -35,6 +35,9 @@ struct WindowFrontEnd::Sdl {
   SDL_AudioDeviceID audio = 0;
   double audioPhase = 0;
   std::deque<Key> keys;
+  // The script's keys: read before the keyboard's as if typed just when they are read, so a
+  // discard of the keys typed so far does not drop them.
+  std::deque<Key> scripted;
   bool skipText = false;  // the text that follows an Alt key the program took as a key
   bool closed = false;
   // What the frame shows, so that it is drawn again only when something changed.
@@ -95,7 +98,7 @@ void WindowFrontEnd::openAudio() {
 WindowFrontEnd::~WindowFrontEnd() = default;
 
 void WindowFrontEnd::typeAhead(const std::vector<Key>& keys) {
-  sdl_->keys.insert(sdl_->keys.end(), keys.begin(), keys.end());
+  sdl_->scripted.insert(sdl_->scripted.end(), keys.begin(), keys.end());
 }
 
 void WindowFrontEnd::pump(bool wait, int timeoutMs) {
@@ -204,16 +207,20 @@ void WindowFrontEnd::present(Display& display) {
 
 std::optional<Key> WindowFrontEnd::peekKey() {
   pump(false, 0);
+  if (!sdl_->scripted.empty()) return sdl_->scripted.front();
   if (sdl_->keys.empty()) return std::nullopt;
   return sdl_->keys.front();
 }
 
 void WindowFrontEnd::popKey() {
-  if (!sdl_->keys.empty()) sdl_->keys.pop_front();
+  if (!sdl_->scripted.empty())
+    sdl_->scripted.pop_front();
+  else if (!sdl_->keys.empty())
+    sdl_->keys.pop_front();
 }
 
 void WindowFrontEnd::waitForInput(double seconds) {
-  if (!sdl_->keys.empty()) return;
+  if (!sdl_->keys.empty() || !sdl_->scripted.empty()) return;
   // Wakes up at the next change of the blink too.
   Uint32 now = SDL_GetTicks();
   Uint32 toBlink = kBlinkMs - now % kBlinkMs;

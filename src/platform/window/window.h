@@ -31,7 +31,8 @@ class WindowFrontEnd : public FrontEnd {
   void beep() override;
   void tone(double hz, double ticks) override;
 
-  // Keys taken as typed before any from the keyboard (the --keys script of the command line).
+  // Keys taken as typed before any from the keyboard (the --keys script of the command line),
+  // each as if typed just when it is read: a discard of the keys typed so far keeps them.
   void typeAhead(const std::vector<Key>& keys);
   // The picture last shown, at the mode's own size before scaling, and whether blinking
   // characters were visible in it.
