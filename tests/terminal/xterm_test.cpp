@@ -28,7 +28,7 @@
 #include "platform/machine.h"
 #include "platform/palette.h"
 #include "shell/startup.h"
-#include "support/tempdir.h"
+#include "terminal/testrun.h"
 
 extern char** environ;
 
@@ -163,23 +163,25 @@ TEST(TerminalInXterm, TheFinishedMapAsASixelImage) {
   for (const char* tool : {"xterm", "Xvfb", "xwd"})
     ASSERT_TRUE(onPath(tool)) << tool << " is missing: scripts/deps.sh installs it";
   ASSERT_TRUE(fs::exists(kKirvo)) << kKirvo;
-  test::TempDir dir;
-  fs::create_directories(dir.path() / "headless");
-  fs::create_directories(dir.path() / "run");
-  prepare(dir.path() / "headless");
-  prepare(dir.path() / "run");
-  dir.write("run/keys", kKeys);
+  // The run's own marker goes to everything started, which is ended with the run.
+  test::TerminalRun testRun(60);
+  ASSERT_FALSE(testRun.dir().empty());
+  const fs::path dir = testRun.dir();
+  fs::create_directories(dir / "headless");
+  fs::create_directories(dir / "run");
+  prepare(dir / "headless");
+  prepare(dir / "run");
+  std::ofstream(dir / "run/keys") << kKeys;
 
   // The same map, headless.
-  HeadlessFrontEnd fe(parseKeyScript(std::string(kKeys) + " SNAP map").tokens,
-                      dir.path() / "headless");
+  HeadlessFrontEnd fe(parseKeyScript(std::string(kKeys) + " SNAP map").tokens, dir / "headless");
   VirtualClock clock(Date{1, 1, 1990});
-  Machine m(fe, clock, DosFiles(dir.path() / "headless"));
+  Machine m(fe, clock, DosFiles(dir / "headless"));
   try {
     runKirvo(m, "");
   } catch (const ScriptEnded&) {
   }
-  auto want = readPng(dir.path() / "headless" / "map.png");
+  auto want = readPng(dir / "headless" / "map.png");
   ASSERT_TRUE(want);
   ASSERT_EQ(want->width, 640);
 
@@ -193,7 +195,7 @@ TEST(TerminalInXterm, TheFinishedMapAsASixelImage) {
   if (!display) GTEST_SKIP() << "the virtual X server did not start";
 
   Child terminal({"xterm", "-ti", "vt340", "-geometry", "100x40", "-e", "sh", "-c",
-                  "cd '" + (dir.path() / "run").string() + "' && exec '" + kKirvo +
+                  "cd '" + (dir / "run").string() + "' && exec '" + kKirvo +
                       "' --frontend=terminal --keys keys --today 01/01/1990"},
                  {"DISPLAY=" + *display, "KIRVO_DATA=" KIRVO_SOURCE_DIR "/data",
                   "KIRVO_SIXEL=", "LC_ALL=C.UTF-8"});
@@ -204,7 +206,7 @@ TEST(TerminalInXterm, TheFinishedMapAsASixelImage) {
   for (int k = 32; k < 48; ++k)
     palette.push_back(vgaValueRgb(builtInPalette()[static_cast<size_t>(k)]));
   const Rgb sea = palette[0];
-  const fs::path shot = dir.path() / "shot.xwd";
+  const fs::path shot = dir / "shot.xwd";
   double agree = 0;
   int left = 0, top = 0, right = -1, bottom = -1;
   for (int attempt = 0; attempt < 60 && agree < 0.9; ++attempt) {
