@@ -71,7 +71,7 @@ void renameStorm(Program& p) {
   const std::string to = stormFilePath(p.settings, newName);
   if (!p.files.exists(from)) {
     p.settings.stormSlots[0] = oldName;
-    showStormFilePathError(p);
+    showCurrentStormError(p);
     return;
   }
   // A file of the new name is never replaced: the storm keeps its old name and file.

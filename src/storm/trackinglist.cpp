@@ -44,7 +44,7 @@ std::string shortStormName(const Program& p) {
 void showTrackingList(Program& p) {
   auto records = openCurrentStorm(p.files, p.settings);
   if (!records) {
-    showStormFilePathError(p);
+    showCurrentStormError(p);
     return;
   }
   TextScreen& s = p.screen;
@@ -59,6 +59,21 @@ void showTrackingList(Program& p) {
               ")                  (" + set.windUnits + ")       (" + set.pressureUnits + ")",
           3, 2, p.ct(3));
   FASTPRT(s, "\xC6" + std::string(78, '\xCD') + "\xB5", 4, 1, p.ct(2));
+
+  // Lines that cannot be read are left out of the list and its legs; the user is told how
+  // many before the list starts.
+  int unreadable = 0;
+  if (auto probe = openCurrentStorm(p.files, set)) {
+    while (probe->next()) {
+    }
+    unreadable = probe->skipped();
+  }
+  if (unreadable > 0)
+    FASTPRTC(s,
+             " " + std::to_string(unreadable) +
+                 (unreadable == 1 ? " line of this storm file cannot be read and is left out "
+                                  : " lines of this storm file cannot be read and are left out "),
+             24, p.ct(5));
 
   TrackWalk walk(std::move(*records), set);
   auto first = walk.first();

@@ -1,14 +1,18 @@
 // Whole-program runs of what a new user met: printouts, lost points and settings, messages that
 // named the wrong cause, and files the program wrote but could not read again.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
 #include "model/settings.h"
+#include "model/stormtrack.h"
 #include "support/scenario.h"
 #include "support/stormdir.h"
+#include "tui/fastprt.h"
 
 namespace kirvo {
 namespace {
@@ -39,6 +43,132 @@ TEST(Report, CarriesNoLineOfTheStormListedBefore) {
   ASSERT_NE(printed.find("ONE.'90 was a Catagory III Hurricane."), std::string::npos) << printed;
   EXPECT_EQ(printed.find("total movement"), std::string::npos) << printed;
   EXPECT_EQ(printed.find("HUGO"), std::string::npos) << printed;
+}
+
+std::string rowText(const Snapshot& s, int row) {
+  return test::cells(s, row);
+}
+
+bool shows(const Snapshot& s, int row, const std::string& text) {
+  return rowText(s, row).find(text) != std::string::npos;
+}
+
+// The six fields of the data-point form typed and each left with Enter.
+std::string typedPoint(const std::string& lat, const std::string& lon, const std::string& date,
+                       const std::string& time, const std::string& wind,
+                       const std::string& pressure) {
+  return "\"" + lat + "\" ENTER \"" + lon + "\" ENTER \"" + date + "\" ENTER \"" + time +
+         "\" ENTER \"" + wind + "\" ENTER \"" + pressure + "\" ENTER ";
+}
+
+const std::string kToUpdate = "\"2\" ENTER \"U\" ";
+
+// With the current storm deleted and no new one chosen, the storm screens say there is no
+// current storm and how to choose one, not that the path is wrong.
+TEST(CurrentStorm, NoneAfterDeletingItIsSaidSo) {
+  StormDir d;
+  d.storm("ALLEN.'80", test::kAllen);
+  d.storm("HUGO.'89", test::kAllen);
+  d.sc.run("\"2\" ENTER \"D\" ENTER \"Y\" ESC SNAP menu " +
+           std::string("\"2\" ENTER \"L\" SNAP list ENTER ") + kToUpdate +
+           "SNAP update ENTER \"2\" ENTER \"E\" SNAP edit ENTER");
+  EXPECT_FALSE(d.hasStorm("ALLEN.'80"));
+  EXPECT_EQ(d.saved().stormSlots[0], "");
+  for (const char* name : {"list", "update", "edit"}) {
+    Snapshot e = d.sc.snap(name);
+    EXPECT_TRUE(shows(e, 13, "No Current Storm Selected!")) << name << "\n" << rowText(e, 13);
+    EXPECT_FALSE(shows(e, 14, "Storm Files Path")) << name;
+    EXPECT_TRUE(shows(e, 16, "Press any Key to Continue")) << name;
+  }
+}
+
+// Lines of a storm file that cannot be read are counted on the list screen.
+TEST(TrackingList, SaysHowManyLinesCannotBeRead) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string message;  // in the frame's bottom line, "" for none
+  };
+  std::vector<std::string> oneBad = test::kAllen;
+  oneBad.insert(oneBad.begin() + 2, R"("08/02/80","18:00",north,61,60,990)");
+  std::vector<std::string> twoBad = oneBad;
+  twoBad.push_back("garbage");
+  const Case cases[] = {
+      {test::kAllen, ""},
+      {oneBad, " 1 line of this storm file cannot be read and is left out "},
+      {twoBad, " 2 lines of this storm file cannot be read and are left out "},
+  };
+  for (const Case& c : cases) {
+    StormDir d;
+    d.storm("ALLEN.'80", c.lines);
+    d.sc.run("\"2\" ENTER \"L\" SNAP list");
+    Snapshot l = d.sc.snap("list");
+    EXPECT_TRUE(shows(l, 1, " TRACKING INFORMATION ON ALLEN.'80 "));
+    if (c.message.empty()) {
+      EXPECT_EQ(rowText(l, 24), "\xD4" + std::string(78, '\xCD') + "\xBE");
+    } else {
+      EXPECT_EQ(test::centred(l, 24, c.message.size()), c.message);
+      EXPECT_EQ(l.attribute(24, centredColumn(static_cast<int>(c.message.size()))),
+                test::colourTable()[5]);
+    }
+    // The points that can be read are listed, one line each.
+    EXPECT_EQ(l.cells(9, 3, 8), "08/05/80");
+  }
+}
+
+std::vector<std::string> manyPoints(int n) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < n; ++i) lines.push_back(R"("09/01/80","12:00",20,80,50,1000)");
+  return lines;
+}
+
+// A storm of 400 points or more is refused by Update before its review screen could show a
+// point that is not its last, and before a point is typed that could not be stored.
+TEST(UpdateStorm, AFullStormIsRefusedBeforeTheReview) {
+  for (int n : {400, 450}) {
+    StormDir d;
+    d.storm("ALLEN.'80", manyPoints(n));
+    d.sc.run(kToUpdate + "SNAP full ENTER SNAP menu");
+    Snapshot f = d.sc.snap("full");
+    EXPECT_TRUE(shows(f, 13, "Storm File Full!")) << n;
+    EXPECT_TRUE(shows(d.sc.snap("menu"), 3, "* M a i n   M e n u *")) << n;
+    EXPECT_EQ(d.storm("ALLEN.'80"), test::stormText(manyPoints(n)));
+  }
+}
+
+// A storm file that refuses writes is reported when Update opens it, before the form.
+TEST(UpdateStorm, AFileThatRefusesWritesIsReportedBeforeTheForm) {
+  StormDir d;
+  d.storm("ALLEN.'80", test::kAllen);
+  test::RefusingFile refusing(d.sc.dir / "STORMS/ALLEN.'80");
+  if (!refusing.works()) GTEST_SKIP() << test::kNoRefusal;
+  d.sc.run(kToUpdate + "SNAP review ENTER SNAP error ENTER SNAP menu");
+  EXPECT_TRUE(shows(d.sc.snap("review"), 4, " *** LAST STORM INFORMATION INPUT *** "));
+  Snapshot e = d.sc.snap("error");
+  EXPECT_TRUE(shows(e, 13, "Storm File Cannot Be Written!")) << rowText(e, 13);
+  EXPECT_TRUE(shows(d.sc.snap("menu"), 3, "* M a i n   M e n u *"));
+  EXPECT_EQ(d.storm("ALLEN.'80"), test::stormText(test::kAllen));
+}
+
+// An append that the disk cuts short (here a file-size limit) is taken back whole: the file
+// stays as it was and Edit still takes it.
+TEST(UpdateStorm, AnAppendCutShortLeavesTheFileAsItWas) {
+  StormDir d;
+  const std::vector<std::string> before = manyPoints(300);  // larger than any snapshot
+  d.storm("ALLEN.'80", before);
+  const auto size = std::filesystem::file_size(d.sc.dir / "STORMS/ALLEN.'80");
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = old;
+  limit.rlim_cur = static_cast<rlim_t>(size + 10);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  d.sc.run(kToUpdate + "ENTER " + typedPoint("25", "90", "09/02/80", "12:00", "55", "995") +
+           "\"Y\" SNAP error ENTER");
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  Snapshot e = d.sc.snap("error");
+  EXPECT_TRUE(shows(e, 13, "Storm Point Not Saved!")) << rowText(e, 13);
+  EXPECT_EQ(d.storm("ALLEN.'80"), test::stormText(before));
 }
 
 // The exit status of the program run in `dir` with these arguments (standard error kept).

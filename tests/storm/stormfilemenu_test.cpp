@@ -285,13 +285,14 @@ TEST(StormUtilities, NoNewDefaultStormLeavesNoneSaved) {
   }
 }
 
-TEST(StormUtilities, WithoutACurrentStormTheStormScreensSayTheFileIsMissing) {
+// Without a current storm the storm screens say there is none, not that the path is wrong.
+TEST(StormUtilities, WithoutACurrentStormTheStormScreensSaySo) {
   StormDir d("");
   d.storm("ALLEN.'80", kAllen);
   for (const char* choice : {"\"L\"", "\"U\"", "\"E\"", "\"R\" \"X\" ENTER ENTER"}) {
     d.sc.run(std::string("\"2\" \"N\" ") + choice + " SNAP why");
     Snapshot why = d.sc.snap("why");
-    EXPECT_EQ(centred(why, 13, 27), "Storm Data File Path Error!") << choice;
+    EXPECT_EQ(centred(why, 13, 26), "No Current Storm Selected!") << choice;
     EXPECT_EQ(d.storm("ALLEN.'80"), stormText(kAllen));
   }
 }
