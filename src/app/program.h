@@ -41,7 +41,8 @@ struct Program {
   int16_t startupOptionS = 0;
   BaseMapCoastline coastline;  // read by the first map of the run
 
-  FormState form;  // the navigation of the form being edited
+  FormState form;                     // the navigation of the form being edited
+  bool settingsSaveReported = false;  // a failed save of the defaults file was said this run
 
   // ColorTable[n] as an int, for the toolkit routines; n is best one of the role names.
   int ct(int n) const { return colors[static_cast<size_t>(n)]; }

@@ -1,5 +1,6 @@
 #include "cities/cityselect.h"
 
+#include "app/savesettings.h"
 #include "map/projection.h"
 #include "platform/numtext.h"
 #include "platform/text.h"
@@ -173,7 +174,7 @@ void selectTrackToCity(Program& p) {
   city.mapY = at.y;
   city.latitude = chosen.latitude;
   city.longitude = chosen.longitude;
-  saveSettings(p.files, p.settings);
+  saveProgramSettings(p);
 }
 
 }  // namespace kirvo

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "app/savesettings.h"
 #include "platform/text.h"
 #include "tui/fastprt.h"
 #include "tui/fentry.h"
@@ -177,7 +178,7 @@ void configurationMenu(Program& p) {
     // A value that matched no item and was left so stays as it was.
     if (items[i] >= 1) set.*lists()[i].field = lists()[i].items[static_cast<size_t>(items[i] - 1)];
   }
-  saveSettings(p.files, set);
+  saveProgramSettings(p);
   applyMonitorColors(set, p.colors);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/savesettings.h"
 #include "cities/cityselect.h"
 #include "shell/configmenu.h"
 #include "storm/newstorm.h"
@@ -41,7 +42,7 @@ int choiceOfKey(const Key& key) {
 }
 
 void returnToDos(Program& p) {
-  saveSettings(p.files, p.settings);
+  saveProgramSettings(p);
   p.screen.setColor(7, 0);
   p.screen.clear();
 }

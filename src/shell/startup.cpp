@@ -2,11 +2,11 @@
 
 #include <cctype>
 
+#include "app/program.h"
+#include "model/settings.h"
 #include "platform/shipped.h"
 #include "shell/help.h"
 #include "shell/mainmenu.h"
-#include "app/program.h"
-#include "model/settings.h"
 #include "shell/title.h"
 #include "tui/winstore.h"
 

@@ -171,6 +171,33 @@ TEST(UpdateStorm, AnAppendCutShortLeavesTheFileAsItWas) {
   EXPECT_EQ(d.storm("ALLEN.'80"), test::stormText(before));
 }
 
+// Settings that cannot be saved (here a working directory that refuses writes) are said once,
+// in the error window, at the configuration menu; the run goes on with them, and the way out
+// says nothing more.
+TEST(Settings, ASaveThatFailsIsSaidOnceAndTheRunGoesOn) {
+  Scenario sc;
+  sc.run("");  // the first start writes the defaults file and brings the shipped files
+  const std::string before = sc.file("kirvo6.DFT");
+  test::RefusingDir refusing(sc.dir.path());
+  if (!refusing.works()) GTEST_SKIP() << test::kNoRefusal;
+  // Configure, accepted as it stands: a save all the same.
+  std::string enters;
+  for (int i = 0; i < 10; ++i) enters += " ENTER";
+  sc.run("\"0\"" + enters + " SNAP said ENTER SNAP menu \"0\"" + enters + " SNAP again \"5\"");
+  Snapshot said = sc.snap("said");
+  EXPECT_EQ(test::centred(said, 13, 19), "Settings Not Saved!");
+  EXPECT_TRUE(shows(said, 16, "Press any Key to Continue"));
+  EXPECT_TRUE(shows(sc.snap("menu"), 3, "* M a i n   M e n u *"));
+  // Said once: the second accept and the way out go on without a word.
+  EXPECT_TRUE(shows(sc.snap("again"), 3, "* M a i n   M e n u *"));
+  EXPECT_TRUE(sc.ended);
+  EXPECT_EQ(sc.file("kirvo6.DFT"), before);
+  // A run whose first failed save is the one on the way out says it there.
+  sc.run("\"5\" SNAP out ENTER");
+  EXPECT_EQ(test::centred(sc.snap("out"), 13, 19), "Settings Not Saved!");
+  EXPECT_TRUE(sc.ended);
+}
+
 // The exit status of the program run in `dir` with these arguments (standard error kept).
 int runKirvoBinary(const test::TempDir& dir, const std::string& args) {
   std::string cmd = "cd '" + dir.str() + "' && '" KIRVO_BINARY_DIR "/kirvo' " + args +

@@ -325,9 +325,11 @@ TEST(StormUtilities, RefusedSavesLeaveTheDefaultsFileAsItWas) {
     const char* made;  // the storm file the script makes, if any
     const char* current;
   } cases[] = {
-      {"\"2\" \"Y\" DOWN ENTER \"R\" ESC", nullptr, nullptr, "HUGO.'89    "},
-      {"\"2\" \"N\" \"R\" \"ALICE\" ENTER \"80\" ENTER", "ALLEN.'80", "ALICE.'80", "ALICE.'80   "},
-      {"\"2\" \"N\" \"D\" ENTER \"Y\" ENTER", "ALLEN.'80", nullptr, "AL.'88      "},
+      // Each failed save is said once, in the error window ("said"), and the run goes on.
+      {"\"2\" \"Y\" DOWN ENTER SNAP said ENTER \"R\" ESC", nullptr, nullptr, "HUGO.'89    "},
+      {"\"2\" \"N\" \"R\" \"ALICE\" ENTER \"80\" ENTER SNAP said ENTER", "ALLEN.'80", "ALICE.'80",
+       "ALICE.'80   "},
+      {"\"2\" \"N\" \"D\" ENTER \"Y\" ENTER SNAP said ENTER", "ALLEN.'80", nullptr, "AL.'88      "},
   };
   for (const Case& c : cases) {
     ThreeStorms d;
@@ -337,6 +339,7 @@ TEST(StormUtilities, RefusedSavesLeaveTheDefaultsFileAsItWas) {
     if (!refusing.works()) GTEST_SKIP() << kNoRefusal;
     d.sc.run(std::string(c.keys) + " SNAP menu");
     EXPECT_EQ(d.defaults(), before) << c.keys;
+    EXPECT_EQ(centred(d.sc.snap("said"), 13, 19), "Settings Not Saved!") << c.keys;
     // The run goes on with the new current storm.
     Snapshot menu = d.sc.snap("menu");
     EXPECT_TRUE(showsMainMenu(menu)) << c.keys;
