@@ -17,6 +17,8 @@
 namespace kirvo {
 
 inline constexpr const char* kContinuePrompt = "Press any Key to Continue";
+// Row-25 message of a text field whose text goes between double quotes in a data file.
+inline constexpr const char* kNoQuoteMessage = "ERROR! A \" Cannot Be Stored In This Field";
 inline const std::array<std::string, 2> kYesNoAnswers = {"YES", "NO"};
 inline const std::array<std::string, 5> kStormUtilityChoices = {"List", "Update", "Edit", "Rename",
                                                                 "Delete"};

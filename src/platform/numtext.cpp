@@ -20,6 +20,10 @@ int16_t roundToInt16(double x) {
   return static_cast<int16_t>(r);
 }
 
+bool fitsSingle(double x) {
+  return std::isfinite(x) && std::fabs(x) <= std::numeric_limits<float>::max();
+}
+
 namespace {
 
 // Seven significant digits of a single-precision value, trailing zeros and the zero before the

@@ -14,6 +14,8 @@ namespace kirvo {
 double roundHalfEven(double x);
 // roundHalfEven as a 16-bit integer (saturating at the ends of the range).
 int16_t roundToInt16(double x);
+// True when x is finite and within the range of a single-precision number.
+bool fitsSingle(double x);
 
 // The screen form of a number: a leading blank when not negative, at most seven significant
 // digits, no trailing zeros, no zero before the point (" .5", "-1.5", " 1013.271").

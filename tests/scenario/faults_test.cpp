@@ -4,14 +4,17 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <string>
 
+#include "model/cityfile.h"
 #include "model/settings.h"
 #include "model/stormtrack.h"
 #include "support/scenario.h"
 #include "support/stormdir.h"
+#include "support/testcities.h"
 #include "tui/fastprt.h"
 
 namespace kirvo {
@@ -196,6 +199,114 @@ TEST(Settings, ASaveThatFailsIsSaidOnceAndTheRunGoesOn) {
   sc.run("\"5\" SNAP out ENTER");
   EXPECT_EQ(test::centred(sc.snap("out"), 13, 19), "Settings Not Saved!");
   EXPECT_TRUE(sc.ended);
+}
+
+const std::string kEightLists = "\"0\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ";
+
+// A double quote cannot be typed into a text that the data files keep between quotes: the
+// paths and the own city's name refuse it on row 25 and are edited again.
+TEST(QuotedFields, ADoubleQuoteIsRefusedWhereTheFileQuotesTheText) {
+  struct Case {
+    std::string keys;  // the quote typed, refused, then typed over and accepted
+    int row, col;      // where the field's first place is
+  };
+  const Case cases[] = {
+      {kEightLists + "\"X\\\"\" ENTER SNAP refused \"XY\" ENTER ENTER SNAP menu", 7, 29},
+      {kEightLists + "ENTER \"K\\\"\" ENTER SNAP refused \"KP\" ENTER SNAP menu", 9, 29},
+      {"\"4\" END ENTER \"A\\\"B\" ENTER SNAP refused \"AxB\" ENTER ENTER ENTER SNAP menu", 9, 49},
+  };
+  for (const Case& c : cases) {
+    Scenario sc;
+    sc.dir.write(kCityFileName, test::cityFileOf(test::kOwnLine));
+    sc.run(c.keys);
+    Snapshot r = sc.snap("refused");
+    EXPECT_TRUE(shows(r, 25, "ERROR! A \" Cannot Be Stored In This Field")) << c.keys;
+    // Still the same field, its cursor back on the first place.
+    EXPECT_EQ(r.attribute(c.row, c.col) & 0x88, 0x88) << c.keys;
+    EXPECT_TRUE(shows(sc.snap("menu"), 3, "* M a i n   M e n u *")) << c.keys;
+    Settings saved;
+    ASSERT_TRUE(parseSettings(sc.file("kirvo6.DFT"), saved)) << c.keys;
+    EXPECT_EQ(settingsFileText(saved), sc.file("kirvo6.DFT")) << c.keys;
+  }
+}
+
+// A defaults or city file holding a double quote from elsewhere (an unquoted field) is written
+// back so that it reads the same as it was written, and nothing else is lost.
+TEST(QuotedFields, AQuoteFromElsewhereIsWrittenSoItReadsBack) {
+  Scenario sc;
+  Settings s;
+  s.stormSlots[0] = "ALLEN.'80   ";
+  s.windUnits = "Kts";
+  std::string dft = settingsFileText(s);
+  const std::string plotFile = "\"KIRVO.PLT\"";
+  dft.replace(dft.find(plotFile), plotFile.size(), "KIRVO\"X.PLT");
+  sc.dir.write("kirvo6.DFT", dft);
+  std::string city = test::cityFileOf(test::kOwnLine);
+  city.replace(city.find("\"City 3\""), 8, "City\"3");
+  sc.dir.write(kCityFileName, city);
+  // The own city chosen and accepted as it stands: both files rewritten.
+  sc.run("\"4\" END ENTER ENTER ENTER ENTER SNAP menu \"5\"");
+  Settings saved;
+  const std::string written = sc.file("kirvo6.DFT");
+  ASSERT_TRUE(parseSettings(written, saved)) << written;
+  EXPECT_EQ(saved.plotFileName, "KIRVO'X.PLT");
+  EXPECT_EQ(saved.stormSlots[0], "ALLEN.'80   ");  // nothing reset
+  EXPECT_EQ(saved.windUnits, "Kts");
+  EXPECT_EQ(saved.trackToCity.name, "Home Town");
+  EXPECT_EQ(settingsFileText(saved), written);
+  CityFileRead cities = parseCityFile(sc.file(kCityFileName));
+  ASSERT_EQ(cities.problem, "");
+  EXPECT_EQ(cities.cities[2].name, "City'3");
+  EXPECT_EQ(cityFileText(cities.cities), sc.file(kCityFileName));
+}
+
+// A number field takes only a value its type can hold: 1E99 is not a latitude, and a wind is
+// at most what 16 bits hold in miles per hour.
+TEST(NumberFields, ValuesBeyondTheirTypeAreRefused) {
+  struct Case {
+    std::string keys;  // the new storm's form up to the refused field
+    int row;
+  };
+  const std::string start = "\"1\" \"BIG\" ENTER ENTER ";
+  const Case cases[] = {
+      {start + "\"1E99\" ENTER", 9},
+      {start + "\"25\" ENTER \"1E99\" ENTER", 11},
+      {start + "\"25\" ENTER \"90\" ENTER ENTER ENTER \"1E9\" ENTER", 17},
+      {start + "\"25\" ENTER \"90\" ENTER ENTER ENTER \"50\" ENTER \"1E38\" ENTER", 19},
+  };
+  for (const Case& c : cases) {
+    Scenario sc;
+    sc.run(c.keys + " SNAP refused ESC", "", Date{9, 1, 1990});
+    Snapshot r = sc.snap("refused");
+    EXPECT_TRUE(shows(r, 25, "ERROR! Number Too Large")) << c.keys << "\n" << rowText(r, 25);
+    EXPECT_EQ(r.attribute(c.row, 56) & 0x88, 0x88) << c.keys;  // the same field again
+    EXPECT_FALSE(sc.dir.exists("BIG.'90")) << c.keys;
+  }
+}
+
+// Readers refuse what does not fit: a city latitude of 1E+39 is a line that cannot be read,
+// never a number written back as INF; a storm wind whose miles per hour do not fit 16 bits is
+// a line the storm screens cannot read, so Edit leaves the file alone.
+TEST(NumberFields, ReadersRefuseValuesBeyondTheirType) {
+  {
+    Scenario sc;
+    std::string city = test::cityFileOf(test::kOwnLine);
+    city.replace(city.find("\r\n") + 2, 2, "1E+39");  // line 2's latitude
+    sc.dir.write(kCityFileName, city);
+    sc.run("\"4\" SNAP error ENTER \"5\"");
+    EXPECT_TRUE(shows(sc.snap("error"), 12, "line 2 cannot be read!"));
+    EXPECT_EQ(sc.file(kCityFileName), city);
+    EXPECT_EQ(sc.file("kirvo6.DFT").find("INF"), std::string::npos);
+  }
+  {
+    StormDir d;
+    std::vector<std::string> storm = test::kAllen;
+    storm[2] = R"("08/03/80","12:00",15.3,65.4,28469,970)";
+    d.storm("ALLEN.'80", storm);
+    d.sc.run("\"2\" ENTER \"E\" SNAP edit ENTER ESC");
+    EXPECT_TRUE(shows(d.sc.snap("edit"), 13, "Storm File Cannot Be Edited!"));
+    EXPECT_EQ(d.storm("ALLEN.'80"), test::stormText(storm));
+  }
 }
 
 // The exit status of the program run in `dir` with these arguments (standard error kept).
