@@ -2,6 +2,7 @@
 // named the wrong cause, and files the program wrote but could not read again.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -307,6 +308,97 @@ TEST(NumberFields, ReadersRefuseValuesBeyondTheirType) {
     EXPECT_TRUE(shows(d.sc.snap("edit"), 13, "Storm File Cannot Be Edited!"));
     EXPECT_EQ(d.storm("ALLEN.'80"), test::stormText(storm));
   }
+}
+
+// A first start on a disk that cannot take the help file leaves none, rather than one cut
+// short; the next start copies it whole. An empty city file (a copy cut short before) is
+// replaced too; a file the user has is never touched.
+TEST(FirstStart, ShippedFilesAreCopiedWholeOrNotAtAll) {
+  Scenario sc;
+  const std::string help = test::readFile(sc.dataDir / "kirvo.hlp");
+  ASSERT_GT(help.size(), 20000u);
+  sc.dir.write(kCityFileName, "");
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = old;
+  limit.rlim_cur = 10000;  // more than the defaults file, less than the help file
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  sc.run("");
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_FALSE(sc.dir.exists("kirvo.hlp"));
+  EXPECT_EQ(sc.file(kCityFileName), test::readFile(sc.dataDir / "kirvocty.dat"));
+  for (const auto& [name, bytes] : test::filesIn(sc.dir.path()))
+    EXPECT_NE(name[0], '.') << "a temporary file is left: " << name;
+
+  sc.run("");
+  EXPECT_EQ(sc.file("kirvo.hlp"), help);
+  sc.dir.write(kCityFileName, test::cityFileOf(test::kOwnLine));
+  sc.run("");
+  EXPECT_EQ(sc.file(kCityFileName), test::cityFileOf(test::kOwnLine));
+}
+
+// The temporary files of rewrites killed midway (".NAME.XXXXXX" beside the file) are removed at
+// start-up; hidden files of other names stay.
+TEST(FirstStart, StaleTemporariesOfKilledRewritesAreRemoved) {
+  StormDir d;
+  d.storm("ALLEN.'80", test::kAllen);
+  const std::vector<std::string> stale = {".kirvo6.DFT.a1B2c3", ".kirvocty.dat.XXXXXX",
+                                          "STORMS/.ALLEN.'80.q9W8e7", "STORMS/.HUGO.'89.000000"};
+  const std::vector<std::string> kept = {".profile", ".notes.txt.abcdef",
+                                         "STORMS/.ALLEN.'80.toolong", "STORMS/.ALLEN.'80.ab"};
+  for (const std::string& n : stale) d.sc.dir.write(n, "half a rewrite");
+  for (const std::string& n : kept) d.sc.dir.write(n, "not ours");
+  d.sc.run("SNAP menu");
+  for (const std::string& n : stale) EXPECT_FALSE(d.sc.dir.exists(n)) << n;
+  for (const std::string& n : kept) EXPECT_EQ(d.sc.file(n), "not ours") << n;
+  EXPECT_EQ(d.storm("ALLEN.'80"), test::stormText(test::kAllen));
+}
+
+// A storm file or a defaults file that is a FIFO is no file to read: the program neither waits
+// on it nor replaces it.
+TEST(PlainFiles, AFifoIsRefusedNotWaitedOn) {
+  StormDir d;
+  ASSERT_EQ(::mkfifo((d.sc.dir / "STORMS/ALLEN.'80").c_str(), 0644), 0);
+  d.sc.run("\"2\" ENTER \"L\" SNAP list ENTER SNAP menu");
+  EXPECT_TRUE(shows(d.sc.snap("list"), 13, "Storm Data File Path Error!"));
+  EXPECT_TRUE(shows(d.sc.snap("menu"), 3, "* M a i n   M e n u *"));
+
+  Scenario sc;
+  ASSERT_EQ(::mkfifo((sc.dir / "kirvo6.DFT").c_str(), 0644), 0);
+  sc.run("SNAP menu");
+  EXPECT_TRUE(shows(sc.snap("menu"), 22, "GALV1900.'00"));  // the defaults, in memory
+  EXPECT_TRUE(std::filesystem::is_fifo(sc.dir / "kirvo6.DFT"));
+}
+
+// Edit + Esc writes through a symbolic link, as Update does: the link stays a link.
+TEST(PlainFiles, EditWritesThroughALink) {
+  StormDir d;
+  std::filesystem::create_directory(d.sc.dir / "real");
+  d.sc.dir.write("real/ALLEN.'80", test::stormText(test::kAllen));
+  std::filesystem::create_symlink("../real/ALLEN.'80", d.sc.dir / "STORMS/ALLEN.'80");
+  // Point 1 deleted, then Esc writes the storm back.
+  d.sc.run("\"2\" ENTER \"E\" DEL \"Y\" ESC");
+  EXPECT_TRUE(std::filesystem::is_symlink(d.sc.dir / "STORMS/ALLEN.'80"));
+  std::vector<std::string> after(test::kAllen.begin() + 1, test::kAllen.end());
+  EXPECT_EQ(d.sc.file("real/ALLEN.'80"), test::stormText(after));
+}
+
+// A storm files path that fills all 44 places keeps its closing backslash, so new storms go
+// into that directory, not beside it under a longer name.
+TEST(StormFilesPath, FortyFourPlacesKeepTheBackslash) {
+  Scenario sc;
+  const std::string dir = "D" + std::string(43, 'X');  // 44 places, relative
+  std::filesystem::create_directory(sc.dir / dir);
+  sc.run(kEightLists + "\"" + dir + "\" ENTER ENTER \"1\" \"NEW\" ENTER ENTER " +
+             typedPoint("25", "90", "09/01/90", "12:00", "50", "1000") + "\"Y\" SNAP menu",
+         "", Date{9, 1, 1990});
+  Settings saved;
+  ASSERT_TRUE(parseSettings(sc.file("kirvo6.DFT"), saved));
+  EXPECT_EQ(saved.stormFilesPath, dir + "\\");
+  EXPECT_TRUE(sc.dir.exists(dir + "/NEW.'90"));
+  EXPECT_FALSE(sc.dir.exists(dir + "NEW.'90"));
 }
 
 // The exit status of the program run in `dir` with these arguments (standard error kept).
