@@ -25,13 +25,11 @@ bool hasSwitch(std::string_view tail, char letter) {
 namespace {
 
 // A first start in an empty directory finds the help and city files there, as it finds the
-// defaults file; files the user already has are never replaced. An empty one is not a file
-// the user made: it is what an earlier copy cut short by a full disk left. The copy is made
-// whole or not at all.
+// defaults file; files the user already has are never replaced. The copy is made whole or
+// not at all, so a full disk leaves no file cut short that a later start would keep.
 void installShippedFiles(Program& p) {
   for (const char* name : {kHelpFileName, kCityFileName}) {
-    auto present = p.files.read(name);
-    if (present && !present->empty()) continue;
+    if (p.files.exists(name)) continue;
     if (auto bytes = readShippedFile(p.machine.dataDir(), name)) p.files.rewrite(name, *bytes);
   }
 }

@@ -311,13 +311,11 @@ TEST(NumberFields, ReadersRefuseValuesBeyondTheirType) {
 }
 
 // A first start on a disk that cannot take the help file leaves none, rather than one cut
-// short; the next start copies it whole. An empty city file (a copy cut short before) is
-// replaced too; a file the user has is never touched.
+// short; the next start copies it whole. A file the user has is never touched.
 TEST(FirstStart, ShippedFilesAreCopiedWholeOrNotAtAll) {
   Scenario sc;
   const std::string help = test::readFile(sc.dataDir / "kirvo.hlp");
   ASSERT_GT(help.size(), 20000u);
-  sc.dir.write(kCityFileName, "");
   struct rlimit old {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
   auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
