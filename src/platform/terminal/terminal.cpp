@@ -196,6 +196,10 @@ class TerminalFrontEnd final : public FrontEnd {
   bool shownValid_ = false;
   bool resized_ = true;
   bool tooSmall_ = false;
+  // True while the size notice is up, or a change of size has not been laid out yet.
+  bool screenHidden() const {
+    return tooSmall_ || resized_ || LINES != laidOutRows_ || COLS != laidOutCols_;
+  }
   int laidOutRows_ = 0, laidOutCols_ = 0;
   int top_ = 0, left_ = 0;  // where row 1, column 1 is on the terminal
   int cursorVisibility_ = -1;
@@ -604,8 +608,9 @@ void TerminalFrontEnd::readAvailable() {
 std::optional<Key> TerminalFrontEnd::peekKey() {
   checkSignal();
   if (typed_.empty()) readAvailable();
-  // Keys typed while the notice hides the screen wait until the screen can be seen.
-  if (typed_.empty() || tooSmall_) return std::nullopt;
+  // Keys typed while the notice hides the screen wait until the screen can be seen; after a
+  // change of size they wait for the next frame, which shows the notice or the screen.
+  if (typed_.empty() || screenHidden()) return std::nullopt;
   return typed_.front();
 }
 
@@ -615,7 +620,7 @@ void TerminalFrontEnd::popKey() {
 
 void TerminalFrontEnd::waitForInput(double seconds) {
   checkSignal();
-  if (!typed_.empty() && !tooSmall_) return;
+  if (!typed_.empty() && !screenHidden()) return;
   double limit = std::max(0.0, seconds);
   if (double d = decoder_.deadline(); d >= 0)
     limit = std::min(limit, std::max(0.0, d - secondsNow()));
