@@ -41,6 +41,10 @@ using UsingValue = std::variant<std::string, double>;
 // field (right-justified, rounded to the decimals shown, "%" before a number too wide); every
 // other character is printed unchanged. Values fill the fields in order; fields left without a
 // value end the output there.
-std::string formatUsing(std::string_view templ, const std::vector<UsingValue>& values);
+// A number too wide for its field: printed in full after "%" (Spill, as on paper), or as a
+// lone "%" right-justified in the field (Contain, for a screen whose columns must hold).
+enum class Overflow { Spill, Contain };
+std::string formatUsing(std::string_view templ, const std::vector<UsingValue>& values,
+                        Overflow overflow = Overflow::Spill);
 
 }  // namespace kirvo

@@ -20,17 +20,22 @@ void printLine(Program& p, int row, const std::string& line, float pressure) {
   TextScreen& s = p.screen;
   s.locate(row, 2);
   s.print(line);
-  s.print(formatUsing(pressureTemplate(p.settings), {static_cast<double>(pressure)}));
+  s.print(formatUsing(pressureTemplate(p.settings), {static_cast<double>(pressure)},
+                      Overflow::Contain));
   s.newLine();
 }
 
 std::string legLine(const TrackStep& st) {
   const StormPoint& pt = st.point;
   if (st.leg.direction != "Stationary")
-    return formatUsing(kListLeg, {pt.date, pt.time, pt.latitude, pt.longitude, st.speed,
-                                  st.leg.heading, st.leg.direction, static_cast<double>(pt.wind)});
-  return formatUsing(kListStationary, {pt.date, pt.time, pt.latitude, pt.longitude, st.speed,
-                                       st.leg.direction, static_cast<double>(pt.wind)});
+    return formatUsing(kListLeg,
+                       {pt.date, pt.time, pt.latitude, pt.longitude, st.speed, st.leg.heading,
+                        st.leg.direction, static_cast<double>(pt.wind)},
+                       Overflow::Contain);
+  return formatUsing(kListStationary,
+                     {pt.date, pt.time, pt.latitude, pt.longitude, st.speed, st.leg.direction,
+                      static_cast<double>(pt.wind)},
+                     Overflow::Contain);
 }
 
 }  // namespace
@@ -85,8 +90,10 @@ void showTrackingList(Program& p) {
   }
   s.setColor(p.ct(13), p.ct(11));
   printLine(p, 5,
-            formatUsing(kListFirst, {first->date, first->time, first->latitude, first->longitude,
-                                     static_cast<double>(first->wind)}),
+            formatUsing(kListFirst,
+                        {first->date, first->time, first->latitude, first->longitude,
+                         static_cast<double>(first->wind)},
+                        Overflow::Contain),
             first->pressure);
   int rowCounter = 2;
   bool scrolling = false;

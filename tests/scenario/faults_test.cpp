@@ -399,6 +399,21 @@ TEST(StormFilesPath, FortyFourPlacesKeepTheBackslash) {
   EXPECT_FALSE(sc.dir.exists(dir + "NEW.'90"));
 }
 
+// Numbers too wide for their places in the tracking list show as "%" inside them; the row ends
+// at the frame, whatever the file holds.
+TEST(TrackingList, NumbersTooWideStayInsideTheirPlaces) {
+  StormDir d;
+  d.storm("ALLEN.'80", {R"("08/01/80","12:00",1E30,55.2,20000,1005)",
+                        R"("08/02/80","12:00",14.2,-1E30,60,123456)"});
+  d.sc.run("\"2\" ENTER \"L\" SNAP list");
+  Snapshot l = d.sc.snap("list");
+  for (int row : {5, 6}) EXPECT_EQ(l.cells(row, 80, 1), "│") << row;
+  EXPECT_EQ(l.cells(5, 22, 4), "   %");   // the latitude
+  EXPECT_EQ(l.cells(5, 61, 3), "  %");    // the wind
+  EXPECT_EQ(l.cells(6, 28, 5), "    %");  // the longitude
+  EXPECT_EQ(l.cells(6, 71, 5), "    %");  // the pressure
+}
+
 // The exit status of the program run in `dir` with these arguments (standard error kept).
 int runKirvoBinary(const test::TempDir& dir, const std::string& args) {
   std::string cmd = "cd '" + dir.str() + "' && '" KIRVO_BINARY_DIR "/kirvo' " + args +
