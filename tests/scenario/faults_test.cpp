@@ -139,6 +139,21 @@ TEST(UpdateStorm, AFullStormIsRefusedBeforeTheReview) {
   }
 }
 
+// List reads the file itself, not the track store: a storm of more than 400 points is listed
+// and summed up to its true last point.
+TEST(TrackingList, AStormBeyondTheStoreIsListedToItsLastPoint) {
+  StormDir d;
+  std::vector<std::string> storm = manyPoints(450);
+  storm.back() = R"("09/09/80","18:00",21,81,120,950)";
+  d.storm("ALLEN.'80", storm);
+  std::string keys = "\"2\" ENTER \"L\"";
+  for (int i = 0; i < 24; ++i) keys += " ENTER";  // 23 pauses of the list, then its end
+  d.sc.run(keys + " SNAP summary");
+  Snapshot sum = d.sc.snap("summary");
+  EXPECT_TRUE(shows(sum, 5, " STORM SUMMARY ")) << rowText(sum, 5);
+  EXPECT_TRUE(shows(sum, 7, "On 09/09/80 at 18:00 GMT, ALLEN.'80 was a")) << rowText(sum, 7);
+}
+
 // A storm file that refuses writes is reported when Update opens it, before the form.
 TEST(UpdateStorm, AFileThatRefusesWritesIsReportedBeforeTheForm) {
   StormDir d;
