@@ -151,12 +151,21 @@ int main(int argc, char** argv) {
     std::string error;
     auto tokens = readKeys(o.keysFile, error);
     if (!tokens) return usageError(error);
+    if (!o.snapDir.empty()) {
+      std::error_code made;
+      std::filesystem::create_directories(o.snapDir, made);
+      if (!std::filesystem::is_directory(o.snapDir, made))
+        return usageError("cannot make the snapshot directory " + o.snapDir);
+    }
     kirvo::HeadlessFrontEnd frontEnd(std::move(*tokens), o.snapDir);
     try {
       return runProgram(frontEnd, *clock, files, o,
                         [&](kirvo::Machine& m) { frontEnd.writeFinal(m.display()); });
     } catch (const kirvo::ScriptEnded&) {
       return 0;
+    } catch (const kirvo::SnapshotFailed& e) {
+      std::cerr << "kirvo: " << e.what() << "\n";
+      return 2;
     }
   }
 #ifdef KIRVO_HAVE_WINDOW

@@ -18,6 +18,8 @@
 namespace kirvo {
 
 inline constexpr const char* kContinuePrompt = "Press any Key to Continue";
+// Row-25 message of a text field whose text goes between double quotes in a data file.
+inline constexpr const char* kNoQuoteMessage = "ERROR! A \" Cannot Be Stored In This Field";
 inline const std::array<std::string, 2> kYesNoAnswers = {"YES", "NO"};
 inline const std::array<std::string, 5> kStormUtilityChoices = {"List", "Update", "Edit", "Rename",
                                                                 "Delete"};
@@ -63,7 +65,8 @@ struct Program {
   std::string paperSize;       // the plotter's last paper answer, kept for the rest of the run
   StormMapState stormMap;
 
-  FormState form;  // the navigation of the form being edited
+  FormState form;                     // the navigation of the form being edited
+  bool settingsSaveReported = false;  // a failed save of the defaults file was said this run
 
   // ColorTable[n] as an int, for the toolkit routines; n is best one of the role names.
   int ct(int n) const { return colors[static_cast<size_t>(n)]; }

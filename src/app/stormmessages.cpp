@@ -1,6 +1,7 @@
 #include "app/stormmessages.h"
 
 #include "app/errorwindow.h"
+#include "platform/text.h"
 
 namespace kirvo {
 
@@ -21,6 +22,16 @@ void showNoStormFiles(Program& p) {
 void showStormFilePathError(Program& p) {
   p.clearScreen();
   showStormMessage(p, "Storm Data File Path Error!");
+}
+
+void showCurrentStormError(Program& p) {
+  if (!withoutTrailingBlanks(p.settings.stormSlots[0]).empty()) {
+    showStormFilePathError(p);
+    return;
+  }
+  p.clearScreen();
+  showErrorWindow(p, "No Current Storm Selected!", "Choose one with YES at \"Do you wish",
+                  "to change storms?\" (Main Menu choice 2).");
 }
 
 }  // namespace kirvo

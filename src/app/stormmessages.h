@@ -13,5 +13,8 @@ inline constexpr const char* kStormFullMessage = "Storm File Full! No More Than 
 void showNoStormFiles(Program& p);
 // "Storm Data File Path Error!" on a cleared screen, waits for a key.
 void showStormFilePathError(Program& p);
+// The current storm's file could not be opened: with no current storm (slot 1 blank, as after
+// the current storm was deleted) says so and how to choose one, otherwise the path error.
+void showCurrentStormError(Program& p);
 
 }  // namespace kirvo

@@ -1,6 +1,8 @@
 #include "cities/cityselect.h"
 
+#include "app/savesettings.h"
 #include "map/projection.h"
+#include "platform/fieldstream.h"
 #include "platform/numtext.h"
 #include "platform/text.h"
 #include "tui/fastprt.h"
@@ -82,6 +84,11 @@ void editOwnCity(Program& p, CityTable& cities) {
       switch (f.formCursor) {
         case 1:
           exitCode = editFormField(p.machine, 9, 49, 15, "L", name, p.ct(14));
+          // The city and defaults files hold the name between double quotes.
+          if (exitCode != 5 && !isQuotableText(name))
+            refuse(p, kNoQuoteMessage);
+          else
+            clearMessage(p);
           break;
         case 2:
           exitCode = editFormField(p.machine, 11, 59, 5, "N", latitude, p.ct(14));
@@ -173,7 +180,7 @@ void selectTrackToCity(Program& p) {
   city.mapY = at.y;
   city.latitude = chosen.latitude;
   city.longitude = chosen.longitude;
-  saveSettings(p.files, p.settings);
+  saveProgramSettings(p);
 }
 
 }  // namespace kirvo

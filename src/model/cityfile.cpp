@@ -17,7 +17,8 @@ CityFileRead parseCityFile(std::string_view data) {
       out.problem = "File KIRVOCTY.DAT holds fewer than 20 cities!";
       return out;
     }
-    if (!isNumberText(latitude->text) || !isNumberText(longitude->text)) {
+    if (!isNumberText(latitude->text) || !isNumberText(longitude->text) ||
+        !fitsSingle(textValue(latitude->text)) || !fitsSingle(textValue(longitude->text))) {
       out.problem =
           "File KIRVOCTY.DAT: line " + std::to_string(latitude->line) + " cannot be read!";
       return out;

@@ -39,5 +39,4 @@ int cityNamed(const CityTable& cities, std::string_view name);
 // A typed own-city name: leading blanks dropped; "none..." or "None..." becomes "NONE ".
 std::string ownCityName(std::string_view typed);
 
-
 }  // namespace kirvo

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "model/tracktocity.h"
-#include "model/mapview.h"
 #include "model/colortable.h"
+#include "model/mapview.h"
+#include "model/tracktocity.h"
 
 namespace kirvo {
 

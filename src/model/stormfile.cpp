@@ -120,20 +120,38 @@ std::optional<StormRecords> openCurrentStorm(const DosFiles& files, const Settin
   return StormRecords(std::move(*data), s);
 }
 
-StormWrite appendStormPoint(const DosFiles& files, const Settings& s, StormPoint point) {
+StormAppender::StormAppender(AppendFile file, const Settings& s, int points, bool needsLineEnd)
+    : file_(std::move(file)), settings_(&s), points_(points), needsLineEnd_(needsLineEnd) {}
+
+StormWrite StormAppender::add(StormPoint point) {
+  if (points_ >= kTrackStoreSize) return StormWrite::StoreFull;
+  toStoredUnits(*settings_, point);
+  std::string line = needsLineEnd_ ? "\r\n" : "";
+  line += stormFileLine(point);
+  if (!file_.add(line)) return StormWrite::Failed;
+  needsLineEnd_ = false;
+  ++points_;
+  return StormWrite::Written;
+}
+
+std::optional<StormAppender> openStormAppend(const DosFiles& files, const Settings& s) {
   const std::string path = stormFilePath(s, currentStormName(s));
-  std::string line;
+  int n = 0;
+  bool needsLineEnd = false;
   if (auto data = files.read(path)) {
     StormFileReader reader(*data);
-    int n = 0;
     while (n < kTrackStoreSize && reader.next()) ++n;
-    if (n >= kTrackStoreSize) return StormWrite::StoreFull;
     // A last line without its line end would run into the new one and spoil both.
-    if (!data->empty() && data->back() != '\n' && data->back() != '\r') line = "\r\n";
+    needsLineEnd = !data->empty() && data->back() != '\n' && data->back() != '\r';
   }
-  toStoredUnits(s, point);
-  line += stormFileLine(point);
-  return outcome(files.append(path, line));
+  auto file = files.openAppend(path);
+  if (!file) return std::nullopt;
+  return StormAppender(std::move(*file), s, n, needsLineEnd);
+}
+
+StormWrite appendStormPoint(const DosFiles& files, const Settings& s, StormPoint point) {
+  auto appender = openStormAppend(files, s);
+  return appender ? appender->add(std::move(point)) : StormWrite::Failed;
 }
 
 StormWrite createStormFile(const DosFiles& files, const Settings& s, StormPoint point) {

@@ -59,6 +59,25 @@ std::optional<StormRecords> openCurrentStorm(const DosFiles& files, const Settin
 
 enum class StormWrite { Written, StoreFull, Failed };
 
+// The current storm's file held open for adding points, as Update keeps it across its points.
+class StormAppender {
+ public:
+  // The settings must outlive the appender.
+  StormAppender(AppendFile file, const Settings& s, int points, bool needsLineEnd);
+  // Adds the point (shown units) as one line. Refused with StoreFull when the file already
+  // holds kTrackStoreSize points; Failed leaves the file as it was.
+  StormWrite add(StormPoint point);
+
+ private:
+  AppendFile file_;
+  const Settings* settings_;
+  int points_;
+  bool needsLineEnd_;
+};
+// Opens the current storm's file for adding (creating it when missing), or nullopt when it
+// cannot be written.
+std::optional<StormAppender> openStormAppend(const DosFiles& files, const Settings& s);
+
 // Appends the point (shown units) to the current storm's file, creating it when missing.
 // Refused with StoreFull when the file already holds kTrackStoreSize points.
 StormWrite appendStormPoint(const DosFiles& files, const Settings& s, StormPoint point);

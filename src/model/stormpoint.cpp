@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/trackmath.h"
 #include "platform/numtext.h"
 
 namespace kirvo {
@@ -42,8 +43,10 @@ bool StormFileReader::readPoint(StormPoint& p) {
   if (!time) return false;
   p.date = std::move(*date);
   p.time = std::move(*time);
+  // A wind the miles-per-hour screens cannot show would come back changed from an edit.
   return toSingle(fields_.nextNumber(), p.latitude) &&
          toSingle(fields_.nextNumber(), p.longitude) && toInt16(fields_.nextNumber(), p.wind) &&
+         p.wind >= -kMaxStoredWind && p.wind <= kMaxStoredWind &&
          toSingle(fields_.nextNumber(), p.pressure);
 }
 

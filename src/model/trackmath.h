@@ -12,6 +12,8 @@
 namespace kirvo {
 
 inline constexpr float kKnotsToMph = 1.151f;
+// The strongest wind a storm file may hold, in knots: its miles per hour still fit 16 bits.
+inline constexpr int16_t kMaxStoredWind = 28468;
 inline constexpr float kMillibarsPerInch = 33.866f;
 inline constexpr float kDegreesPerRadian = 57.29578f;
 inline constexpr float kMilesPerDegree = 69.5f;

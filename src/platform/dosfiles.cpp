@@ -7,9 +7,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 namespace kirvo {
 
@@ -91,7 +88,61 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Opens a plain file (never blocking on a FIFO or a device); -1 for anything else.
+int openPlain(const fs::path& p, int flags) {
+  int fd = ::open(p.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  int fl = ::fcntl(fd, F_GETFL);
+  if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// True for "XXXXXX", the six characters mkstemp puts in place of its template's.
+bool isMkstempSuffix(std::string_view s) {
+  if (s.size() != 6) return false;
+  for (char c : s)
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
 }  // namespace
+
+AppendFile::AppendFile(int fd) : fd_(fd) {}
+
+AppendFile::AppendFile(AppendFile&& other) noexcept : fd_(other.fd_) {
+  other.fd_ = -1;
+}
+
+AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+AppendFile::~AppendFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool AppendFile::add(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  off_t before = ::lseek(fd_, 0, SEEK_END);
+  if (before < 0) return false;
+  if (writeAll(fd_, bytes) && ::fsync(fd_) == 0) return true;
+  // Half a line would spoil the file for every reader: take it back.
+  (void)!::ftruncate(fd_, before);
+  return false;
+}
 
 bool dosWildcardMatch(std::string_view pattern, std::string_view name) {
   std::string_view pb, pe, nb, ne;
@@ -148,32 +199,69 @@ bool DosFiles::exists(std::string_view dosPath) const {
 }
 
 std::optional<std::string> DosFiles::read(std::string_view dosPath) const {
-  fs::path p = resolve(dosPath);
-  std::error_code ec;
-  if (fs::is_directory(p, ec)) return std::nullopt;
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  int fd = openPlain(resolve(dosPath), O_RDONLY);
+  if (fd < 0) return std::nullopt;
+  std::string data;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
   return data;
 }
 
 bool DosFiles::write(std::string_view dosPath, std::string_view bytes) const {
-  int fd = ::open(resolve(dosPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = openPlain(resolve(dosPath), O_WRONLY | O_CREAT | O_TRUNC);
   if (fd < 0) return false;
   bool ok = writeAll(fd, bytes);
   return ::close(fd) == 0 && ok;
 }
 
 bool DosFiles::append(std::string_view dosPath, std::string_view bytes) const {
-  int fd = ::open(resolve(dosPath).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, bytes);
-  return ::close(fd) == 0 && ok;
+  auto file = openAppend(dosPath);
+  return file && file->add(bytes);
+}
+
+std::optional<AppendFile> DosFiles::openAppend(std::string_view dosPath) const {
+  int fd = openPlain(resolve(dosPath), O_WRONLY | O_CREAT | O_APPEND);
+  if (fd < 0) return std::nullopt;
+  return AppendFile(fd);
+}
+
+int DosFiles::removeStaleRewrites(std::string_view dosDir,
+                                  bool (*isOurs)(std::string_view name)) const {
+  fs::path d = dosDir.empty() ? workingDir_ : resolve(dosDir);
+  std::error_code ec;
+  int removed = 0;
+  for (fs::directory_iterator it(d, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string n = it->path().filename().string();
+    if (n.size() < 9 || n[0] != '.' || n[n.size() - 7] != '.') continue;
+    if (!isMkstempSuffix(std::string_view(n).substr(n.size() - 6))) continue;
+    if (!isOurs(std::string_view(n).substr(1, n.size() - 8))) continue;
+    std::error_code fileEc;
+    if (it->is_regular_file(fileEc) && !it->is_symlink(fileEc) && ::unlink(it->path().c_str()) == 0)
+      ++removed;
+  }
+  return removed;
 }
 
 bool DosFiles::rewrite(std::string_view dosPath, std::string_view bytes) const {
   fs::path target = resolve(dosPath);
+  std::error_code ec;
+  // Through a link to the file it names, so the link stays a link.
+  if (fs::is_symlink(target, ec)) {
+    fs::path real = fs::weakly_canonical(target, ec);
+    if (ec) return false;
+    target = real;
+  }
+  if (fs::exists(target, ec) && !fs::is_regular_file(target, ec)) return false;
   std::string hidden = target.filename().string();
   hidden.insert(hidden.begin(), '.');
   hidden.append(".XXXXXX");

@@ -12,6 +12,24 @@
 
 namespace kirvo {
 
+// A file held open for adding at its end. Each add is all or nothing: bytes that cannot be
+// written whole (a full disk, a file-size limit) are cut off again, so the file stays as it
+// was before the add.
+class AppendFile {
+ public:
+  explicit AppendFile(int fd);
+  AppendFile(AppendFile&& other) noexcept;
+  AppendFile& operator=(AppendFile&& other) noexcept;
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+  ~AppendFile();
+
+  bool add(std::string_view bytes);
+
+ private:
+  int fd_ = -1;
+};
+
 class DosFiles {
  public:
   explicit DosFiles(std::filesystem::path workingDir);
@@ -22,16 +40,24 @@ class DosFiles {
   // exact match first); components that do not exist are kept as written.
   std::filesystem::path resolve(std::string_view dosPath) const;
 
+  // Only plain files are read and written: a directory, a FIFO or a device is refused, so that
+  // nothing waits on a file that never ends.
   bool exists(std::string_view dosPath) const;
   // The whole file, or nullopt when it cannot be opened or read.
   std::optional<std::string> read(std::string_view dosPath) const;
   // Creates or truncates the file with these bytes.
   bool write(std::string_view dosPath, std::string_view bytes) const;
-  // Adds the bytes at the end of the file, creating it when missing.
+  // Adds the bytes at the end of the file, creating it when missing; all or nothing.
   bool append(std::string_view dosPath, std::string_view bytes) const;
-  // Replaces the file whole through a temporary file renamed over it, so a failed write leaves
-  // the old file as it was.
+  // Opens the file for adding (creating it when missing), or nullopt when it cannot be.
+  std::optional<AppendFile> openAppend(std::string_view dosPath) const;
+  // Replaces the file whole through a temporary file (".NAME.XXXXXX" beside it) renamed over
+  // it, so a failed write leaves the old file as it was. A symbolic link is written through:
+  // the file it names is replaced and the link stays.
   bool rewrite(std::string_view dosPath, std::string_view bytes) const;
+  // Removes the temporary files that rewrites killed midway left in the directory: the hidden
+  // ".NAME.XXXXXX" files whose NAME `isOurs` accepts. Returns how many were removed.
+  int removeStaleRewrites(std::string_view dosDir, bool (*isOurs)(std::string_view name)) const;
   bool remove(std::string_view dosPath) const;
   // Renames a file; refused when the new name is taken by another file.
   bool rename(std::string_view from, std::string_view to) const;

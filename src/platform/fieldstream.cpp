@@ -96,10 +96,14 @@ void FieldWriter::separate() {
   lineStart_ = false;
 }
 
+bool isQuotableText(std::string_view s) {
+  return s.find_first_of("\"\r\n") == std::string_view::npos;
+}
+
 FieldWriter& FieldWriter::text(std::string_view s) {
   separate();
   out_ += '"';
-  out_ += s;
+  for (char c : s) out_ += c == '"' ? '\'' : isLineEnd(c) ? ' ' : c;
   out_ += '"';
   return *this;
 }

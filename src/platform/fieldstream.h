@@ -42,7 +42,13 @@ class FieldReader {
   bool fieldPending_ = false;  // a comma was just read, so a field follows even if empty
 };
 
-// Builds one line of fields: texts quoted, numbers in the data-file number form, CR LF at the end.
+// True when the text can stand between double quotes of a data file: no double quote and no
+// line end.
+bool isQuotableText(std::string_view s);
+
+// Builds one line of fields: texts quoted (a double quote or a line end a text holds from
+// elsewhere written as ' and a blank, so the line reads back as written), numbers in the data-file
+// number form, CR LF at the end.
 class FieldWriter {
  public:
   FieldWriter& text(std::string_view s);

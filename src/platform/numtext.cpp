@@ -1,5 +1,6 @@
 #include "platform/numtext.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,10 @@ int16_t roundToInt16(double x) {
   if (!(r >= std::numeric_limits<int16_t>::min())) return std::numeric_limits<int16_t>::min();
   if (r > std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
   return static_cast<int16_t>(r);
+}
+
+bool fitsSingle(double x) {
+  return std::isfinite(x) && std::fabs(x) <= std::numeric_limits<float>::max();
 }
 
 namespace {
@@ -101,7 +106,7 @@ bool isNumberText(std::string_view text) {
 
 namespace {
 
-std::string formatNumberField(double value, int width, int decimals) {
+std::string formatNumberField(double value, int width, int decimals, Overflow overflow) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
   std::string s = buf;
@@ -109,13 +114,17 @@ std::string formatNumberField(double value, int width, int decimals) {
     s.erase(0, 1);  // a negative value rounded to zero shows without its sign
   if (decimals > 0 && width > 0 && s.compare(0, 2, "0.") == 0 && static_cast<int>(s.size()) > width)
     s.erase(0, 1);  // ".5" fits where "0.5" would not
-  if (static_cast<int>(s.size()) > width) return "%" + s;
+  if (static_cast<int>(s.size()) > width) {
+    if (overflow == Overflow::Spill) return "%" + s;
+    return std::string(static_cast<size_t>(std::max(width, 1)) - 1, ' ') + "%";
+  }
   return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
 }
 
 }  // namespace
 
-std::string formatUsing(std::string_view templ, const std::vector<UsingValue>& values) {
+std::string formatUsing(std::string_view templ, const std::vector<UsingValue>& values,
+                        Overflow overflow) {
   std::string out;
   size_t next = 0;
   size_t i = 0;
@@ -150,7 +159,7 @@ std::string formatUsing(std::string_view templ, const std::vector<UsingValue>& v
       if (next >= values.size()) return out;
       const auto* number = std::get_if<double>(&values[next++]);
       out += formatNumberField(number ? *number : 0.0, static_cast<int>(j - i),
-                               decimals < 0 ? 0 : decimals);
+                               decimals < 0 ? 0 : decimals, overflow);
       i = j;
       continue;
     }

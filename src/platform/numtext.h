@@ -14,6 +14,8 @@ namespace kirvo {
 double roundHalfEven(double x);
 // roundHalfEven as a 16-bit integer (saturating at the ends of the range).
 int16_t roundToInt16(double x);
+// True when x is finite and within the range of a single-precision number.
+bool fitsSingle(double x);
 
 // The screen form of a number: a leading blank when not negative, at most seven significant
 // digits, no trailing zeros, no zero before the point (" .5", "-1.5", " 1013.271").
@@ -39,6 +41,10 @@ using UsingValue = std::variant<std::string, double>;
 // field (right-justified, rounded to the decimals shown, "%" before a number too wide); every
 // other character is printed unchanged. Values fill the fields in order; fields left without a
 // value end the output there.
-std::string formatUsing(std::string_view templ, const std::vector<UsingValue>& values);
+// A number too wide for its field: printed in full after "%" (Spill, as on paper), or as a
+// lone "%" right-justified in the field (Contain, for a screen whose columns must hold).
+enum class Overflow { Spill, Contain };
+std::string formatUsing(std::string_view templ, const std::vector<UsingValue>& values,
+                        Overflow overflow = Overflow::Spill);
 
 }  // namespace kirvo

@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "app/savesettings.h"
+#include "platform/fieldstream.h"
 #include "platform/text.h"
 #include "tui/fastprt.h"
 #include "tui/fentry.h"
@@ -10,6 +12,7 @@
 #include "tui/formfield.h"
 #include "tui/makew.h"
 #include "tui/poplistx.h"
+#include "tui/row25m.h"
 
 namespace kirvo {
 
@@ -133,10 +136,9 @@ void drawPathScreen(Program& p, const std::string& storms, const std::string& pl
 std::string stormFilesPathOf(std::string text) {
   size_t end = text.find_last_not_of(' ');
   text.resize(end == std::string::npos ? 0 : end + 1);
-  if (!text.empty() && text.back() != '\\') {
-    text += '\\';
-    if (text.size() > kPathPlaces) text.resize(kPathPlaces);
-  }
+  // The closing "\" is kept even past the 44 places: without it the last directory would
+  // become the start of every storm file's name.
+  if (!text.empty() && text.back() != '\\') text += '\\';
   return trimmed(text);
 }
 
@@ -163,9 +165,17 @@ void configurationMenu(Program& p) {
   startForm(f, 2);
   while (f.formCursor >= 1 && f.formCursor < 3) {
     int exitCode = 0;
-    exitCode =
-        editFormField(p.machine, f.formCursor == 1 ? 7 : 9, 29, static_cast<int>(kPathPlaces), "U",
-                      f.formCursor == 1 ? storms : plotFile, p.ct(11));
+    std::string& path = f.formCursor == 1 ? storms : plotFile;
+    exitCode = editFormField(p.machine, f.formCursor == 1 ? 7 : 9, 29,
+                             static_cast<int>(kPathPlaces), "U", path, p.ct(11));
+    // The defaults file holds the paths between double quotes.
+    if (exitCode != 5 && !isQuotableText(path)) {
+      ROW25M(s, kNoQuoteMessage, 15, p.ct(14));
+      p.machine.beep();
+      f.formRevisit = true;
+    } else {
+      ROW25M(s, " ", p.ct(11), p.ct(11));
+    }
     nextFormField(f, exitCode);
   }
   if (f.formCursor == form::Abandon) return;
@@ -177,7 +187,7 @@ void configurationMenu(Program& p) {
     // A value that matched no item and was left so stays as it was.
     if (items[i] >= 1) set.*lists()[i].field = lists()[i].items[static_cast<size_t>(items[i] - 1)];
   }
-  saveSettings(p.files, set);
+  saveProgramSettings(p);
   applyMonitorColors(set, p.colors);
 }
 

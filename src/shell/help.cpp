@@ -14,21 +14,8 @@ namespace {
 
 constexpr int kRecordBytes = 72;  // 70 characters, CR, LF
 constexpr int kRecordText = 70;
-constexpr int kRecords = 360;  // fixed: the file's length is not measured
+constexpr int kRecords = kHelpRecords;
 constexpr int kPage = 20;
-
-// Record r (from 1) of the help file; records past its end are blank. A missing file reads as
-// an empty one and is not created.
-std::string helpRecord(const std::optional<std::string>& file, int r) {
-  std::string text(kRecordText, ' ');
-  if (!file) return text;
-  size_t at = static_cast<size_t>(r - 1) * kRecordBytes;
-  if (at < file->size()) {
-    std::string part = file->substr(at, kRecordText);
-    text.replace(0, part.size(), part);
-  }
-  return text;
-}
 
 void showPage(Program& p, const std::optional<std::string>& file, int s) {
   TextScreen& scr = p.screen;
@@ -48,6 +35,17 @@ void showPage(Program& p, const std::optional<std::string>& file, int s) {
 }
 
 }  // namespace
+
+std::string helpRecord(const std::optional<std::string>& file, int r) {
+  std::string text(kRecordText, ' ');
+  if (!file || r < 1) return text;
+  size_t at = static_cast<size_t>(r - 1) * kRecordBytes;
+  if (at < file->size()) {
+    std::string part = file->substr(at, kRecordText);
+    text.replace(0, part.size(), part);
+  }
+  return text;
+}
 
 void showHelp(Program& p, int16_t& topic) {
   TextScreen& scr = p.screen;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/savesettings.h"
 #include "cities/cityselect.h"
 #include "mapscreen/stormselect.h"
 #include "shell/configmenu.h"
@@ -42,7 +43,7 @@ int choiceOfKey(const Key& key) {
 }
 
 void returnToDos(Program& p) {
-  saveSettings(p.files, p.settings);
+  saveProgramSettings(p);
   p.screen.setColor(7, 0);
   p.screen.clear();
 }

@@ -3,7 +3,9 @@
 #include <cctype>
 
 #include "app/program.h"
+#include "model/cityfile.h"
 #include "model/settings.h"
+#include "platform/dosfiles.h"
 #include "platform/shipped.h"
 #include "shell/help.h"
 #include "shell/mainmenu.h"
@@ -23,12 +25,28 @@ bool hasSwitch(std::string_view tail, char letter) {
 namespace {
 
 // A first start in an empty directory finds the help and city files there, as it finds the
-// defaults file; files the user already has are never replaced.
+// defaults file; files the user already has are never replaced. The copy is made whole or
+// not at all, so a full disk leaves no file cut short that a later start would keep.
 void installShippedFiles(Program& p) {
-  for (const char* name : {kHelpFileName, "kirvocty.dat"}) {
+  for (const char* name : {kHelpFileName, kCityFileName}) {
     if (p.files.exists(name)) continue;
-    if (auto bytes = readShippedFile(p.machine.dataDir(), name)) p.files.write(name, *bytes);
+    if (auto bytes = readShippedFile(p.machine.dataDir(), name)) p.files.rewrite(name, *bytes);
   }
+}
+
+// The files a rewrite of the program replaces: their temporaries are the program's own.
+bool isRewrittenFile(std::string_view name) {
+  for (const char* own : {kDefaultsFileName, kCityFileName, kHelpFileName, "MATCH.DAT"})
+    if (sameIgnoringCase(name, own)) return true;
+  return dosWildcardMatch("*.'*", name);
+}
+
+// A rewrite killed midway leaves its temporary file; one process runs at a time, so at start
+// every such file is stale.
+void removeStaleRewrites(Program& p) {
+  p.files.removeStaleRewrites("", isRewrittenFile);
+  if (!p.settings.stormFilesPath.empty())
+    p.files.removeStaleRewrites(p.settings.stormFilesPath, isRewrittenFile);
 }
 
 // The graphics mode of the title screen by adapterType, lowered from "VGA" to "EGA" to "CGA"
@@ -76,6 +94,7 @@ bool startProgram(Program& program, std::string_view commandTail) {
   WINSTORE(program.screen, 0, &program.windowStore, winstore::kSave, 0, 1, 1, 25, 80, 1, 0);
 
   loadSettings(program.files, program.settings);
+  removeStaleRewrites(program);
   if (hasSwitch(commandTail, 'M')) program.settings.monitorType = "MONOCHROME";
   if (hasSwitch(commandTail, 'S')) program.startupOptionS = 1;
   applyMonitorColors(program.settings, program.colors);

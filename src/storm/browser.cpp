@@ -96,7 +96,7 @@ bool refuseIncompleteLoad(Program& p, const StormLoad& load) {
 void browseStorm(Program& p) {
   StormLoad load = loadCurrentStorm(p.files, p.settings, p.stormTrack);
   if (!load.opened) {
-    showStormFilePathError(p);
+    showCurrentStormError(p);
     return;
   }
   if (refuseIncompleteLoad(p, load)) return;

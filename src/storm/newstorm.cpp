@@ -125,7 +125,14 @@ void newStorm(Program& p) {
 void updateStorm(Program& p) {
   StormLoad load = loadCurrentStorm(p.files, p.settings, p.stormTrack);
   if (!load.opened) {
-    showStormFilePathError(p);
+    showCurrentStormError(p);
+    return;
+  }
+  // The review shows the file's true last point, and a point typed must have room.
+  if (load.storeFull || p.stormTrack.trackEnd[1] >= kTrackStoreSize) {
+    p.clearScreen();
+    showErrorWindow(p, "Storm File Full!", "It holds 400 points or more, as many as",
+                    "a storm can have; no point can be added.");
     return;
   }
   const StormPoint last = p.stormTrack.point[static_cast<size_t>(p.stormTrack.trackEnd[1])];
@@ -135,12 +142,22 @@ void updateStorm(Program& p) {
   ROW25M(s, kContinuePrompt, 15, p.ct(14));
   p.machine.waitKey();
 
+  // Opened before the form, so a file that refuses writes is reported before a point is typed.
+  auto appender = openStormAppend(p.files, p.settings);
+  if (!appender) {
+    p.clearScreen();
+    showErrorWindow(p, "Storm File Cannot Be Written!", "No point can be added to it. Please check",
+                    "the file and your Storm Files Path.");
+    return;
+  }
   for (;;) {
     auto point = dataPointForm(p, PointFormMode::Input, newPointFields(p));
     if (!point) return;
-    StormWrite w = appendStormPoint(p.files, p.settings, *point);
+    StormWrite w = appender->add(*point);
     if (w == StormWrite::Failed) {
-      showStormFilePathError(p);
+      p.clearScreen();
+      showErrorWindow(p, "Storm Point Not Saved!", "The disk refused it (full?); the storm",
+                      "file is as it was before this point.");
       return;
     }
     if (w == StormWrite::StoreFull) {

@@ -1,7 +1,10 @@
 #include "storm/pointform.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
+#include "model/trackmath.h"
 #include "platform/numtext.h"
 #include "platform/text.h"
 #include "tui/fastprt.h"
@@ -16,6 +19,7 @@ namespace kirvo {
 namespace {
 
 const std::string kArrow = "\xCD\xCD\xCD\x10";
+const char* const kTooLargeMessage = "ERROR! Number Too Large";
 
 std::string twoDigitYear(int year) {
   char buf[8];
@@ -35,9 +39,18 @@ void clearMessage(Program& p) {
 // Checks a field's text when it is left: shows the messages, sets formRevisit to edit again.
 using FieldCheck = void (*)(Program&, std::string&);
 
+// A number the storm file could not hold (beyond single precision, say 1E99) is refused.
+bool refuseTooLarge(Program& p, double value) {
+  if (fitsSingle(value)) return false;
+  message(p, kTooLargeMessage);
+  p.form.formRevisit = true;
+  return true;
+}
+
 // A position off the map is only a warning: the value stays and the form goes on.
 void warnOffMap(Program& p, const std::string& text, double low, double high, const char* warning) {
   double v = textValue(text);
+  if (refuseTooLarge(p, v)) return;
   if (v < low || v > high) {
     message(p, warning);
   } else {
@@ -76,6 +89,24 @@ void checkTime(Program& p, std::string& t) {
   }
 }
 
+// The wind must fit 16 bits in the units shown and in knots, as the file holds it.
+void checkWind(Program& p, std::string& t) {
+  double limit = p.settings.windUnits == "MPH" ? std::numeric_limits<int16_t>::max()
+                                               : static_cast<double>(kMaxStoredWind);
+  if (std::fabs(roundHalfEven(textValue(t))) > limit) {
+    message(p, kTooLargeMessage);
+    p.form.formRevisit = true;
+  } else {
+    clearMessage(p);
+  }
+}
+
+void checkPressure(Program& p, std::string& t) {
+  double v = textValue(t);
+  if (refuseTooLarge(p, p.settings.pressureUnits == "in" ? v * kMillibarsPerInch : v)) return;
+  clearMessage(p);
+}
+
 // The six fields in form order: their prompt (right-aligned at column 54), row, places, type,
 // edit mask and check. One table draws the form and edits it.
 struct PointField {
@@ -98,9 +129,9 @@ const PointField kPointFields[] = {
     {[](const Settings& s) { return "Time (" + s.timeZone + ")? (24 Hr Format- hh:mm)"; }, 15, 5,
      "SN", "\xF9\xF9:\xF9\xF9", &PointFields::time, checkTime},
     {[](const Settings& s) { return "Top Wind Speed? (" + s.windUnits + ")"; }, 17, 3, "N", "",
-     &PointFields::wind, nullptr},
+     &PointFields::wind, checkWind},
     {[](const Settings& s) { return "Central Pressure? (" + s.pressureUnits + ")"; }, 19, 5, "N",
-     "", &PointFields::pressure, nullptr},
+     "", &PointFields::pressure, checkPressure},
 };
 constexpr int kFieldColumn = 56;
 

@@ -93,7 +93,7 @@ std::optional<std::string> stormReportText(Program& p, const SummaryLines& summa
 void printStormReport(Program& p, const SummaryLines& summary) {
   auto text = stormReportText(p, summary);
   if (!text) {
-    showStormFilePathError(p);
+    showCurrentStormError(p);
     return;
   }
   Printer printer(p.machine.printerDestination());

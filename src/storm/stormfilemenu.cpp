@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/errorwindow.h"
+#include "app/savesettings.h"
 #include "app/stormmessages.h"
 #include "app/yesno.h"
 #include "model/stormfile.h"
@@ -71,7 +72,7 @@ void renameStorm(Program& p) {
   const std::string to = stormFilePath(p.settings, newName);
   if (!p.files.exists(from)) {
     p.settings.stormSlots[0] = oldName;
-    showStormFilePathError(p);
+    showCurrentStormError(p);
     return;
   }
   // A file of the new name is never replaced: the storm keeps its old name and file.
@@ -88,7 +89,7 @@ void renameStorm(Program& p) {
                       "Please check your Storm Files Path");
     return;
   }
-  saveSettings(p.files, p.settings);
+  saveProgramSettings(p);
 }
 
 void deleteStorm(Program& p) {
@@ -123,7 +124,7 @@ void deleteStorm(Program& p) {
   clearScreen(p);
   int chosen = n > 0 ? chooseStorm(p, "Select New Default Storm", 15, 5, "0", 1) : 0;
   p.settings.stormSlots[0] = chosen > 0 ? p.stormFiles.names[static_cast<size_t>(chosen)] : "";
-  saveSettings(p.files, p.settings);
+  saveProgramSettings(p);
 }
 
 }  // namespace
@@ -147,7 +148,7 @@ bool changeStormSelection(Program& p) {
   int choice = chooseStorm(p, "STORMS", 10, 10, "2", currentStormItem(p, 0));
   if (choice != 0) {
     p.settings.stormSlots[0] = p.stormFiles.names[static_cast<size_t>(choice)];
-    saveSettings(p.files, p.settings);
+    saveProgramSettings(p);
   }
   return true;
 }

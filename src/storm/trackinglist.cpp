@@ -20,17 +20,22 @@ void printLine(Program& p, int row, const std::string& line, float pressure) {
   TextScreen& s = p.screen;
   s.locate(row, 2);
   s.print(line);
-  s.print(formatUsing(pressureTemplate(p.settings), {static_cast<double>(pressure)}));
+  s.print(formatUsing(pressureTemplate(p.settings), {static_cast<double>(pressure)},
+                      Overflow::Contain));
   s.newLine();
 }
 
 std::string legLine(const TrackStep& st) {
   const StormPoint& pt = st.point;
   if (st.leg.direction != "Stationary")
-    return formatUsing(kListLeg, {pt.date, pt.time, pt.latitude, pt.longitude, st.speed,
-                                  st.leg.heading, st.leg.direction, static_cast<double>(pt.wind)});
-  return formatUsing(kListStationary, {pt.date, pt.time, pt.latitude, pt.longitude, st.speed,
-                                       st.leg.direction, static_cast<double>(pt.wind)});
+    return formatUsing(kListLeg,
+                       {pt.date, pt.time, pt.latitude, pt.longitude, st.speed, st.leg.heading,
+                        st.leg.direction, static_cast<double>(pt.wind)},
+                       Overflow::Contain);
+  return formatUsing(kListStationary,
+                     {pt.date, pt.time, pt.latitude, pt.longitude, st.speed, st.leg.direction,
+                      static_cast<double>(pt.wind)},
+                     Overflow::Contain);
 }
 
 }  // namespace
@@ -44,7 +49,7 @@ std::string shortStormName(const Program& p) {
 void showTrackingList(Program& p) {
   auto records = openCurrentStorm(p.files, p.settings);
   if (!records) {
-    showStormFilePathError(p);
+    showCurrentStormError(p);
     return;
   }
   TextScreen& s = p.screen;
@@ -60,6 +65,21 @@ void showTrackingList(Program& p) {
           3, 2, p.ct(3));
   FASTPRT(s, "\xC6" + std::string(78, '\xCD') + "\xB5", 4, 1, p.ct(2));
 
+  // Lines that cannot be read are left out of the list and its legs; the user is told how
+  // many before the list starts.
+  int unreadable = 0;
+  if (auto probe = openCurrentStorm(p.files, set)) {
+    while (probe->next()) {
+    }
+    unreadable = probe->skipped();
+  }
+  if (unreadable > 0)
+    FASTPRTC(s,
+             " " + std::to_string(unreadable) +
+                 (unreadable == 1 ? " line of this storm file cannot be read and is left out "
+                                  : " lines of this storm file cannot be read and are left out "),
+             24, p.ct(5));
+
   TrackWalk walk(std::move(*records), set);
   auto first = walk.first();
   if (!first) {
@@ -70,8 +90,10 @@ void showTrackingList(Program& p) {
   }
   s.setColor(p.ct(13), p.ct(11));
   printLine(p, 5,
-            formatUsing(kListFirst, {first->date, first->time, first->latitude, first->longitude,
-                                     static_cast<double>(first->wind)}),
+            formatUsing(kListFirst,
+                        {first->date, first->time, first->latitude, first->longitude,
+                         static_cast<double>(first->wind)},
+                        Overflow::Contain),
             first->pressure);
   int rowCounter = 2;
   bool scrolling = false;

@@ -84,6 +84,10 @@ TEST(FormatUsing, TemplatesFillFieldsInOrder) {
   EXPECT_EQ(formatUsing("##.##", {29.92}), "29.92");
   EXPECT_EQ(formatUsing(" ####", {1013.271}), " 1013");
   EXPECT_EQ(formatUsing("##", {100.0}), "%100");
+  // On a screen whose columns must hold, the "%" stands alone inside the field.
+  EXPECT_EQ(formatUsing("|##|", {100.0}, Overflow::Contain), "| %|");
+  EXPECT_EQ(formatUsing("|##.#|", {1e30}, Overflow::Contain), "|   %|");
+  EXPECT_EQ(formatUsing("|##.#|", {27.34}, Overflow::Contain), "|27.3|");
   EXPECT_EQ(formatUsing("\\    \\|", {std::string("Stationary")}), "Statio|");
   EXPECT_EQ(formatUsing("\\    \\|", {std::string("N")}), "N     |");
   EXPECT_EQ(formatUsing(" \\       \\  ###", {std::string("08/17/83"), 115.0}),

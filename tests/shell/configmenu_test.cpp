@@ -225,7 +225,7 @@ TEST(Configuration, StoredStormsPaths) {
            Case{"  C:\\STORMS  ", "C:\\STORMS\\"},
            Case{"", ""},
            Case{std::string(44, ' '), ""},
-           Case{path44, path44},  // the appended "\" is cut off again
+           Case{path44, path44 + "\\"},  // the closing "\" kept past the 44 places
            Case{path44.substr(0, 43), path44.substr(0, 43) + "\\"},
        })
     EXPECT_EQ(stormFilesPathOf(c.typed), c.stored) << c.typed;

@@ -285,13 +285,14 @@ TEST(StormUtilities, NoNewDefaultStormLeavesNoneSaved) {
   }
 }
 
-TEST(StormUtilities, WithoutACurrentStormTheStormScreensSayTheFileIsMissing) {
+// Without a current storm the storm screens say there is none, not that the path is wrong.
+TEST(StormUtilities, WithoutACurrentStormTheStormScreensSaySo) {
   StormDir d("");
   d.storm("ALLEN.'80", kAllen);
   for (const char* choice : {"\"L\"", "\"U\"", "\"E\"", "\"R\" \"X\" ENTER ENTER"}) {
     d.sc.run(std::string("\"2\" \"N\" ") + choice + " SNAP why");
     Snapshot why = d.sc.snap("why");
-    EXPECT_EQ(centred(why, 13, 27), "Storm Data File Path Error!") << choice;
+    EXPECT_EQ(centred(why, 13, 26), "No Current Storm Selected!") << choice;
     EXPECT_EQ(d.storm("ALLEN.'80"), stormText(kAllen));
   }
 }
@@ -324,9 +325,11 @@ TEST(StormUtilities, RefusedSavesLeaveTheDefaultsFileAsItWas) {
     const char* made;  // the storm file the script makes, if any
     const char* current;
   } cases[] = {
-      {"\"2\" \"Y\" DOWN ENTER \"R\" ESC", nullptr, nullptr, "HUGO.'89    "},
-      {"\"2\" \"N\" \"R\" \"ALICE\" ENTER \"80\" ENTER", "ALLEN.'80", "ALICE.'80", "ALICE.'80   "},
-      {"\"2\" \"N\" \"D\" ENTER \"Y\" ENTER", "ALLEN.'80", nullptr, "AL.'88      "},
+      // Each failed save is said once, in the error window ("said"), and the run goes on.
+      {"\"2\" \"Y\" DOWN ENTER SNAP said ENTER \"R\" ESC", nullptr, nullptr, "HUGO.'89    "},
+      {"\"2\" \"N\" \"R\" \"ALICE\" ENTER \"80\" ENTER SNAP said ENTER", "ALLEN.'80", "ALICE.'80",
+       "ALICE.'80   "},
+      {"\"2\" \"N\" \"D\" ENTER \"Y\" ENTER SNAP said ENTER", "ALLEN.'80", nullptr, "AL.'88      "},
   };
   for (const Case& c : cases) {
     ThreeStorms d;
@@ -336,6 +339,7 @@ TEST(StormUtilities, RefusedSavesLeaveTheDefaultsFileAsItWas) {
     if (!refusing.works()) GTEST_SKIP() << kNoRefusal;
     d.sc.run(std::string(c.keys) + " SNAP menu");
     EXPECT_EQ(d.defaults(), before) << c.keys;
+    EXPECT_EQ(centred(d.sc.snap("said"), 13, 19), "Settings Not Saved!") << c.keys;
     // The run goes on with the new current storm.
     Snapshot menu = d.sc.snap("menu");
     EXPECT_TRUE(showsMainMenu(menu)) << c.keys;

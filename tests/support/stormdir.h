@@ -139,6 +139,53 @@ class RefusingDir {
   bool works_ = false;
 };
 
+// While it lives, the file refuses every write: by its mode for an ordinary user, by the
+// immutable attribute for root. works() is false when neither took.
+class RefusingFile {
+ public:
+  explicit RefusingFile(std::filesystem::path file) : file_(std::move(file)) {
+    std::filesystem::permissions(file_, std::filesystem::perms::owner_read);
+    works_ = refuses();
+    if (works_) return;
+    immutable_ = setImmutable(true);
+    works_ = immutable_ && refuses();
+  }
+  ~RefusingFile() {
+    if (immutable_) setImmutable(false);
+    std::error_code ec;
+    std::filesystem::permissions(
+        file_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+  }
+  RefusingFile(const RefusingFile&) = delete;
+  RefusingFile& operator=(const RefusingFile&) = delete;
+
+  bool works() const { return works_; }
+
+ private:
+  bool refuses() const {
+    int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND);
+    if (fd < 0) return true;
+    ::close(fd);
+    return false;
+  }
+  bool setImmutable(bool on) {
+    int fd = ::open(file_.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+      ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+  }
+
+  std::filesystem::path file_;
+  bool immutable_ = false;
+  bool works_ = false;
+};
+
 inline constexpr const char* kNoRefusal = "no way to make a directory refuse writes here";
 
 }  // namespace kirvo::test

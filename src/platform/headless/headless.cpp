@@ -44,10 +44,10 @@ void HeadlessFrontEnd::popKey() {
 
 void HeadlessFrontEnd::snap(Display& display, const std::string& name) {
   if (snapDir_.empty()) return;
-  if (display.mode == VideoMode::Text80x25)
-    writeTextSnapshot(display, snapDir_, name);
-  else
-    writePng(snapDir_ / (name + ".png"), renderGraphics(display.graphics));
+  bool text = display.mode == VideoMode::Text80x25;
+  bool ok = text ? writeTextSnapshot(display, snapDir_, name)
+                 : writePng(snapDir_ / (name + ".png"), renderGraphics(display.graphics));
+  if (!ok) throw SnapshotFailed((snapDir_ / (name + (text ? ".txt" : ".png"))).string());
 }
 
 void HeadlessFrontEnd::beforeKeyWait(Display& display) {

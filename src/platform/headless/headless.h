@@ -17,6 +17,12 @@ struct ScriptEnded : std::exception {
   const char* what() const noexcept override { return "the key script has ended"; }
 };
 
+// Thrown when a snapshot cannot be written: a run whose screens are lost is a failed run.
+struct SnapshotFailed : std::runtime_error {
+  explicit SnapshotFailed(const std::string& file)
+      : std::runtime_error("cannot write the snapshot " + file) {}
+};
+
 // Writes DIR/name.txt (25 lines of 80 characters in UTF-8) and DIR/name.attr (25 lines of 80
 // attribute bytes as two hex digits) of a text screen.
 bool writeTextSnapshot(const Display& display, const std::filesystem::path& dir,
@@ -24,7 +30,8 @@ bool writeTextSnapshot(const Display& display, const std::filesystem::path& dir,
 
 class HeadlessFrontEnd : public FrontEnd {
  public:
-  // No snapshots are written when snapDir is empty.
+  // No snapshots are written when snapDir is empty; a snapshot that cannot be written throws
+  // SnapshotFailed.
   HeadlessFrontEnd(std::vector<ScriptToken> tokens, std::filesystem::path snapDir);
 
   std::optional<Key> peekKey() override;

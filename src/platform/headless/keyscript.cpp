@@ -72,6 +72,8 @@ KeyScript parseKeyScript(std::string_view text) {
         }
         if (t == '\\' && i < text.size()) t = text[i++];
         if (t == '\n') ++line;
+        // A zero byte would read as the start of an extended key.
+        if (t == '\0') return fail("a zero byte in a text");
         script.tokens.emplace_back(Key::character(static_cast<uint8_t>(t)));
       }
       if (!closed) return fail("a text without its closing quote");
@@ -92,6 +94,28 @@ KeyScript parseKeyScript(std::string_view text) {
     }
   }
   return script;
+}
+
+std::string keyScriptText(const std::vector<ScriptToken>& tokens) {
+  std::string out;
+  for (const ScriptToken& t : tokens) {
+    if (const SnapToken* s = std::get_if<SnapToken>(&t)) {
+      out += (s->atTimedWait ? "WAITSNAP " : "SNAP ") + s->name + "\n";
+      continue;
+    }
+    const Key& k = std::get<Key>(t);
+    std::string name;
+    for (const auto& [n, key] : keyNames())
+      if (key == k) name = n;
+    if (name.empty() && !k.isExtended()) {
+      name = "\"";
+      if (k.ch == '"' || k.ch == '\\') name += '\\';
+      name += static_cast<char>(k.ch);
+      name += '"';
+    }
+    out += name + "\n";
+  }
+  return out;
 }
 
 }  // namespace kirvo

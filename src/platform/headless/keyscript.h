@@ -26,4 +26,9 @@ struct KeyScript {
 
 KeyScript parseKeyScript(std::string_view text);
 
+// The script text of the tokens, one a line: keys by their names where they have one, other
+// characters as "c" texts, SNAP and WAITSNAP with their names. parseKeyScript reads it back as
+// the same tokens.
+std::string keyScriptText(const std::vector<ScriptToken>& tokens);
+
 }  // namespace kirvo

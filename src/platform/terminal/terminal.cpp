@@ -214,6 +214,10 @@ class TerminalFrontEnd final : public FrontEnd {
   bool shownValid_ = false;
   bool resized_ = true;
   bool tooSmall_ = false;
+  // True while the size notice is up, or a change of size has not been laid out yet.
+  bool screenHidden() const {
+    return tooSmall_ || resized_ || LINES != laidOutRows_ || COLS != laidOutCols_;
+  }
   int laidOutRows_ = 0, laidOutCols_ = 0;
   int top_ = 0, left_ = 0;  // where row 1, column 1 is on the terminal
   int cursorVisibility_ = -1;
@@ -690,10 +694,11 @@ void TerminalFrontEnd::readAvailable() {
 
 std::optional<Key> TerminalFrontEnd::peekKey() {
   checkSignal();
-  if (!scripted_.empty() && !tooSmall_) return scripted_.front();
+  if (!scripted_.empty() && !screenHidden()) return scripted_.front();
   if (typed_.empty()) readAvailable();
-  // Keys typed while the notice hides the screen wait until the screen can be seen.
-  if (typed_.empty() || tooSmall_) return std::nullopt;
+  // Keys typed while the notice hides the screen wait until the screen can be seen; after a
+  // change of size they wait for the next frame, which shows the notice or the screen.
+  if (typed_.empty() || screenHidden()) return std::nullopt;
   return typed_.front();
 }
 
@@ -706,7 +711,7 @@ void TerminalFrontEnd::popKey() {
 
 void TerminalFrontEnd::waitForInput(double seconds) {
   checkSignal();
-  if ((!typed_.empty() || !scripted_.empty()) && !tooSmall_) return;
+  if ((!typed_.empty() || !scripted_.empty()) && !screenHidden()) return;
   double limit = std::max(0.0, seconds);
   if (double d = decoder_.deadline(); d >= 0)
     limit = std::min(limit, std::max(0.0, d - secondsNow()));

@@ -1,7 +1,8 @@
 // Random bytes as a storm file: every point read is converted both ways, measured against the
-// one before it and written again, as the screens would.
+// one before it and written again, as the screens would; the line written reads back the same.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "model/stormpoint.h"
@@ -23,6 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     toDisplayUnits(s, shown);
     StormPoint stored = shown;
     toStoredUnits(s, stored);
+    // The line written reads back as a point that is written the same.
+    const std::string line = stormFileLine(*point);
+    StormFileReader back(line);
+    auto reread = back.next();
+    if (!reread || stormFileLine(*reread) != line) __builtin_trap();
     (void)stormFileLine(stored);
     (void)stormCategory(s, shown.wind);
     if (previous) {
