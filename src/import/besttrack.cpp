@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "import/fields.h"
+#include "model/trackmath.h"
 
 namespace kirvo {
 
@@ -106,7 +107,8 @@ std::optional<BestTrackPoint> parseBestTrackPoint(std::string_view line, std::st
   p.latitude = static_cast<float>(*lat);
   p.longitude = static_cast<float>(*lon);
   std::optional<int> wind = integerField(f[6]);
-  if (!wind || (*wind < 0 && !missingMark(*wind)) || *wind > INT16_MAX) {
+  // A storm file holds at most kMaxStoredWind knots; a wind beyond it would be unreadable there.
+  if (!wind || (*wind < 0 && !missingMark(*wind)) || *wind > kMaxStoredWind) {
     fail(why, "wind \"" + std::string(f[6]) + "\" is not a number of knots");
     return std::nullopt;
   }
