@@ -35,7 +35,7 @@ const SEA_POINTS = [[25, 90], [15, 75], [30, 60], [20, 45], [10, 100], [12, 80],
 const SOURCE = process.env.COASTLINE_SOURCE || 'world-atlas/countries-50m.json';
 // The share of a cell that must be land for the cell to be land: above a half, the shore lines
 // fall on the land's outermost units rather than half on the sea.
-const LAND_SHARE = +(process.env.LAND_SHARE || 0.5);
+const LAND_SHARE = process.env.LAND_SHARE === 'corners' ? 'corners' : +(process.env.LAND_SHARE || 0.75);
 // How near a thinned line may pass a seed, in map units.
 const SEED_GAP = +(process.env.SEED_GAP || 0.9);
 // Country pieces without a seed smaller than this (cells) go to their neighbour.
@@ -115,9 +115,12 @@ for (let X = 362; X < X_MAX; X++) {
 // Atlantic one the top edge at (263, -86).
 {
   const ECUADOR = id('Ecuador'), MEXICO = id('Mexico'), USA = id('United States of America');
-  put(176, 232, SEA); put(177, 232, SEA); put(178, 232, ECUADOR); put(179, 232, ECUADOR);
-  put(-61, 55, MEXICO); put(-61, 56, SEA);
-  put(262, -86, USA); put(263, -86, SEA);
+  // The land runs on from the given cell, in steps of dx, to where the grid's land is.
+  const reach = (X, Y, dx, l) => { for (let i = 0; i < 8 && (i === 0 || get(X, Y) === SEA); i++, X += dx) put(X, Y, l); };
+  put(176, 232, SEA); put(177, 232, SEA); reach(178, 232, 1, ECUADOR);
+  put(-61, 56, SEA); reach(-61, 55, 0, MEXICO);
+  if (get(-61, 54) === SEA) put(-61, 54, MEXICO);
+  put(263, -86, SEA); reach(262, -86, -1, USA);
 }
 // Hispaniola is parted by the straight line of the table's last entries, which ends on its
 // shores.
@@ -287,10 +290,173 @@ function fragments() {
   });
   return changed;
 }
-for (let round = 0; ; round++) {
-  if (round > 30) fail('the cells do not settle');
-  const n = pinches() + lakes() + fragments() + islands();
-  if (!n) break;
+function settle() {
+  for (let round = 0; ; round++) {
+    if (round > 30) fail('the cells do not settle');
+    const n = pinches() + lakes() + fragments() + islands();
+    if (!n) break;
+  }
+}
+settle();
+
+// --- shores placed for the pictures -----------------------------------------------------------------
+// A shore drawn one pixel wide on the units at a cell's edge, and the land filled inside it, show
+// the land best with the line on one side of a unit or the other, depending on how the view's
+// pixels fall on the units. Cells beside a shore change between land and sea while that makes
+// the three views agree better with the land (each view counted by its pixels).
+function placeShores(passes) {
+  const { reference } = require('./measure');
+  const { roundHalfEven } = require('./raster');
+  const views = ['FULL', 'GULF', 'EAST'].map((name) => {
+    const [l, t, r, b] = VIEWS[name];
+    const px = (x) => roundHalfEven(((x - l) * 639) / (r - l)), py = (y) => roundHalfEven(((y - t) * 479) / (b - t));
+    // For each pixel column: the grid column drawn on it (or null) and the cell column it lies in.
+    const colX = new Array(640).fill(null), cellX = new Array(640).fill(null);
+    const rowY = new Array(480).fill(null), cellY = new Array(480).fill(null);
+    for (let X = FRAME.left; X <= FRAME.right; X++) { const p = px(X); if (p >= 0 && p < 640) colX[p] = X; }
+    for (let Y = FRAME.top; Y <= FRAME.bottom; Y++) { const p = py(Y); if (p >= 0 && p < 480) rowY[p] = Y; }
+    for (let p = 0; p < 640; p++) if (colX[p] === null) { const X = Math.floor(l + (p * (r - l)) / 639); if (X >= FRAME.left && X < FRAME.right) cellX[p] = X; }
+    for (let p = 0; p < 480; p++) if (rowY[p] === null) { const Y = Math.floor(t + (p * (b - t)) / 479); if (Y >= FRAME.top && Y < FRAME.bottom) cellY[p] = Y; }
+    return { name, px, py, colX, cellX, rowY, cellY, ref: reference(name), weight: name === 'GULF' ? 2 : 1 };
+  });
+  const { comp, list } = components((a, b) => label[a] !== SEA && label[b] !== SEA);
+  const filledComp = new Set();
+  list.forEach((cells, k) => { if (cells.some((c) => seedCell[c] >= 0) || cells.some(onEdge)) filledComp.add(k); });
+  const filled = new Uint8Array(W * H);
+  for (let c = 0; c < W * H; c++) if (label[c] !== SEA && filledComp.has(comp[c])) filled[c] = 1;
+  const lab = (X, Y) => (inGrid(X, Y) ? label[cellIndex(X, Y)] : null);
+  const landAt = (X, Y) => inGrid(X, Y) && label[cellIndex(X, Y)] !== SEA && filled[cellIndex(X, Y)] === 1;
+  // Whether the map shows land on the pixel.
+  const shows = (v, p, q) => {
+    const X = v.colX[p], Y = v.rowY[q];
+    if (X !== null && Y !== null) {
+      const ls = [lab(X - 1, Y - 1), lab(X, Y - 1), lab(X - 1, Y), lab(X, Y)].filter((x) => x !== null);
+      if (ls.some((x) => x !== ls[0])) return true;
+      return landAt(X, Y) || landAt(X - 1, Y - 1);
+    }
+    if (X !== null) {
+      const cy = v.cellY[q];
+      if (cy === null) return false;
+      const a = lab(X - 1, cy), b = lab(X, cy);
+      if (a !== null && b !== null && a !== b) return true;
+      return landAt(X, cy) || landAt(X - 1, cy);
+    }
+    if (Y !== null) {
+      const cx = v.cellX[p];
+      if (cx === null) return false;
+      const a = lab(cx, Y - 1), b = lab(cx, Y);
+      if (a !== null && b !== null && a !== b) return true;
+      return landAt(cx, Y) || landAt(cx, Y - 1);
+    }
+    const cx = v.cellX[p], cy = v.cellY[q];
+    return cx !== null && cy !== null && landAt(cx, cy);
+  };
+  const score = (X, Y) => {
+    let s = 0;
+    for (const v of views) {
+      const p0 = Math.max(0, v.px(X)), p1 = Math.min(639, v.px(X + 1)), q0 = Math.max(0, v.py(Y)), q1 = Math.min(479, v.py(Y + 1));
+      for (let q = q0; q <= q1; q++) for (let p = p0; p <= p1; p++) {
+        const ref = v.ref[q * 640 + p];
+        if (ref === 255) continue;
+        if (shows(v, p, q) === (ref === 1)) s += v.weight;
+      }
+    }
+    return s;
+  };
+  const pinchAt = (X, Y) => {
+    if (!inGrid(X - 1, Y - 1) || !inGrid(X, Y)) return false;
+    const la = lab(X - 1, Y - 1), lb = lab(X, Y - 1), lc = lab(X - 1, Y), ld = lab(X, Y);
+    return (la === ld && lb !== la && lc !== la) || (lb === lc && la !== lb && ld !== lb);
+  };
+  // Whether the land and the sea round the cell each stay one piece near it: a change that
+  // neither splits nor joins islands, nor closes a lake.
+  const simple = (X, Y) => {
+    for (const isLand of [true, false]) {
+      const inSet = (u, v) => (u !== X || v !== Y) && inGrid(u, v) && (label[cellIndex(u, v)] !== SEA) === isLand;
+      const seen = new Set();
+      let groups = 0;
+      for (const [u0, v0] of [[X + 1, Y], [X - 1, Y], [X, Y + 1], [X, Y - 1]]) {
+        if (!inSet(u0, v0) || seen.has(u0 + ',' + v0)) continue;
+        groups++;
+        const stack = [[u0, v0]];
+        seen.add(u0 + ',' + v0);
+        while (stack.length) {
+          const [u, v] = stack.pop();
+          for (const [a, b] of [[u + 1, v], [u - 1, v], [u, v + 1], [u, v - 1]]) {
+            if (Math.abs(a - X) > 1 || Math.abs(b - Y) > 1 || !inSet(a, b) || seen.has(a + ',' + b)) continue;
+            seen.add(a + ',' + b);
+            stack.push([a, b]);
+          }
+        }
+      }
+      if (groups > 1) return false;
+    }
+    return true;
+  };
+  if (process.env.DEBUG_CELL) {
+    const [X, Y] = process.env.DEBUG_CELL.split(',').map(Number);
+    for (const v of views) {
+      const p0 = v.px(X), p1 = v.px(X + 1), q0 = v.py(Y), q1 = v.py(Y + 1);
+      for (let q = q0; q <= q1; q++) { let s = v.name + ' ' + q + ': '; for (let p = p0; p <= p1; p++) s += `${p}:${shows(v, p, q) ? 'L' : 's'}/${v.ref[q * 640 + p]}[${v.colX[p]},${v.rowY[q]},${v.cellX[p]},${v.cellY[q]}] `; console.log(s); }
+    }
+    console.log('filled', filled[cellIndex(X, Y)], label[cellIndex(X, Y)]);
+  }
+  // Only the cells on either side of the shore as it was, each once: the shore moves by one
+  // cell at most.
+  const nearShore = new Uint8Array(W * H);
+  for (let Y = FRAME.top + 1; Y < FRAME.bottom - 1; Y++) for (let X = FRAME.left + 1; X < FRAME.right - 1; X++) {
+    const c = cellIndex(X, Y), sea = label[c] === SEA;
+    if ([[X + 1, Y], [X - 1, Y], [X, Y + 1], [X, Y - 1]].some(([u, v]) => (label[cellIndex(u, v)] === SEA) !== sea)) nearShore[c] = 1;
+  }
+  const modelShare = () => views.map((v) => {
+    let ok = 0, tot = 0;
+    for (let q = 0; q < 480; q++) for (let p = 0; p < 640; p++) { const ref = v.ref[q * 640 + p]; if (ref === 255) continue; tot++; if (shows(v, p, q) === (ref === 1)) ok++; }
+    return v.name + ' ' + ((100 * ok) / tot).toFixed(2);
+  }).join(', ');
+  if (process.env.MODEL) console.log('model before', modelShare());
+  if (process.env.MODEL) { const v = views[0]; for (const [p, q] of [[600, 300], [100, 100], [300, 50]]) console.log(p, q, shows(v, p, q), v.ref[q * 640 + p], v.colX[p], v.rowY[q], v.cellX[p], v.cellY[q]); }
+  let flips = 0;
+  for (let pass = 0; pass < passes; pass++) {
+    let n = 0;
+    for (let Y = FRAME.top + 1; Y < FRAME.bottom - 1; Y++) for (let X = FRAME.left + 1; X < FRAME.right - 1; X++) {
+      const c = cellIndex(X, Y);
+      if (owner[c] !== FREE || nearShore[c] !== 1) continue;
+      const nb = [[X + 1, Y], [X - 1, Y], [X, Y + 1], [X, Y - 1]].map(([u, v]) => label[cellIndex(u, v)]);
+      const me = label[c];
+      let to;
+      if (me === SEA) {
+        const lands = nb.filter((x) => x !== SEA);
+        if (!lands.length) continue;
+        to = lands.sort((a, b) => lands.filter((x) => x === b).length - lands.filter((x) => x === a).length)[0];
+        // Only where it joins a filled land.
+        if (!nb.some((x, i) => x === to && filled[cellIndex(...[[X + 1, Y], [X - 1, Y], [X, Y + 1], [X, Y - 1]][i])])) continue;
+      } else {
+        if (!nb.includes(SEA) || !filled[c]) continue;
+        to = SEA;
+      }
+      const before = score(X, Y);
+      const oldF = filled[c];
+      label[c] = to;
+      filled[c] = to === SEA ? 0 : 1;
+      const ok = simple(X, Y) && ![[X, Y], [X + 1, Y], [X, Y + 1], [X + 1, Y + 1]].some(([u, v]) => pinchAt(u, v));
+      if (ok && score(X, Y) > before) {
+        if (process.env.TRACE_FLIP && n < 8 && pass === 0) { const after = score(X, Y); label[c] = me; filled[c] = oldF; const per = views.map((v) => v.name); console.log('flip', X, Y, me, to, before, after, nb); label[c] = to; filled[c] = to === SEA ? 0 : 1; }
+        nearShore[c] = 2;
+        n++; continue;
+      }
+      label[c] = me;
+      filled[c] = oldF;
+    }
+    flips += n;
+    if (!n) break;
+  }
+  if (process.env.MODEL) console.log('model after', modelShare());
+  report.push(`${flips} cells beside the shores changed for the pictures`);
+}
+if (!process.env.NO_PLACE) { placeShores(+(process.env.PASSES || 6)); settle(); }
+if (process.env.DUMP) {
+  const [x0, x1, y0, y1] = process.env.DUMP.split(',').map(Number);
+  for (let Y = y0; Y <= y1; Y++) { let s = ('' + Y).padStart(4) + ' '; for (let X = x0; X <= x1; X++) { const l = get(X, Y); s += l === SEA ? '.' : String.fromCharCode(65 + (l % 26)); } console.log(s); }
 }
 
 // --- the lines -------------------------------------------------------------------------------------
@@ -321,7 +487,7 @@ second = startAt(second, SECOND_START);
 if (baja !== secondRaw) {
   const b = reverse(startAt(baja, SECOND_END));
   const end = second.pts[second.pts.length - 1];
-  if (end[0] !== FRAME.left || b.pts[0][0] !== FRAME.left) fail('the Pacific shore and Baja California do not meet on the left edge');
+  if (end[0] !== FRAME.left || b.pts[0][0] !== FRAME.left) fail(`${end} ${b.pts[0]} ` + 'the Pacific shore and Baja California do not meet on the left edge');
   // Along the frame's edge past the Vizcaino peninsula.
   second = { ...second, pts: second.pts.concat(b.pts) };
 }
@@ -355,7 +521,7 @@ function buildTable() {
   const tangles = net.untangle();
   if (tangles.length) fail('lines that cannot be untangled: ' + tangles.slice(0, 5).join('; '));
   if (net.dropped.length) fail('an island was dropped');
-  net.simplify(new Map([[1, FIRST_LENGTH], [2, SECOND_LENGTH], [3, OTHERS]]));
+  if (!process.env.RAW) net.simplify(new Map([[1, FIRST_LENGTH], [2, SECOND_LENGTH], [3, OTHERS]]));
   const out = net.output();
   const entries = [], degrees = [];
   out.forEach((l, k) => {
@@ -389,6 +555,7 @@ function check(out, entries) {
 }
 
 const { out, entries, degrees } = buildTable();
+if (process.env.RAW) { fs.writeFileSync("/tmp/raw.json", JSON.stringify(entries)); for (const r of measureAll(entries)) console.log(`raw ${r.view}: ${(100 * r.share).toFixed(2)} %`); process.exit(0); }
 const shapeErrors = check(out, entries);
 if (shapeErrors.length) fail('table shape: ' + shapeErrors.join('; '));
 
