@@ -52,29 +52,7 @@ function countryShares(topoFile, s) {
       }
     });
   }
-  // The country of every map unit, by its centre: the corners of the cells.
-  const units = new Int16Array((W + 1) * (H + 1)).fill(SEA);
-  const ulons = [];
-  for (let X = FRAME.left; X <= FRAME.right; X++) ulons.push(-inverse(clamp(X - 0.5, FRAME.left, FRAME.right), 0, 15));
-  for (let Y = FRAME.top; Y <= FRAME.bottom; Y++) {
-    const lat = inverse(clamp(Y - 0.5, FRAME.top, FRAME.bottom), 16, 25);
-    rings.forEach((rs, ci) => {
-      const cuts = [];
-      for (const r of rs) for (let a = 0, b = r.length - 1; a < r.length; b = a++) {
-        const [xa, ya] = r[a], [xb, yb] = r[b];
-        if ((ya > lat) !== (yb > lat)) cuts.push(((xb - xa) * (lat - ya)) / (yb - ya) + xa);
-      }
-      if (!cuts.length) return;
-      cuts.sort((p, q) => p - q);
-      let k = 0;
-      for (let i = 0; i < ulons.length; i++) {
-        while (k < cuts.length && cuts[k] < ulons[i]) k++;
-        if (k % 2) units[(Y - FRAME.top) * (W + 1) + i] = ci;
-      }
-    });
-  }
-  const unitAt = (X, Y) => units[(Y - FRAME.top) * (W + 1) + (X - FRAME.left)];
-  return { names, share, n, samples: s * s, unitAt };
+  return { names, share, n, samples: s * s };
 }
 
 // Labels: the country holding most of a cell, when land holds at least `landShare` of it.
@@ -88,13 +66,7 @@ function labelCells(shares, landShare) {
       land += v;
       if (v > bestN) { bestN = v; best = k; }
     }
-    if (landShare === 'corners') {
-      // Land when the four units at its corners are: the lines round it then lie on land units.
-      const X = FRAME.left + (c % W), Y = FRAME.top + Math.floor(c / W);
-      const { unitAt } = shares;
-      const corners = [unitAt(X, Y), unitAt(X + 1, Y), unitAt(X, Y + 1), unitAt(X + 1, Y + 1)];
-      if (corners.every((u) => u !== SEA)) label[c] = best >= 0 ? best : corners[0];
-    } else if (land >= landShare * samples) label[c] = best;
+    if (land >= landShare * samples) label[c] = best;
   }
   return label;
 }
