@@ -26,8 +26,8 @@ struct View {
   std::vector<int> onALine;
 };
 
-const View kFull{"FULL", -61, -88, 456, 235, {96, 99, 100, 101, 108, 122}};
-const View kGulf{"GULF", 0, 0, 320, 200, {96, 99, 100, 101, 108}};
+const View kFull{"FULL", -61, -88, 456, 235, {106}};
+const View kGulf{"GULF", 0, 0, 320, 200, {106}};
 const View kEast{"EAST", 126, -78, 446, 122, {}};
 
 void drawFilledMap(Framebuffer& f, const View& v, const LandSeeds& seeds,
@@ -60,7 +60,9 @@ constexpr SeaPoint kSea[] = {
     {12, 80, "western Caribbean"}, {22, 62, "east of the Antilles"},
 };
 
-void PrintTo(const View& v, std::ostream* os) { *os << v.name; }
+void PrintTo(const View& v, std::ostream* os) {
+  *os << v.name;
+}
 
 class BaseMapFill : public ::testing::TestWithParam<View> {};
 

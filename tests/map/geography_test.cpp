@@ -82,8 +82,8 @@ double agreement(const View& v, const std::vector<bool>& land) {
 TEST(Geography, FilledMapAgreesWithTheLand) {
   std::vector<bool> land = landUnits();
   ASSERT_EQ(land.size(), static_cast<size_t>(kUnitsWide * (kBottom - kTop + 1)));
-  for (const View& v : {View{"FULL", -61, -88, 456, 235, 98.5}, View{"GULF", 0, 0, 320, 200, 96.8},
-                        View{"EAST", 126, -78, 446, 122, 98.9}}) {
+  for (const View& v : {View{"FULL", -61, -88, 456, 235, 99.0}, View{"GULF", 0, 0, 320, 200, 98.6},
+                        View{"EAST", 126, -78, 446, 122, 99.2}}) {
     double share = agreement(v, land);
     RecordProperty(v.name, std::to_string(share));
     EXPECT_GE(share, v.atLeast) << v.name;

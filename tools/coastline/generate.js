@@ -1,17 +1,21 @@
 'use strict';
-// Builds the coastline table of the map from Natural Earth (world-atlas, 1:50m): shores and
-// borders clipped to the frame, projected as the program projects, simplified to the table's
-// shape, and checked by drawing and filling the base map as the program does.
-//   npm ci && node generate.js [--png]
-// writes src/map/coastlinetable.inc and tests/map/coastlinesamples.inc (with --png also a picture
-// of the filled full map, /tmp/coastline.png); it fails when the table would not do.
+// Builds the coastline table of the map from Natural Earth (world-atlas countries): the land of
+// each country as a grid of map cells, each seed's cells given to the seed's country (with the
+// shortest strip of cells that joins them to its land), shores and borders traced along the cell
+// edges, thinned to the table's shape without any line crossing or touching another, and checked
+// by drawing and filling the base map as the program does.
+//   npm ci && node generate.js [--png] [--out DIR]
+// writes src/map/coastlinetable.inc and tests/map/coastlinesamples.inc (or both into DIR); with
+// --png also pictures of the filled views, /tmp/coastline-VIEW.png. It fails when the table would
+// not do, and writes nothing then.
 const fs = require('fs');
 const path = require('path');
-const { FRAME, mapLines, mapPointInCountry, key } = require('./geometry');
-const { simplify, distance } = require('./simplify');
+const { FRAME, W, H, SEA, cellIndex, inGrid, countryShares, labelCells, traceLines } = require('./trace');
 const { SEEDS, seedColour } = require('./seeds');
 const { VIEWS, drawBaseMap } = require('./raster');
-const { projectToMap } = require('./projection');
+const { projectToMap, inverse } = require('./projection');
+const { Network, crossings } = require('./topology');
+const { measureAll } = require('./measure');
 
 const ENTRIES = 1477;
 const POLYLINES = 67;
@@ -19,14 +23,23 @@ const CLOSED = 37;
 const FIRST_LENGTH = 472; // entries 1-472
 const SECOND_LENGTH = 251; // entries 474-724
 const MAX_PIECE = 69;
+const FIRST_START = [[371, 233], [374, 232], [376, 231]];
+const FIRST_END = [263, -86];
+const SECOND_START = [178, 233];
+const SECOND_END = [-61, 56];
 const LAST = [[231, 128], [229, 140]]; // the Haiti - Dominican Republic border
 const X_MAX = 381;
-// How the points left over are shared among the smaller polylines (by length to this power).
-// An island this near a seed is drawn, so that the seed can be brought onto it.
-const NEAR_ISLAND = process.env.NEAR ? +process.env.NEAR : 0;
-const WEIGHT = process.env.WEIGHT ? +process.env.WEIGHT : 0.8;
+const OTHERS = ENTRIES - (POLYLINES - 1) - FIRST_LENGTH - SECOND_LENGTH - LAST.length;
 // Points of open sea, latitude N and longitude W, that no fill may reach.
-const SEA = [[25, 90], [15, 75], [30, 60], [20, 45], [10, 100], [12, 80], [35, 70], [22, 62]];
+const SEA_POINTS = [[25, 90], [15, 75], [30, 60], [20, 45], [10, 100], [12, 80], [35, 70], [22, 62]];
+const SOURCE = 'world-atlas/countries-50m.json';
+// The share of a cell that must be land for the cell to be land: above a half, the shore lines
+// fall on the land's outermost units rather than half on the sea.
+const LAND_SHARE = 0.75;
+// How near a thinned line may pass a seed, in map units.
+const SEED_GAP = 0.9;
+// Country pieces without a seed smaller than this (cells) go to their neighbour.
+const FRAGMENT = 40;
 
 // The land area each seed fills, by index range.
 const TARGETS = [
@@ -40,468 +53,636 @@ const TARGETS = [
   [128, 131, 'France'],
 ];
 const targetOf = (i) => TARGETS.find(([a, b]) => i >= a && i <= b)[2];
-
-// Bump sizes for seeds that sit close to a seed of another colour (width along the line,
-// height past the seed), in map units.
-const BUMP = { default: process.env.BUMP ? JSON.parse(process.env.BUMP) : [2, 1.2] };
+// French Guiana, Martinique and Guadeloupe are all France in the source.
 
 function fail(msg) {
   console.error('coastline: ' + msg);
   process.exit(1);
 }
-
-function inPolygon(ring, x, y) {
-  let inside = false;
-  for (let i = 0, j = ring.length - 1; i < ring.length; j = i++) {
-    const [xi, yi] = ring[i], [xj, yj] = ring[j];
-    if ((yi > y) !== (yj > y) && x < ((xj - xi) * (y - yi)) / (yj - yi) + xi) inside = !inside;
-  }
-  return inside;
-}
-function area(ring) {
-  let a = 0;
-  for (let i = 0, j = ring.length - 1; i < ring.length; j = i++) a += (ring[j][0] + ring[i][0]) * (ring[j][1] - ring[i][1]);
-  return Math.abs(a / 2);
-}
-const onFrame = ([x, y]) => x === FRAME.left || x === FRAME.right || y === FRAME.top || y === FRAME.bottom;
-
-// --- the lines ---------------------------------------------------------------------------
-const { lines: raw, junctions } = mapLines();
-let lines = raw.filter((l) => {
-  if (l.pts.some(([x]) => x > X_MAX)) return false; // Amazon mouth islands past the map's land
-  const a = l.pts[0], b = l.pts[l.pts.length - 1];
-  if (!l.closed && a[0] === b[0] && a[1] === b[1]) return false; // too small to draw
-  return true;
-});
-
-// Borders split where another border ends on them, so each runs between two countries.
-function splitBorders(ls) {
-  const ends = new Set();
-  for (const l of ls) if (l.kind === 'border') { ends.add(key(l.pts[0])); ends.add(key(l.pts[l.pts.length - 1])); }
-  const out = [];
-  for (const l of ls) {
-    if (l.kind !== 'border') { out.push(l); continue; }
-    let start = 0;
-    for (let i = 1; i < l.pts.length; i++) {
-      if (i === l.pts.length - 1 || ends.has(key(l.pts[i]))) {
-        out.push({ ...l, pts: l.pts.slice(start, i + 1), degrees: l.degrees.slice(start, i + 1) });
-        start = i;
-      }
-    }
-  }
-  return out;
-}
-lines = splitBorders(lines);
-
-const coastOpen = lines.filter((l) => l.kind === 'coast' && !l.closed);
-const biggest = coastOpen.reduce((a, b) => (b.pts.length > a.pts.length ? b : a));
-const reverse = (l) => ({ ...l, pts: l.pts.slice().reverse(), degrees: l.degrees.slice().reverse() });
-const first = biggest.pts[0][1] === FRAME.bottom ? biggest : reverse(biggest);
-const pacific = coastOpen.find((l) => key(l.pts[0]) === '180,233' || key(l.pts[l.pts.length - 1]) === '180,233');
-let second = pacific.pts[0][1] === FRAME.bottom ? pacific : reverse(pacific);
-// Baja's Vizcaino point leaves the frame; the shore goes on along its edge.
-const baja = coastOpen.find((l) => l !== pacific && l.pts.every(([x]) => x < -50) && l.pts.some(([x]) => x === FRAME.left));
-if (baja) {
-  const b = key(baja.pts[0]) === key(second.pts[second.pts.length - 1]) ? baja : baja;
-  const bb = Math.abs(b.pts[0][1] - second.pts[second.pts.length - 1][1]) <= Math.abs(b.pts[b.pts.length - 1][1] - second.pts[second.pts.length - 1][1]) ? b : reverse(b);
-  second = { ...second, pts: second.pts.concat(bb.pts), degrees: second.degrees.concat(bb.degrees) };
-}
-let others = lines.filter((l) => l !== biggest && l !== pacific && l !== baja);
-
-// The Haiti - Dominican Republic border as the table has it; Hispaniola's shore meets it.
-const hdr = others.find((l) => l.kind === 'border' && l.pts.some(([x, y]) => x === 231 && y === 127));
-if (!hdr) fail('no Haiti - Dominican Republic border');
-const hisp = others.find((l) => l.closed && l.pts.some((p) => key(p) === key(hdr.pts[0])));
-const moveVertex = (l, from, to) => l.pts.forEach((p, i) => { if (key(p) === key(from)) { l.pts[i] = to.slice(); l.degrees[i] = null; } });
-const [hdrA, hdrB] = hdr.pts[0][1] < hdr.pts[hdr.pts.length - 1][1] ? [hdr.pts[0], hdr.pts[hdr.pts.length - 1]] : [hdr.pts[hdr.pts.length - 1], hdr.pts[0]];
-moveVertex(hisp, hdrA, LAST[0]);
-moveVertex(hisp, hdrB, LAST[1]);
-others = others.filter((l) => l !== hdr);
-const last = { kind: 'border', pts: LAST.map((p) => p.slice()), degrees: [null, null], closed: false };
-
-const forced = new Set(junctions);
-LAST.forEach((p) => forced.add(key(p)));
-const all = () => [first, second, ...others];
-
-// --- seeds: each must lie inside its land area, clear of the lines -------------------------
-function nearestSegment(s, accept) {
-  let best = null;
-  for (const l of all()) {
-    for (let i = 0; i + 1 < l.pts.length; i++) {
-      const a = l.pts[i], b = l.pts[i + 1];
-      const d = distance(s, a, b);
-      if (best && d >= best.d) continue;
-      const dx = b[0] - a[0], dy = b[1] - a[1];
-      const len2 = dx * dx + dy * dy;
-      if (len2 === 0) continue;
-      const t = Math.max(0, Math.min(1, ((s[0] - a[0]) * dx + (s[1] - a[1]) * dy) / len2));
-      const f = [a[0] + t * dx, a[1] + t * dy];
-      if (!accept(l, i, f)) continue;
-      best = { l, i, d, f };
-    }
-  }
-  return best;
-}
-function bump(seedIndex, s, near, away, grow = 1, square = false) {
-  const [w0, h0] = BUMP[seedIndex] || BUMP.default;
-  const w = w0 * grow, h = h0 * grow;
-  const { l, i, f } = near;
-  const a = l.pts[i], b = l.pts[i + 1];
-  const len = Math.hypot(b[0] - a[0], b[1] - a[1]);
-  const t = [(b[0] - a[0]) / len, (b[1] - a[1]) / len];
-  const r = (p) => [Math.min(X_MAX, Math.max(FRAME.left, Math.round(p[0]))), Math.min(FRAME.bottom, Math.max(FRAME.top, Math.round(p[1])))];
-  // The bump rises square to the line, on the side away from the seed's land.
-  let apex = [s[0] + away[0] * h, s[1] + away[1] * h];
-  const normal = [-t[1], t[0]];
-  const side = away[0] * normal[0] + away[1] * normal[1] < 0 ? -1 : 1;
-  const dir = [normal[0] * side, normal[1] * side];
-  if (square) apex = [f[0] + dir[0] * (h + Math.max(0, (s[0] - f[0]) * dir[0] + (s[1] - f[1]) * dir[1])), f[1] + dir[1] * (h + Math.max(0, (s[0] - f[0]) * dir[0] + (s[1] - f[1]) * dir[1]))];
-  const along = (s[0] - f[0]) * t[0] + (s[1] - f[1]) * t[1];
-  if (square) {
-    apex[0] += t[0] * along;
-    apex[1] += t[1] * along;
-  }
-  const pts = [];
-  if (len > 2 * w + 1) pts.push(r([f[0] - t[0] * w, f[1] - t[1] * w]));
-  pts.push(r([apex[0] - t[0] * w, apex[1] - t[1] * w]), r([apex[0] + t[0] * w, apex[1] + t[1] * w]));
-  if (len > 2 * w + 1) pts.push(r([f[0] + t[0] * w, f[1] + t[1] * w]));
-  l.pts.splice(i + 1, 0, ...pts);
-  l.degrees.splice(i + 1, 0, ...pts.map(() => null));
-  pts.forEach((p) => forced.add(key(p)));
-}
+const same = (a, b) => a[0] === b[0] && a[1] === b[1];
+const key = (p) => p[0] + ',' + p[1];
 const report = [];
-const attempts = new Map();
-const BOX_AFTER = process.env.BOXAFTER ? +process.env.BOXAFTER : 2;
-const BOX_AREA = process.env.BOXAREA ? +process.env.BOXAREA : 40;
-const MAX_ATTEMPTS = process.env.ATTEMPTS ? +process.env.ATTEMPTS : 6;
 
-// The areas of the drawn table in one view: each pixel that is not line colour gets the number
-// of its 4-connected area; each area the land it belongs to by the seeds it holds.
-function areas(entries, viewName) {
-  const { raster } = drawBaseMap(entries, [], [], 640, 480, VIEWS[viewName]);
-  const { w, h, px } = raster;
-  const label = new Int32Array(w * h).fill(-1);
-  let n = 0;
-  for (let i = 0; i < w * h; i++) {
-    if (px[i] === 3 || label[i] >= 0) continue;
-    const stack = [i];
-    label[i] = n;
-    while (stack.length) {
-      const j = stack.pop();
-      const x = j % w, y = (j - x) / w;
-      for (const [u, v] of [[x + 1, y], [x - 1, y], [x, y + 1], [x, y - 1]]) {
-        if (u < 0 || v < 0 || u >= w || v >= h) continue;
-        const q = v * w + u;
-        if (px[q] === 3 || label[q] >= 0) continue;
-        label[q] = n;
+// --- the cells ----------------------------------------------------------------------------------
+const shares = countryShares(SOURCE, 4);
+const names = shares.names;
+const id = (name) => {
+  const i = names.indexOf(name);
+  if (i < 0) fail('no country named ' + name);
+  return i;
+};
+const label = labelCells(shares, LAND_SHARE);
+// Small islands hold no cell by the rule above: their cells are those they reach into most,
+// apart from other land.
+{
+  const LOW = 0.2;
+  const base = label.slice();
+  const { share, n, samples } = shares;
+  for (let Y = FRAME.top; Y < FRAME.bottom; Y++) for (let X = FRAME.left; X < FRAME.right; X++) {
+    const c = cellIndex(X, Y);
+    if (base[c] !== SEA) continue;
+    let near = false;
+    for (let v = Y - 1; v <= Y + 1 && !near; v++) for (let u = X - 1; u <= X + 1; u++) if (inGrid(u, v) && base[cellIndex(u, v)] !== SEA) { near = true; break; }
+    if (near) continue;
+    let land = 0, best = -1, bestN = 0;
+    for (let k = 0; k < n; k++) { const v = share[c * n + k]; land += v; if (v > bestN) { bestN = v; best = k; } }
+    if (land >= LOW * samples) label[c] = best;
+  }
+}
+// Islands that the FULL view draws larger than about 3 x 3 pixels keep a line of their own:
+// where their cells touch other land, the island's cells there become sea.
+const separate = [], separateRings = [];
+{
+  const topojson = require('topojson-client');
+  const topo = require('world-atlas/land-50m.json');
+  const { linear } = require('./projection');
+  const [l, t, r, b] = VIEWS.FULL;
+  const land = topojson.feature(topo, topo.objects.land);
+  for (const f of land.features || [land]) {
+    const polys = f.geometry.type === 'Polygon' ? [f.geometry.coordinates] : f.geometry.coordinates;
+    for (const p of polys) {
+      const ring = p[0];
+      if (!ring.every(([lon, lat]) => -lon > 40 && -lon < 115 && lat > 0 && lat < 45)) continue;
+      const pts = ring.map(([lon, lat]) => [linear(-lon, 0, 15) + 0.5, linear(lat, 16, 25) + 0.5]);
+      const xs = pts.map((q) => q[0]), ys = pts.map((q) => q[1]);
+      const x0 = Math.min(...xs), x1 = Math.max(...xs), y0 = Math.min(...ys), y1 = Math.max(...ys);
+      if (((x1 - x0) * 639) / (r - l) < 3 || ((y1 - y0) * 479) / (b - t) < 3) continue;
+      const cells = new Set();
+      for (let Y = Math.floor(y0) - 1; Y <= y1; Y++) for (let X = Math.floor(x0) - 1; X <= x1; X++) {
+        if (!inGrid(X, Y) || label[cellIndex(X, Y)] === SEA) continue;
+        let inside = false;
+        const x = X + 0.5, y = Y + 0.5;
+        for (let i = 0, j = pts.length - 1; i < pts.length; j = i++) {
+          const [xi, yi] = pts[i], [xj, yj] = pts[j];
+          if ((yi > y) !== (yj > y) && x < ((xj - xi) * (y - yi)) / (yj - yi) + xi) inside = !inside;
+        }
+        if (inside) cells.add(cellIndex(X, Y));
+      }
+      separate.push(cells);
+      separateRings.push(pts);
+    }
+  }
+}
+const cutCell = new Uint8Array(W * H);
+for (const cells of separate) {
+  // Only from larger land: the size of each piece of other land it touches.
+  const sizeOf = new Map();
+  const pieceSize = (c0) => {
+    if (sizeOf.has(c0)) return sizeOf.get(c0);
+    const seen = new Set([c0]), stack = [c0];
+    while (stack.length && seen.size <= cells.size) {
+      const c = stack.pop();
+      const X = c % W, Y = Math.floor(c / W);
+      for (const [u, v] of [[X + 1, Y], [X - 1, Y], [X, Y + 1], [X, Y - 1]]) {
+        if (u < 0 || v < 0 || u >= W || v >= H) continue;
+        const q = v * W + u;
+        if (seen.has(q) || cells.has(q) || label[q] === SEA) continue;
+        seen.add(q);
         stack.push(q);
       }
     }
-    n++;
-  }
-  const at = ([x, y]) => {
-    const u = raster.pixelX(x), v = raster.pixelY(y);
-    if (u < 0 || v < 0 || u >= w || v >= h) return -2;
-    return label[v * w + u];
+    for (const c of seen) sizeOf.set(c, seen.size);
+    return seen.size;
   };
-  const sea = new Set(SEA.map(([lat, lon]) => at(projectToMap(lat, lon))).filter((c) => c >= 0));
-  const votes = new Map();
-  SEEDS.forEach((p, k) => {
-    const c = at(p);
-    if (c < 0) return;
-    const m = votes.get(c) || new Map();
-    // A seed that lies in its land by the source data counts double.
-    const t = targetOf(k + 1);
-    m.set(t, (m.get(t) || 0) + 1 + (mapPointInCountry(t, p[0] + 0.5, p[1] + 0.5) ? 1 : 0));
-    votes.set(c, m);
-  });
-  const owner = new Map();
-  for (const [c, m] of votes) owner.set(c, [...m.entries()].sort((x, y) => y[1] - x[1])[0][0]);
-  // An area without seeds belongs to the land it lies in.
-  const ownerAt = (p, name) => {
-    const c = at(p);
-    if (c < 0) return null;
-    if (sea.has(c)) return 'sea';
-    if (owner.has(c)) return owner.get(c);
-    return name && mapPointInCountry(name, p[0], p[1]) ? name : null;
-  };
-  return { raster, at, sea, owner, ownerAt };
+  const cut = [];
+  for (const c of cells) {
+    const X = FRAME.left + (c % W), Y = FRAME.top + Math.floor(c / W);
+    let touches = false;
+    for (let v = Y - 1; v <= Y + 1; v++) for (let u = X - 1; u <= X + 1; u++) {
+      if (!inGrid(u, v)) continue;
+      const q = cellIndex(u, v);
+      if (!cells.has(q) && label[q] !== SEA && pieceSize(q) > cells.size) touches = true;
+    }
+    if (touches) cut.push(c);
+  }
+  if (cut.length) report.push(`an island at (${FRAME.left + (cut[0] % W)},${FRAME.top + Math.floor(cut[0] / W)}) parted from larger land by ${cut.length} cells`);
+  for (const c of cut) { label[c] = SEA; cutCell[c] = 1; }
 }
-
-// Seeds that are not inside an area of their own land.
-function misplaced(entries, viewName) {
-  const A = areas(entries, viewName);
-  const out = [];
-  SEEDS.forEach((p, k) => {
-    const c = A.at(p);
-    if (c === -2) return;
-    const colour = seedColour(k + 1);
-    if (c === -1) {
-      // A seed in the line colour on a line fills nothing, which matters when it is its land's only one.
-      const only = SEEDS.every((q, j) => j === k || targetOf(j + 1) !== targetOf(k + 1) || Math.hypot(q[0] - p[0], q[1] - p[1]) > 30);
-      if (colour !== 3 || only) out.push({ k, why: 'line' });
-      return;
-    }
-    if (A.sea.has(c)) out.push({ k, why: 'sea' });
-    else if (A.owner.get(c) !== targetOf(k + 1)) out.push({ k, why: 'wrong' });
-  });
-  return { A, out };
+// A cell's owner is the label it must keep (-2: none): cells set for the table's fixed rows and
+// for the seeds.
+const FREE = -2;
+const owner = new Int16Array(W * H).fill(FREE);
+const seedCell = new Int16Array(W * H).fill(-1); // the seed whose own cells these are
+const get = (X, Y) => (inGrid(X, Y) ? label[cellIndex(X, Y)] : null);
+function put(X, Y, l) {
+  const c = cellIndex(X, Y);
+  label[c] = l;
+  owner[c] = l;
 }
+for (let c = 0; c < W * H; c++) if (cutCell[c]) owner[c] = SEA;
+const BRAZIL = id('Brazil'), HAITI = id('Haiti'), DOMREP = id('Dominican Rep.');
 
-function moveLineForSeed({ k, why }, A) {
-  const index = k + 1;
-  const s = SEEDS[k];
-  const c = targetOf(index);
-  const n = (attempts.get(index) || 0) + 1;
-  attempts.set(index, n);
-  if (n > MAX_ATTEMPTS) return false;
-  const grow = 1 + 0.3 * (n - 1);
-  // A small island near the seed is drawn as a box around it and the island, so that the
-  // seed is inside with room to spare.
-  const small = n >= BOX_AFTER && others.find((l) => l.closed && !l.made && area(l.pts) < BOX_AREA && l.pts.some((p) => Math.hypot(p[0] - s[0], p[1] - s[1]) < 3));
-  if (small && why !== 'wrong') {
-    const xs = small.pts.map((p) => p[0]).concat([s[0] - 2, s[0] + 2]), ys = small.pts.map((p) => p[1]).concat([s[1] - 2, s[1] + 2]);
-    const [l, r, t, b] = [Math.min(...xs), Math.max(...xs), Math.min(...ys), Math.max(...ys)];
-    small.pts = [[l, t], [r, t], [r, b], [l, b], [l, t]];
-    small.degrees = small.pts.map(() => null);
-    small.made = index;
-    small.pts.forEach((p) => forced.add(key(p)));
-    report.push(`seed ${index} (${s}) ${c}: its island drawn as a box around it`);
-    return true;
-  }
-  if (why === 'line') {
-    // Step off the line, away from the seed's own land.
-    let best = null;
-    for (let dy = -4; dy <= 4; dy++) for (let dx = -4; dx <= 4; dx++) {
-      const q = [s[0] + dx * 0.5, s[1] + dy * 0.5];
-      if (A.ownerAt(q, c) !== c) continue;
-      const d = Math.hypot(dx, dy);
-      if (!best || d < best.d) best = { d, q };
-    }
-    if (best) {
-      const away = [(s[0] - best.q[0]) / (best.d * 0.5), (s[1] - best.q[1]) / (best.d * 0.5)];
-      const near = nearestSegment(s, () => true);
-      bump(index, s, near, away, grow, true);
-      report.push(`seed ${index} (${s}) ${c}: on a line; the line moved past it`);
-      return true;
-    }
-  }
-  const near = nearestSegment(s, (l, i, f) => {
-    const d = Math.hypot(s[0] - f[0], s[1] - f[1]);
-    if (d === 0) return false;
-    return A.ownerAt([f[0] - ((s[0] - f[0]) / d) * 0.8, f[1] - ((s[1] - f[1]) / d) * 0.8], c) === c;
-  });
-  if (!near || near.d > 5 || (why === 'sea' && n >= 4)) {
-    // An island of its own keeps the seed's fill out of the sea whatever the shore nearby.
-    const islandSeed = why === 'sea' || (index >= 53 && index <= 85) || index === 36 || index === 41 || index === 47;
-    if (!islandSeed || others.some((l) => l.made === index)) { report.push(`seed ${index} (${s}) ${c}: no way into its land (${why})`); return false; }
-    const [x, y] = s;
-    const cl = ([u, v]) => [Math.min(X_MAX, Math.max(FRAME.left, u)), Math.min(FRAME.bottom, Math.max(FRAME.top, v))];
-    const ring = [[x - 2, y - 2], [x + 2, y - 2], [x + 2, y + 2], [x - 2, y + 2], [x - 2, y - 2]].map(cl);
-    const island = { kind: 'coast', pts: ring, degrees: ring.map(() => null), closed: true, made: index };
-    ring.forEach((p) => forced.add(key(p)));
-    others.push(island);
-    report.push(`seed ${index} (${s}) ${c}: no shore of its land near, a small island drawn around it`);
-    return true;
-  }
-  const away = [(s[0] - near.f[0]) / near.d, (s[1] - near.f[1]) / near.d];
-  bump(index, s, near, away, grow);
-  report.push(`seed ${index} (${s}) ${c}: ${why === 'sea' ? 'in the sea' : 'in another land'} ${near.d.toFixed(1)} units off; its shore or border moved past it`);
-  return true;
+// Past the map's land in the east (the islands of the Amazon's mouth) is sea.
+for (let Y = FRAME.top; Y < FRAME.bottom; Y++) for (let X = X_MAX; X < FRAME.right; X++) put(X, Y, SEA);
+// The Atlantic shore leaves the bottom edge at (371, 233) and runs by (374, 232) to (376, 231).
+for (let X = 362; X < X_MAX; X++) {
+  put(X, 232, X < 371 ? BRAZIL : SEA);
+  put(X, 231, X < 374 ? BRAZIL : SEA);
+  if (X >= 376) put(X, 230, SEA);
+  else if (X >= 370) put(X, 230, BRAZIL);
 }
-
-function placeSeeds() {
-  for (let round = 0; ; round++) {
-    const t = buildTable();
-    let moved = false;
-    for (const view of ['FULL', 'GULF', 'EAST']) {
-      const { A, out } = misplaced(t.entries, view);
-      if (!out.length) continue;
-      // The first misplaced seed of each area is moved first; the rest may follow from it.
-      const seen = new Set();
-      for (const m of out) {
-        const c = A.at(SEEDS[m.k]);
-        if (m.why !== 'line' && seen.has(c) && m.why === 'wrong') continue;
-        seen.add(c);
-        if (moveLineForSeed(m, A)) moved = true;
-      }
-      if (moved) break;
-    }
-    if (!moved || round > 30) break;
-  }
-  // Whatever could not be placed, no fill may reach the sea: such a seed gets a box of its own.
-  for (let round = 0; ; round++) {
-    const t = buildTable();
-    let boxed = false;
-    for (const view of ['FULL', 'GULF', 'EAST']) {
-      for (const { k, why } of misplaced(t.entries, view).out) {
-        if (why !== 'sea' || others.some((l) => l.made === k + 1 && l.box)) continue;
-        const [x, y] = SEEDS[k];
-        const ring = [[x - 2, y - 2], [x + 2, y - 2], [x + 2, y + 2], [x - 2, y + 2], [x - 2, y - 2]];
-        ring.forEach((p) => forced.add(key(p)));
-        others.push({ kind: 'coast', pts: ring, degrees: ring.map(() => null), closed: true, made: k + 1, box: true });
-        report.push(`seed ${k + 1} (${SEEDS[k]}) ${targetOf(k + 1)}: in the sea in the ${view} view, boxed`);
-        boxed = true;
-      }
-    }
-    if (!boxed || round > 5) return t;
-  }
-}
-
-function buildTable() {
-// --- which polylines --------------------------------------------------------------------
-const seedIn = (ring) => SEEDS.some(([x, y]) => inPolygon(ring, x + 0.25, y + 0.25));
-let islands = others.filter((l) => l.closed);
-const seedNear = (ring) => SEEDS.some(([x, y]) => ring.some((p) => Math.hypot(p[0] - x, p[1] - y) <= NEAR_ISLAND));
-const must = islands.filter((l) => l.made || seedIn(l.pts) || l === hisp || (area(l.pts) >= 1 && seedNear(l.pts)));
-const rest = islands.filter((l) => !must.includes(l)).sort((a, b) => area(b.pts) - area(a.pts));
-if (must.length > CLOSED) fail(`${must.length} islands hold seeds, more than ${CLOSED}`);
-islands = must.concat(rest.slice(0, CLOSED - must.length));
-let open = others.filter((l) => !l.closed);
-// A border goes with an island that is left out.
+// The Pacific shore leaves the bottom edge at (178, 233) and the left edge at (-61, 56); the
+// Atlantic one the top edge at (263, -86).
 {
-  const gone = new Set();
-  for (const l of others) if (l.closed && !islands.includes(l)) l.pts.forEach((p) => gone.add(key(p)));
-  open = open.filter((o) => o.kind !== 'border' || ![o.pts[0], o.pts[o.pts.length - 1]].some((p) => gone.has(key(p))));
+  const ECUADOR = id('Ecuador'), MEXICO = id('Mexico'), USA = id('United States of America');
+  // The land runs on from the given cell, in steps of dx, to where the grid's land is.
+  const reach = (X, Y, dx, l) => { for (let i = 0; i < 8 && (i === 0 || get(X, Y) === SEA); i++, X += dx) put(X, Y, l); };
+  put(176, 232, SEA); put(177, 232, SEA); reach(178, 232, 1, ECUADOR);
+  put(-61, 56, SEA); reach(-61, 55, 0, MEXICO);
+  if (get(-61, 54) === SEA) put(-61, 54, MEXICO);
+  put(263, -86, SEA); reach(262, -86, -1, USA);
 }
-// Long pieces are split so that the table has its number of polylines.
-const openWanted = POLYLINES - CLOSED - 3;
-while (open.length < openWanted) {
-  const longest = open.reduce((a, b) => (b.pts.length > a.pts.length ? b : a));
-  const m = Math.floor(longest.pts.length / 2);
-  forced.add(key(longest.pts[m]));
-  open = open.filter((l) => l !== longest);
-  open.push({ ...longest, pts: longest.pts.slice(0, m + 1), degrees: longest.degrees.slice(0, m + 1) });
-  open.push({ ...longest, pts: longest.pts.slice(m), degrees: longest.degrees.slice(m) });
-}
-if (open.length > openWanted) fail(`${open.length} open pieces, more than ${openWanted}`);
-
-// --- how many points each ------------------------------------------------------------------
-const pieces = islands.concat(open);
-const budget = ENTRIES - FIRST_LENGTH - SECOND_LENGTH - (POLYLINES - 1) - LAST.length;
-const forcedIdx = (l) => l.pts.map((p, i) => (forced.has(key(p)) ? i : -1)).filter((i) => i > 0 && i < l.pts.length - 1);
-const minOf = (l) => Math.min(l.pts.length, Math.max(l.closed ? 4 : 2, forcedIdx(l).length + 2));
-const maxOf = (l) => Math.min(MAX_PIECE, l.pts.length);
-const alloc = pieces.map(minOf);
-let left = budget - alloc.reduce((a, b) => a + b, 0);
-if (left < 0) fail('the forced points do not fit');
-const weight = pieces.map((l) => Math.pow(l.pts.length, WEIGHT));
-while (left > 0) {
-  let best = -1, bestScore = -1;
-  for (let k = 0; k < pieces.length; k++) {
-    if (alloc[k] >= maxOf(pieces[k])) continue;
-    const score = weight[k] / alloc[k];
-    if (score > bestScore) { bestScore = score; best = k; }
+// Hispaniola is parted by the straight line of the table's last entries, which ends on its
+// shores.
+{
+  const [A, B] = LAST;
+  const side = (x, y) => (B[0] - A[0]) * (y - A[1]) - (B[1] - A[1]) * (x - A[0]); // > 0: west
+  for (let Y = 120; Y < 146; Y++) for (let X = 215; X < 260; X++) {
+    const l = get(X, Y);
+    if (l === HAITI || l === DOMREP) label[cellIndex(X, Y)] = side(X + 0.5, Y + 0.5) > 0 ? HAITI : DOMREP;
   }
-  if (best < 0) fail(`${left} points left over: the shores are too short for the table`);
-  alloc[best]++;
-  left--;
+  for (let Y = A[1]; Y < B[1]; Y++) {
+    const xl = A[0] + ((B[0] - A[0]) * (Y + 0.5 - A[1])) / (B[1] - A[1]);
+    for (let X = Math.floor(xl) - 2; X <= Math.floor(xl) + 2; X++) if (Math.abs(X + 0.5 - xl) <= 1) put(X, Y, side(X + 0.5, Y + 0.5) > 0 ? HAITI : DOMREP);
+  }
+  for (const X of [A[0] - 1, A[0]]) put(X, A[1] - 1, SEA);
+  for (const X of [B[0] - 1, B[0]]) put(X, B[1], SEA);
 }
 
-function reduce(l, count) {
-  const idx = forcedIdx(l);
-  const pts = simplify(l.pts, count, idx);
-  if (pts.length !== count) fail(`a polyline of ${l.pts.length} points gave ${pts.length}, not ${count}`);
-  const deg = [];
-  let j = 0;
-  for (let i = 0; i < l.pts.length && j < pts.length; i++) if (l.pts[i] === pts[j]) { deg.push(l.degrees[i]); j++; }
-  return { pts, degrees: deg, closed: l.closed };
-}
-const out = [reduce(first, FIRST_LENGTH), reduce(second, SECOND_LENGTH)];
-pieces.forEach((l, k) => out.push(reduce(l, alloc[k])));
-out.push({ pts: LAST, degrees: [null, null], closed: false });
-
-// --- the table -----------------------------------------------------------------------------
-  const entries = [];
-  const degrees = [];
-out.forEach((l, k) => {
-  if (k) { entries.push([0, 0]); degrees.push(null); }
-  l.pts.forEach((p, i) => { entries.push(p); degrees.push(l.degrees[i]); });
+// --- each seed inside its own land ---------------------------------------------------------------
+// The four cells around a seed are its country's; a strip of cells, as short as can be, joins
+// them to the nearest cell of that country (or of its land too small to hold a cell of its own).
+SEEDS.forEach(([sx, sy], k) => {
+  const t = id(targetOf(k + 1));
+  for (let Y = sy - 1; Y <= sy; Y++) for (let X = sx - 1; X <= sx; X++) {
+    if (!inGrid(X, Y)) continue;
+    const c = cellIndex(X, Y);
+    if (owner[c] !== FREE && owner[c] !== t && !cutCell[c]) {
+      report.push(`seed ${k + 1} (${sx},${sy}): cell (${X},${Y}) is held for another country`);
+      continue;
+    }
+    if (label[c] !== t) report.push(`seed ${k + 1} (${sx},${sy}) ${names[t]}: cell (${X},${Y}) taken from ${label[c] === SEA ? 'the sea' : names[label[c]]}`);
+    put(X, Y, t);
+    seedCell[c] = k;
+  }
+});
+SEEDS.forEach(([sx, sy], k) => {
+  const t = id(targetOf(k + 1));
+  const start = [];
+  for (let c = 0; c < W * H; c++) if (seedCell[c] === k) start.push(c);
+  if (!start.length) return; // a later seed at the same point holds the cells
+  // Its country's cells first; else any cell its land reaches into.
+  const search = (isTarget, limit) => {
+    const from = new Int32Array(W * H).fill(-1);
+    for (const c of start) from[c] = c;
+    let queue = start.slice();
+    for (let dist = 0; dist < limit && queue.length; dist++) {
+      const nextQ = [];
+      for (const c of queue) {
+        const X = FRAME.left + (c % W), Y = FRAME.top + Math.floor(c / W);
+        for (const [u, v] of [[X + 1, Y], [X - 1, Y], [X, Y + 1], [X, Y - 1]]) {
+          if (!inGrid(u, v)) continue;
+          const q = cellIndex(u, v);
+          if (from[q] >= 0) continue;
+          if (owner[q] !== FREE && owner[q] !== t) continue;
+          from[q] = c;
+          if (isTarget(q)) return { found: q, from };
+          nextQ.push(q);
+        }
+      }
+      queue = nextQ;
+    }
+    return { found: -1, from };
+  };
+  // A seed beside one of the larger islands joins that island.
+  let isle = -1, bestD = 3;
+  separateRings.forEach((pts, i) => {
+    for (let a = 0; a + 1 < pts.length; a++) {
+      const [ax, ay] = pts[a], [bx, by] = pts[a + 1];
+      const dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+      const u = len2 ? Math.max(0, Math.min(1, ((sx - ax) * dx + (sy - ay) * dy) / len2)) : 0;
+      const d = Math.hypot(sx - ax - u * dx, sy - ay - u * dy);
+      if (d < bestD && [...separate[i]].some((c) => label[c] === t && seedCell[c] !== k)) { bestD = d; isle = i; }
+    }
+  });
+  let { found, from } = search((q) => label[q] === t && seedCell[q] !== k && (isle < 0 || separate[isle].has(q)), 8);
+  if (found < 0) ({ found, from } = search((q) => label[q] === t && seedCell[q] !== k, 8));
+  if (found < 0) ({ found, from } = search((q) => shares.share[q * shares.n + t] > 0, 8));
+  if (found < 0) { report.push(`seed ${k + 1} (${sx},${sy}): no land of ${names[t]} near`); return; }
+  let n = 0;
+  for (let c = found; seedCell[c] !== k; c = from[c]) {
+    if (label[c] !== t) n++;
+    put(FRAME.left + (c % W), FRAME.top + Math.floor(c / W), t);
+  }
+  if (n) report.push(`seed ${k + 1} (${sx},${sy}) ${names[t]}: joined to its land by ${n} cells`);
 });
 
+// --- clean cells: no pinches, no lakes, the islands the table can hold ----------------------------
+function components(same4) {
+  const comp = new Int32Array(W * H).fill(-1);
+  const list = [];
+  for (let c0 = 0; c0 < W * H; c0++) {
+    if (comp[c0] >= 0 || !same4(c0, c0)) continue;
+    const cells = [c0];
+    comp[c0] = list.length;
+    for (let i = 0; i < cells.length; i++) {
+      const c = cells[i];
+      const X = c % W, Y = Math.floor(c / W);
+      for (const [u, v] of [[X + 1, Y], [X - 1, Y], [X, Y + 1], [X, Y - 1]]) {
+        if (u < 0 || v < 0 || u >= W || v >= H) continue;
+        const q = v * W + u;
+        if (comp[q] >= 0 || !same4(c0, q)) continue;
+        comp[q] = list.length;
+        cells.push(q);
+      }
+    }
+    list.push(cells);
+  }
+  return { comp, list };
+}
+const onEdge = (c) => { const X = c % W, Y = Math.floor(c / W); return X === 0 || Y === 0 || X === W - 1 || Y === H - 1; };
+function neighbourLabels(cells, comp, k) {
+  const count = new Map();
+  for (const c of cells) {
+    const X = c % W, Y = Math.floor(c / W);
+    for (const [u, v] of [[X + 1, Y], [X - 1, Y], [X, Y + 1], [X, Y - 1]]) {
+      if (u < 0 || v < 0 || u >= W || v >= H) continue;
+      const q = v * W + u;
+      if (comp[q] === k) continue;
+      count.set(label[q], (count.get(label[q]) || 0) + 1);
+    }
+  }
+  return count;
+}
+const relabel = (c, l) => { if (owner[c] === FREE && label[c] !== l) { label[c] = l; return true; } return false; };
+function pinches() {
+  let changed = 0;
+  for (let Y = FRAME.top + 1; Y < FRAME.bottom; Y++) for (let X = FRAME.left + 1; X < FRAME.right; X++) {
+    const a = cellIndex(X - 1, Y - 1), b = cellIndex(X, Y - 1), c = cellIndex(X - 1, Y), d = cellIndex(X, Y);
+    const la = label[a], lb = label[b], lc = label[c], ld = label[d];
+    const options = [];
+    if (la === ld && lb !== la && lc !== la) options.push([b, la], [c, la], [a, lb], [a, lc], [d, lb], [d, lc]);
+    if (lb === lc && la !== lb && ld !== lb) options.push([a, lb], [d, lb], [b, la], [b, ld], [c, la], [c, ld]);
+    if (!options.length) continue;
+    // Sea gives way to land first.
+    options.sort((p, q) => (label[q[0]] === SEA && q[1] !== SEA) - (label[p[0]] === SEA && p[1] !== SEA));
+    for (const [cell, l] of options) if (relabel(cell, l)) { changed++; break; }
+  }
+  return changed;
+}
+function lakes() {
+  let changed = 0;
+  const { comp, list } = components((a, b) => label[a] === SEA && label[b] === SEA);
+  list.forEach((cells, k) => {
+    if (cells.some(onEdge)) return;
+    const count = neighbourLabels(cells, comp, k);
+    const best = [...count].sort((p, q) => q[1] - p[1])[0][0];
+    for (const c of cells) if (relabel(c, best)) changed++;
+  });
+  return changed;
+}
+const HISPANIOLA = cellIndex(230, 131);
+function islands() {
+  let changed = 0;
+  const { comp, list } = components((a, b) => label[a] !== SEA && label[b] !== SEA);
+  const isles = list.map((cells, k) => ({ cells, k, seeded: cells.some((c) => seedCell[c] >= 0) || comp[HISPANIOLA] === k }))
+    .filter((i) => !i.cells.some(onEdge))
+    .sort((p, q) => q.seeded - p.seeded || q.cells.length - p.cells.length);
+  isles.forEach((isle, rank) => {
+    if (rank >= CLOSED) {
+      if (isle.seeded) fail('more islands hold seeds than the table can hold');
+      for (const c of isle.cells) if (relabel(c, SEA)) changed++;
+      return;
+    }
+    if (comp[HISPANIOLA] === isle.k) return;
+    // One country to an island: the one of its seeds, or of most of it.
+    const count = new Map();
+    for (const c of isle.cells) if (owner[c] !== FREE || !isle.seeded) count.set(label[c], (count.get(label[c]) || 0) + 1);
+    const best = [...count].sort((p, q) => q[1] - p[1])[0][0];
+    for (const c of isle.cells) if (relabel(c, best)) changed++;
+  });
+  return changed;
+}
+function fragments() {
+  let changed = 0;
+  const { comp, list } = components((a, b) => label[a] !== SEA && label[a] === label[b]);
+  list.forEach((cells, k) => {
+    if (cells.length >= FRAGMENT || cells.some((c) => owner[c] !== FREE)) return;
+    const count = neighbourLabels(cells, comp, k);
+    count.delete(SEA);
+    if (!count.size) return; // an island
+    const best = [...count].sort((p, q) => q[1] - p[1])[0][0];
+    for (const c of cells) if (relabel(c, best)) changed++;
+  });
+  return changed;
+}
+function settle() {
+  for (let round = 0; ; round++) {
+    if (round > 30) fail('the cells do not settle');
+    const n = pinches() + lakes() + fragments() + islands();
+    if (!n) break;
+  }
+}
+settle();
+
+// --- shores placed for the pictures -----------------------------------------------------------------
+// A shore drawn one pixel wide on the units at a cell's edge, and the land filled inside it, show
+// the land best with the line on one side of a unit or the other, depending on how the view's
+// pixels fall on the units. Cells beside a shore change between land and sea while that makes
+// the three views agree better with the land (each view counted by its pixels).
+function placeShores(passes) {
+  const { reference } = require('./measure');
+  const { roundHalfEven } = require('./raster');
+  const views = ['FULL', 'GULF', 'EAST'].map((name) => {
+    const [l, t, r, b] = VIEWS[name];
+    const px = (x) => roundHalfEven(((x - l) * 639) / (r - l)), py = (y) => roundHalfEven(((y - t) * 479) / (b - t));
+    // For each pixel column: the grid column drawn on it (or null) and the cell column it lies in.
+    const colX = new Array(640).fill(null), cellX = new Array(640).fill(null);
+    const rowY = new Array(480).fill(null), cellY = new Array(480).fill(null);
+    for (let X = FRAME.left; X <= FRAME.right; X++) { const p = px(X); if (p >= 0 && p < 640) colX[p] = X; }
+    for (let Y = FRAME.top; Y <= FRAME.bottom; Y++) { const p = py(Y); if (p >= 0 && p < 480) rowY[p] = Y; }
+    for (let p = 0; p < 640; p++) if (colX[p] === null) { const X = Math.floor(l + (p * (r - l)) / 639); if (X >= FRAME.left && X < FRAME.right) cellX[p] = X; }
+    for (let p = 0; p < 480; p++) if (rowY[p] === null) { const Y = Math.floor(t + (p * (b - t)) / 479); if (Y >= FRAME.top && Y < FRAME.bottom) cellY[p] = Y; }
+    return { name, px, py, colX, cellX, rowY, cellY, ref: reference(name), weight: name === 'GULF' ? 2 : 1 };
+  });
+  const { comp, list } = components((a, b) => label[a] !== SEA && label[b] !== SEA);
+  const filledComp = new Set();
+  list.forEach((cells, k) => { if (cells.some((c) => seedCell[c] >= 0) || cells.some(onEdge)) filledComp.add(k); });
+  const filled = new Uint8Array(W * H);
+  for (let c = 0; c < W * H; c++) if (label[c] !== SEA && filledComp.has(comp[c])) filled[c] = 1;
+  const lab = (X, Y) => (inGrid(X, Y) ? label[cellIndex(X, Y)] : null);
+  const landAt = (X, Y) => inGrid(X, Y) && label[cellIndex(X, Y)] !== SEA && filled[cellIndex(X, Y)] === 1;
+  // Whether the map shows land on the pixel.
+  const shows = (v, p, q) => {
+    const X = v.colX[p], Y = v.rowY[q];
+    if (X !== null && Y !== null) {
+      const ls = [lab(X - 1, Y - 1), lab(X, Y - 1), lab(X - 1, Y), lab(X, Y)].filter((x) => x !== null);
+      if (ls.some((x) => x !== ls[0])) return true;
+      return landAt(X, Y) || landAt(X - 1, Y - 1);
+    }
+    if (X !== null) {
+      const cy = v.cellY[q];
+      if (cy === null) return false;
+      const a = lab(X - 1, cy), b = lab(X, cy);
+      if (a !== null && b !== null && a !== b) return true;
+      return landAt(X, cy) || landAt(X - 1, cy);
+    }
+    if (Y !== null) {
+      const cx = v.cellX[p];
+      if (cx === null) return false;
+      const a = lab(cx, Y - 1), b = lab(cx, Y);
+      if (a !== null && b !== null && a !== b) return true;
+      return landAt(cx, Y) || landAt(cx, Y - 1);
+    }
+    const cx = v.cellX[p], cy = v.cellY[q];
+    return cx !== null && cy !== null && landAt(cx, cy);
+  };
+  const score = (X, Y) => {
+    let s = 0;
+    for (const v of views) {
+      const p0 = Math.max(0, v.px(X)), p1 = Math.min(639, v.px(X + 1)), q0 = Math.max(0, v.py(Y)), q1 = Math.min(479, v.py(Y + 1));
+      for (let q = q0; q <= q1; q++) for (let p = p0; p <= p1; p++) {
+        const ref = v.ref[q * 640 + p];
+        if (ref === 255) continue;
+        if (shows(v, p, q) === (ref === 1)) s += v.weight;
+      }
+    }
+    return s;
+  };
+  const pinchAt = (X, Y) => {
+    if (!inGrid(X - 1, Y - 1) || !inGrid(X, Y)) return false;
+    const la = lab(X - 1, Y - 1), lb = lab(X, Y - 1), lc = lab(X - 1, Y), ld = lab(X, Y);
+    return (la === ld && lb !== la && lc !== la) || (lb === lc && la !== lb && ld !== lb);
+  };
+  // Whether the land and the sea round the cell each stay one piece near it: a change that
+  // neither splits nor joins islands, nor closes a lake.
+  const simple = (X, Y) => {
+    for (const isLand of [true, false]) {
+      const inSet = (u, v) => (u !== X || v !== Y) && inGrid(u, v) && (label[cellIndex(u, v)] !== SEA) === isLand;
+      const seen = new Set();
+      let groups = 0;
+      for (const [u0, v0] of [[X + 1, Y], [X - 1, Y], [X, Y + 1], [X, Y - 1]]) {
+        if (!inSet(u0, v0) || seen.has(u0 + ',' + v0)) continue;
+        groups++;
+        const stack = [[u0, v0]];
+        seen.add(u0 + ',' + v0);
+        while (stack.length) {
+          const [u, v] = stack.pop();
+          for (const [a, b] of [[u + 1, v], [u - 1, v], [u, v + 1], [u, v - 1]]) {
+            if (Math.abs(a - X) > 1 || Math.abs(b - Y) > 1 || !inSet(a, b) || seen.has(a + ',' + b)) continue;
+            seen.add(a + ',' + b);
+            stack.push([a, b]);
+          }
+        }
+      }
+      if (groups > 1) return false;
+    }
+    return true;
+  };
+  // Only the cells on either side of the shore as it was, each once: the shore moves by one
+  // cell at most.
+  const nearShore = new Uint8Array(W * H);
+  for (let Y = FRAME.top + 1; Y < FRAME.bottom - 1; Y++) for (let X = FRAME.left + 1; X < FRAME.right - 1; X++) {
+    const c = cellIndex(X, Y), sea = label[c] === SEA;
+    if ([[X + 1, Y], [X - 1, Y], [X, Y + 1], [X, Y - 1]].some(([u, v]) => (label[cellIndex(u, v)] === SEA) !== sea)) nearShore[c] = 1;
+  }
+  let flips = 0;
+  for (let pass = 0; pass < passes; pass++) {
+    let n = 0;
+    for (let Y = FRAME.top + 1; Y < FRAME.bottom - 1; Y++) for (let X = FRAME.left + 1; X < FRAME.right - 1; X++) {
+      const c = cellIndex(X, Y);
+      if (owner[c] !== FREE || nearShore[c] !== 1) continue;
+      const nb = [[X + 1, Y], [X - 1, Y], [X, Y + 1], [X, Y - 1]].map(([u, v]) => label[cellIndex(u, v)]);
+      const me = label[c];
+      let to;
+      if (me === SEA) {
+        const lands = nb.filter((x) => x !== SEA);
+        if (!lands.length) continue;
+        to = lands.sort((a, b) => lands.filter((x) => x === b).length - lands.filter((x) => x === a).length)[0];
+        // Only where it joins a filled land.
+        if (!nb.some((x, i) => x === to && filled[cellIndex(...[[X + 1, Y], [X - 1, Y], [X, Y + 1], [X, Y - 1]][i])])) continue;
+      } else {
+        if (!nb.includes(SEA) || !filled[c]) continue;
+        to = SEA;
+      }
+      const before = score(X, Y);
+      const oldF = filled[c];
+      label[c] = to;
+      filled[c] = to === SEA ? 0 : 1;
+      const ok = simple(X, Y) && ![[X, Y], [X + 1, Y], [X, Y + 1], [X + 1, Y + 1]].some(([u, v]) => pinchAt(u, v));
+      if (ok && score(X, Y) > before) {
+        nearShore[c] = 2;
+        n++; continue;
+      }
+      label[c] = me;
+      filled[c] = oldF;
+    }
+    flips += n;
+    if (!n) break;
+  }
+  report.push(`${flips} cells beside the shores changed for the pictures`);
+}
+placeShores(6);
+settle();
+
+// --- the lines -------------------------------------------------------------------------------------
+const { lines: traced, junctions } = traceLines(label);
+LAST.forEach((p) => junctions.add(key(p)));
+const degreesOf = (p) => {
+  const lon = inverse(p[0] - 0.5, 0, 15), lat = inverse(p[1] - 0.5, 16, 25);
+  if (Number.isNaN(lon) || Number.isNaN(lat)) return null;
+  return same(projectToMap(lat, lon), p) ? [lon, lat] : null;
+};
+const reverse = (l) => ({ ...l, pts: l.pts.slice().reverse() });
+const endsAt = (l, p) => same(l.pts[0], p) || same(l.pts[l.pts.length - 1], p);
+const startAt = (l, p) => (same(l.pts[0], p) ? l : reverse(l));
+const coastOpen = traced.filter((l) => l.kind === 'coast' && !l.closed);
+const firstRaw = coastOpen.find((l) => endsAt(l, FIRST_START[0]));
+const secondRaw = coastOpen.find((l) => endsAt(l, SECOND_START));
+let first = firstRaw, second = secondRaw;
+const baja = coastOpen.find((l) => endsAt(l, SECOND_END));
+if (!first || !second || !baja) fail('the mainland shores do not start and end where they must');
+first = startAt(first, FIRST_START[0]);
+if (!same(first.pts[first.pts.length - 1], FIRST_END)) fail(`the Atlantic shore ends at ${first.pts[first.pts.length - 1]}`);
+{
+  const k = first.pts.findIndex((p) => same(p, FIRST_START[2]));
+  if (k < 0 || k > 8) fail('the Atlantic shore does not pass ' + FIRST_START[2]);
+  first = { ...first, pts: FIRST_START.map((p) => p.slice()).concat(first.pts.slice(k + 1)) };
+}
+second = startAt(second, SECOND_START);
+if (baja !== secondRaw) {
+  const b = reverse(startAt(baja, SECOND_END));
+  const end = second.pts[second.pts.length - 1];
+  if (end[0] !== FRAME.left || b.pts[0][0] !== FRAME.left) fail(`${end} ${b.pts[0]} ` + 'the Pacific shore and Baja California do not meet on the left edge');
+  // Along the frame's edge past the Vizcaino peninsula.
+  second = { ...second, pts: second.pts.concat(b.pts) };
+}
+const hdr = traced.filter((l) => l.kind === 'border' && l.labels.includes(HAITI) && l.labels.includes(DOMREP));
+if (hdr.length !== 1 || !(endsAt(hdr[0], LAST[0]) && endsAt(hdr[0], LAST[1]))) fail('the Haiti - Dominican Republic border is not the straight line');
+const isles = traced.filter((l) => l.kind === 'coast' && l.closed);
+if (isles.length !== CLOSED) fail(`${isles.length} islands, not ${CLOSED}`);
+let open = traced.filter((l) => !l.closed && l !== hdr[0] && l !== firstRaw && l !== secondRaw && l !== baja);
+if (traced.some((l) => l.kind === 'border' && l.closed)) fail('a country inside another');
+const OPEN_WANTED = POLYLINES - CLOSED - 3;
+if (open.length > OPEN_WANTED) fail(`${open.length} open pieces (borders and shore pieces), more than ${OPEN_WANTED}: ` + open.map((l) => `${l.kind} ${l.labels.map((x) => (x < 0 ? 'sea' : names[x])).join('/')} ${l.pts[0]}..${l.pts[l.pts.length - 1]}`).join('; '));
+// The split points of long pieces are junctions like the ends of borders.
+while (open.length < OPEN_WANTED) {
+  const longest = open.reduce((a, b) => (b.pts.length > a.pts.length ? b : a));
+  const m = Math.floor(longest.pts.length / 2);
+  junctions.add(key(longest.pts[m]));
+  open = open.filter((l) => l !== longest);
+  open.push({ ...longest, pts: longest.pts.slice(0, m + 1) }, { ...longest, pts: longest.pts.slice(m) });
+}
+
+// --- the table from the lines ------------------------------------------------------------------------
+function buildTable() {
+  const source = [first, second, ...isles, ...open];
+  const all = source.map((l, k) => ({
+    pts: l.pts.map((p) => p.slice()), degrees: l.pts.map(degreesOf), closed: !!l.closed,
+    forced: new Set(k === 0 ? [1, 2] : []), group: k === 0 ? 1 : k === 1 ? 2 : 3, min: l.closed ? 4 : 2, max: k < 2 ? Infinity : MAX_PIECE,
+  }));
+  all.push({ pts: LAST.map((p) => p.slice()), degrees: [null, null], closed: false, forced: new Set(), group: 0, min: 2, max: 2 });
+  const net = new Network(all, junctions, SEEDS, SEED_GAP);
+  const tangles = net.untangle();
+  if (tangles.length) fail('lines that cannot be untangled: ' + tangles.slice(0, 5).join('; '));
+  if (net.dropped.length) fail('an island was dropped');
+  net.simplify(new Map([[1, FIRST_LENGTH], [2, SECOND_LENGTH], [3, OTHERS]]));
+  const out = net.output();
+  const entries = [], degrees = [];
+  out.forEach((l, k) => {
+    if (k) { entries.push([0, 0]); degrees.push(null); }
+    l.pts.forEach((p, i) => { entries.push(p); degrees.push(l.degrees[i]); });
+  });
   return { out, entries, degrees };
 }
 
 function check(out, entries) {
   const errs = [];
   if (entries.length !== ENTRIES) errs.push(`${entries.length} entries`);
-  const polys = out.length;
-  if (polys !== POLYLINES) errs.push(`${polys} polylines`);
-  const closed = out.filter((l) => l.pts.length > 2 && key(l.pts[0]) === key(l.pts[l.pts.length - 1])).length;
+  if (out.length !== POLYLINES) errs.push(`${out.length} polylines`);
+  const closed = out.filter((l) => l.pts.length > 2 && same(l.pts[0], l.pts[l.pts.length - 1])).length;
   if (closed !== CLOSED) errs.push(`${closed} closed polylines`);
   if (out[0].pts.length !== FIRST_LENGTH || out[1].pts.length !== SECOND_LENGTH) errs.push('first polylines of the wrong length');
   out.slice(2).forEach((l, k) => { if (l.pts.length < 2 || l.pts.length > MAX_PIECE) errs.push(`polyline ${k + 3} has ${l.pts.length} points`); });
+  const want = [[0, 0, FIRST_START[0]], [0, 1, FIRST_START[1]], [0, 2, FIRST_START[2]], [0, -1, FIRST_END], [1, 0, SECOND_START], [1, -1, SECOND_END]];
+  for (const [li, i, p] of want) {
+    const pts = out[li].pts;
+    if (!same(pts[i < 0 ? pts.length + i : i], p)) errs.push(`polyline ${li + 1} point ${i}: ${pts[i < 0 ? pts.length + i : i]}, not ${p}`);
+  }
+  if (!same(entries[1475], LAST[0]) || !same(entries[1476], LAST[1])) errs.push('the last line is not the border');
   for (const [x, y] of entries) {
     if (x === 0 && y === 0) continue;
     if (x < FRAME.left || x > X_MAX || y < FRAME.top || y > FRAME.bottom) errs.push(`point ${x},${y} off bounds`);
   }
   out.forEach((l, k) => l.pts.forEach((p) => { if (p[0] === 0 && p[1] === 0) errs.push(`polyline ${k + 1} holds (0, 0)`); }));
+  for (const [a, b, p, q] of crossings(out, junctions)) errs.push(`polyline ${a + 1} at (${p}) touches polyline ${b + 1} at (${q})`);
   return errs;
 }
-const { out, entries, degrees } = placeSeeds();
+
+const { out, entries, degrees } = buildTable();
 const shapeErrors = check(out, entries);
 if (shapeErrors.length) fail('table shape: ' + shapeErrors.join('; '));
 
+// --- the fills, as the tests check them --------------------------------------------------------
 const colours = SEEDS.map((_, k) => seedColour(k + 1));
-function fillCheck(name, w, h) {
-  const view = VIEWS[name];
+const ON_A_LINE = { FULL: [], GULF: [], EAST: [] };
+function fillCheck(name) {
   const problems = [];
   const seaPixels = [];
   let leaked = false;
-  const { raster, filled } = drawBaseMap(entries, SEEDS, colours, w, h, view, (r, k) => {
-    if (!seaPixels.length) for (const [lat, lon] of SEA) { const [x, y] = projectToMap(lat, lon); seaPixels.push([r.pixelX(x), r.pixelY(y)]); }
+  const { raster, filled } = drawBaseMap(entries, SEEDS, colours, 640, 480, VIEWS[name], (r, k) => {
+    if (!seaPixels.length) for (const [lat, lon] of SEA_POINTS) { const [x, y] = projectToMap(lat, lon); seaPixels.push([r.pixelX(x), r.pixelY(y)]); }
     if (!leaked && seaPixels.some(([px, py]) => r.at(px, py) > 0)) { leaked = true; problems.push(`seed ${k + 1} (${SEEDS[k]}) fills the sea`); }
   });
-  for (const [lat, lon] of SEA) {
-    const [x, y] = projectToMap(lat, lon);
-    const px = raster.pixelX(x), py = raster.pixelY(y);
-    const c = raster.at(px, py);
-    if (c !== -1 && c !== 0) problems.push(`sea at ${lat} N ${lon} W is colour ${c}`);
-  }
   SEEDS.forEach(([x, y], k) => {
     const c = raster.at(raster.pixelX(x), raster.pixelY(y));
-    if (ON_A_LINE[name].includes(k + 1)) {
-      if (c !== 3) problems.push(`seed ${k + 1} (${x},${y}) is listed as on a line but is colour ${c}`);
-      return;
-    }
-    if (c !== -1 && c !== colours[k]) problems.push(`seed ${k + 1} (${x},${y}) is colour ${c}, not ${colours[k]}`);
+    if (c === 3 && colours[k] !== 3 && !filled[k]) ON_A_LINE[name].push(k + 1);
+    else if (c !== -1 && c !== colours[k]) problems.push(`seed ${k + 1} (${x},${y}) is colour ${c}, not ${colours[k]}`);
   });
-  return { raster, problems, filled };
+  return { raster, problems };
 }
-// Seeds whose point falls on a shore or border pixel at 640 x 480 in these views: their land is
-// filled from its other seeds, and they fill nothing. Any other miss fails the run.
-const ON_A_LINE = process.env.NOLIST ? { FULL: [], GULF: [], EAST: [] } : { FULL: [96, 99, 100, 101, 108, 122], GULF: [96, 99, 100, 101, 108], EAST: [] };
-const full = fillCheck('FULL', 640, 480);
-const problems = full.problems.map((p) => 'FULL: ' + p);
-for (const v of ['GULF', 'EAST']) problems.push(...fillCheck(v, 640, 480).problems.map((p) => v + ': ' + p));
+const views = {};
+const problems = [];
+for (const v of ['FULL', 'GULF', 'EAST']) {
+  views[v] = fillCheck(v);
+  problems.push(...views[v].problems.map((p) => v + ': ' + p));
+}
 
 // --- output --------------------------------------------------------------------------------
+for (const line of report) console.log(line);
+console.log(`${entries.length} entries, ${out.length} polylines, first ${out[0].pts[0]} .. ${out[0].pts[out[0].pts.length - 1]}, second ${out[1].pts[0]} .. ${out[1].pts[out[1].pts.length - 1]}`);
+console.log('seeds on a line pixel: ' + Object.entries(ON_A_LINE).map(([v, l]) => `${v} [${l.join(', ')}]`).join(', '));
+for (const r of measureAll(entries)) console.log(`${r.view}: ${(100 * r.share).toFixed(2)} % of the pixels agree with Natural Earth 1:10m land`);
+if (problems.length) fail('fills:\n  ' + problems.join('\n  '));
+const outArg = process.argv.indexOf('--out');
 const root = path.resolve(__dirname, '../..');
+const tableFile = outArg >= 0 ? path.join(process.argv[outArg + 1], 'coastlinetable.inc') : path.join(root, 'src/map/coastlinetable.inc');
+const samplesFile = outArg >= 0 ? path.join(process.argv[outArg + 1], 'coastlinesamples.inc') : path.join(root, 'tests/map/coastlinesamples.inc');
+if (outArg >= 0) fs.mkdirSync(process.argv[outArg + 1], { recursive: true });
 const flat = entries.map(([x, y]) => `${x},${y}`);
 const rows = [];
 for (let i = 0; i < 163; i++) rows.push(flat.slice(i * 9, i * 9 + 9).join(','));
 rows.push(flat.slice(163 * 9).join(','));
-fs.writeFileSync(path.join(root, 'src/map/coastlinetable.inc'),
-  '// Generated by tools/coastline/generate.js from Natural Earth 1:50m (public domain).\n' +
+fs.writeFileSync(tableFile,
+  '// Generated by tools/coastline/generate.js from Natural Earth countries (public domain).\n' +
   '// Map points x, y; 0, 0 separates polylines.\n' + rows.map((r) => `"${r}",`).join('\n') + '\n');
-// A sample of entries with the degrees they were projected from.
+// A sample of entries with the degrees they stand for (the centre of their map unit).
 const samples = [];
-for (let i = 0; i < entries.length; i += 7) if (degrees[i]) samples.push(`{${i + 1}, ${degrees[i][1].toPrecision(9)}f, ${degrees[i][0].toPrecision(9)}f},`);
-fs.writeFileSync(path.join(root, 'tests/map/coastlinesamples.inc'),
-  '// Generated by tools/coastline/generate.js: entry, latitude N, longitude W.\n' + samples.join('\n') + '\n');
+for (let i = 0; i < entries.length; i += 7) {
+  let j = i;
+  while (j < entries.length && !degrees[j]) j++;
+  if (j < entries.length && (!samples.length || samples[samples.length - 1][0] !== j)) samples.push([j, degrees[j]]);
+}
+fs.writeFileSync(samplesFile,
+  '// Generated by tools/coastline/generate.js: entry, latitude N, longitude W.\n' +
+  samples.map(([j, d]) => `{${j + 1}, ${d[1].toPrecision(9)}f, ${d[0].toPrecision(9)}f},`).join('\n') + '\n');
 if (process.argv.includes('--png')) {
-  const r = full.raster;
   const pal = [[0, 0, 170], [0, 0, 170], [0, 170, 0], [0, 170, 170], [170, 0, 0], [170, 0, 170], [170, 85, 0], [170, 170, 170], [85, 85, 85], [85, 85, 255], [85, 255, 85], [85, 255, 255], [255, 85, 85], [255, 85, 255], [255, 255, 85], [255, 255, 255]];
-  const buf = Buffer.alloc(r.w * r.h * 3);
-  for (let i = 0; i < r.w * r.h; i++) pal[r.px[i]].forEach((v, j) => { buf[i * 3 + j] = v; });
-  fs.writeFileSync('/tmp/coastline.png', require('./png').png(r.w, r.h, buf));
+  for (const v of Object.keys(views)) {
+    const r = views[v].raster;
+    const buf = Buffer.alloc(r.w * r.h * 3);
+    for (let i = 0; i < r.w * r.h; i++) pal[r.px[i]].forEach((c, j) => { buf[i * 3 + j] = c; });
+    fs.writeFileSync(`/tmp/coastline-${v}.png`, require('./png').png(r.w, r.h, buf));
+  }
 }
-for (const line of report) console.log(line);
-console.log(`${entries.length} entries, ${out.length} polylines, first ${out[0].pts[0]} .. ${out[0].pts[out[0].pts.length - 1]}, second ${out[1].pts[0]} .. ${out[1].pts[out[1].pts.length - 1]}`);
-if (problems.length && !process.env.DEBUG_AREAS) fail('fills:\n  ' + problems.join('\n  '));
-console.log('every seed fills its own land or is listed as on a line; the sea stays clear');
-// DEBUG_AREAS=n lists the area and its land for seeds n and up.
-if (process.env.DEBUG_AREAS) {
-  const A = areas(entries, 'FULL');
-  SEEDS.forEach((p, k) => { if (k + 1 >= +process.env.DEBUG_AREAS) console.log(k + 1, p, targetOf(k + 1), A.at(p), A.owner.get(A.at(p))); });
-}
+console.log('every seed fills its own land or lies on a line; the sea stays clear; no line crosses another');

@@ -27,11 +27,18 @@ function segmentsTouch(ax, ay, bx, by, cx, cy, dx, dy) {
   return o1 * o2 < 0 && o3 * o4 < 0;
 }
 
+function pointSegmentDistance(px, py, ax, ay, bx, by) {
+  const dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+  const t = len2 ? Math.max(0, Math.min(1, ((px - ax) * dx + (py - ay) * dy) / len2)) : 0;
+  return Math.hypot(px - ax - t * dx, py - ay - t * dy);
+}
+
 class Network {
   // lines: [{ pts, degrees, closed, forced: Set of indices, group, min, max }]
   // junctions: Set of 'x,y' where lines may meet; obstacles: [[x, y]] no removal may sweep over.
-  constructor(lines, junctions, obstacles) {
+  constructor(lines, junctions, obstacles, gap = 0) {
     this.junctions = junctions;
+    this.gap = gap;
     const n = lines.reduce((a, l) => a + l.pts.length, 0);
     this.X = new Int32Array(n); this.Y = new Int32Array(n);
     this.prev = new Int32Array(n).fill(-1); this.next = new Int32Array(n).fill(-1);
@@ -141,6 +148,15 @@ class Network {
     for (const c of this.segsNear(ux, uy, wx, wy)) {
       if (c === u || c === v) continue;
       if (!this.contactAllowed(u, w, c, next[c], ux, uy, wx, wy)) return false;
+    }
+    // No new segment passes nearer than the gap to an obstacle.
+    if (this.gap > 0) {
+      let near = false;
+      this.cellsOf(Math.min(ux, wx) - 1, Math.min(uy, wy) - 1, Math.max(ux, wx) + 1, Math.max(uy, wy) + 1, (k) => {
+        const ob = this.obst.get(k);
+        if (ob && !near) for (const [px, py] of ob) if (pointSegmentDistance(px, py, ux, uy, wx, wy) < this.gap) { near = true; return; }
+      });
+      if (near) return false;
     }
     // Nothing inside the swept triangle.
     const o = orient(ux, uy, vx, vy, wx, wy);
