@@ -461,7 +461,7 @@ TEST(HpglWriter, CancelGoesStraightToTheEndSequence) {
   auto lines = out.lines();
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines.size(), 7u + 11u + 2u);  // no area instruction for HP7550A on A paper
-  EXPECT_EQ(lines[lines.size() - 3], "PA374,223,PD;");
+  EXPECT_EQ(lines[lines.size() - 3], "PA374,221,PD;");
   EXPECT_EQ(lines[lines.size() - 2], "PG;");
   EXPECT_EQ(lines.back(), "SP0;");
   EXPECT_TRUE(out.requested.empty());
@@ -472,7 +472,7 @@ TEST(HpglWriter, CancelGoesStraightToTheEndSequence) {
   other.cancelAtCheck = 10;
   writePlot(gulfSettings("HP7475A"), "A", 2, coast(), other);
   lines = other.lines();
-  EXPECT_EQ(lines[lines.size() - 3], "PA374,223,PD;");
+  EXPECT_EQ(lines[lines.size() - 3], "PA374,221,PD;");
   EXPECT_EQ(lines[lines.size() - 2], "PUPA0,0");
 }
 

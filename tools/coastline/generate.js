@@ -575,9 +575,94 @@ while (open.length < OPEN_WANTED) {
 }
 
 // --- the table from the lines ------------------------------------------------------------------------
+// Every map point along the cell edges, so that a thinned line may keep any of them.
+function densify(pts) {
+  const out = [pts[0]];
+  for (let i = 1; i < pts.length; i++) {
+    const [ax, ay] = pts[i - 1], [bx, by] = pts[i];
+    if (ax === bx || ay === by) {
+      const n = Math.abs(bx - ax) + Math.abs(by - ay);
+      for (let k = 1; k < n; k++) out.push([ax + (Math.sign(bx - ax) * k), ay + (Math.sign(by - ay) * k)]);
+    }
+    out.push(pts[i]);
+  }
+  return out;
+}
+// The shores and borders of the source as map points (the plane value plus a half, as the cells'
+// corners are), kept by squares of two units for finding the nearest.
+const trueLines = (() => {
+  const topojson = require('topojson-client');
+  const { linear } = require('./projection');
+  const topo = require(SOURCE);
+  const grid = new Map();
+  const feats = topojson.feature(topo, topo.objects.countries).features;
+  for (const c of feats) {
+    const g = c.geometry;
+    if (!g) continue;
+    const polys = g.type === 'Polygon' ? [g.coordinates] : g.coordinates;
+    for (const poly of polys) for (const r of poly) {
+      if (!r.some(([lon, lat]) => -lon >= 38 && -lon <= 117 && lat >= -2 && lat <= 47)) continue;
+      const pts = r.map(([lon, lat]) => [linear(-lon, 0, 15) + 0.5, linear(lat, 16, 25) + 0.5]);
+      for (let i = 1; i < pts.length; i++) {
+        const a = pts[i - 1], b = pts[i];
+        if ([a[0], a[1], b[0], b[1]].some(Number.isNaN)) continue;
+        for (let gx = Math.floor(Math.min(a[0], b[0]) / 2); gx <= Math.floor(Math.max(a[0], b[0]) / 2); gx++)
+          for (let gy = Math.floor(Math.min(a[1], b[1]) / 2); gy <= Math.floor(Math.max(a[1], b[1]) / 2); gy++) {
+            const k = gx + ',' + gy;
+            if (!grid.has(k)) grid.set(k, []);
+            grid.get(k).push([a, b]);
+          }
+      }
+    }
+  }
+  // The nearest point of the source's lines to p, within `reach` units, or null.
+  return (p, reach) => {
+    let best = null, bestD = reach;
+    for (let gx = Math.floor((p[0] - reach) / 2); gx <= Math.floor((p[0] + reach) / 2); gx++)
+      for (let gy = Math.floor((p[1] - reach) / 2); gy <= Math.floor((p[1] + reach) / 2); gy++) {
+        for (const [a, b] of grid.get(gx + ',' + gy) || []) {
+          const dx = b[0] - a[0], dy = b[1] - a[1], len2 = dx * dx + dy * dy;
+          const t = len2 ? Math.max(0, Math.min(1, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / len2)) : 0;
+          const q = [a[0] + t * dx, a[1] + t * dy];
+          const d = Math.hypot(q[0] - p[0], q[1] - p[1]);
+          if (d < bestD) { bestD = d; best = q; }
+        }
+      }
+    return best;
+  };
+})();
+// How far from a unit edge of a line its source line may lie to stand for it (farther, the cells
+// were moved: for a seed, a fixed row, an island parted), and how far inside the land a shore is
+// best drawn (the line is one pixel wide and shows as land).
+const REACH = 1.2;
+const INSIDE = 0.3;
+// What each unit edge of a line stands for: the nearest point of the source's shore or border,
+// for a shore a little inside the land; the edge's middle where no source line is near.
+function reference(pts) {
+  const ref = [];
+  for (let i = 0; i + 1 < pts.length; i++) {
+    const [a, b] = [pts[i], pts[i + 1]];
+    const m = [(a[0] + b[0]) / 2, (a[1] + b[1]) / 2];
+    let r = trueLines(m, REACH) || m;
+    if (a[0] === b[0] || a[1] === b[1]) {
+      // The cells either side of the edge, and the normal from the first to the second.
+      const X = Math.min(a[0], b[0]), Y = Math.min(a[1], b[1]);
+      const [c1, c2, nx, ny] = a[1] === b[1] ? [[X, Y - 1], [X, Y], 0, 1] : [[X - 1, Y], [X, Y], 1, 0];
+      const l1 = get(...c1), l2 = get(...c2);
+      if (l1 !== null && l2 !== null && (l1 === SEA) !== (l2 === SEA)) {
+        const towards = l2 === SEA ? -1 : 1;
+        r = [r[0] + towards * nx * INSIDE, r[1] + towards * ny * INSIDE];
+      }
+    }
+    ref.push(r);
+  }
+  return ref;
+}
+
 function buildTable() {
-  const source = [first, second, ...isles, ...open];
+  const source = [first, second, ...isles, ...open].map((l) => ({ ...l, pts: densify(l.pts) }));
   const all = source.map((l, k) => ({
+    ref: reference(l.pts),
     pts: l.pts.map((p) => p.slice()), degrees: l.pts.map(degreesOf), closed: !!l.closed,
     forced: new Set(k === 0 ? [1, 2] : []), group: k === 0 ? 1 : k === 1 ? 2 : 3, min: l.closed ? 4 : 2, max: k < 2 ? Infinity : MAX_PIECE,
   }));

@@ -2,9 +2,13 @@
 // Polylines of integer map points that keep their topology while they lose points: no segment may
 // touch another, except consecutive segments of one line and lines that meet at a junction
 // point (where a border meets a shore, or two pieces of one shore meet). Points are removed by
-// least area (Visvalingam), never so that a line would cross another, sweep over another's point
-// or over a seed.
+// least cost (Visvalingam's least area, or for lines that carry the points they stand for, the
+// least growth of their distance from them), never so that a line would cross another, sweep
+// over another's point or over a seed.
 const CELL = 4;
+// Costs of removal stay positive: a removal that brings a line this much nearer to its points is
+// as good as any nearer.
+const STRAY_BASE = 10;
 
 const orient = (ax, ay, bx, by, cx, cy) => (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
 const sign = (v) => (v > 0 ? 1 : v < 0 ? -1 : 0);
@@ -34,7 +38,8 @@ function pointSegmentDistance(px, py, ax, ay, bx, by) {
 }
 
 class Network {
-  // lines: [{ pts, degrees, closed, forced: Set of indices, group, min, max }]
+  // lines: [{ pts, degrees, closed, forced: Set of indices, group, min, max, ref }], where
+  // ref[i], if given, is the point that the segment from pts[i] stands for.
   // junctions: Set of 'x,y' where lines may meet; obstacles: [[x, y]] no removal may sweep over.
   constructor(lines, junctions, obstacles, gap = 0) {
     this.junctions = junctions;
@@ -44,6 +49,7 @@ class Network {
     this.prev = new Int32Array(n).fill(-1); this.next = new Int32Array(n).fill(-1);
     this.line = new Int32Array(n); this.alive = new Uint8Array(n); this.forced = new Uint8Array(n);
     this.ver = new Int32Array(n);
+    this.ord = new Int32Array(n); // the vertex's place in its line as given
     this.deg = new Array(n);
     this.lines = lines.map((l, k) => ({ ...l, k, first: -1, count: 0 }));
     let v = 0;
@@ -52,7 +58,7 @@ class Network {
       const m = L.closed ? L.pts.length - 1 : L.pts.length;
       L.first = v;
       for (let i = 0; i < m; i++, v++) {
-        this.X[v] = L.pts[i][0]; this.Y[v] = L.pts[i][1];
+        this.X[v] = L.pts[i][0]; this.Y[v] = L.pts[i][1]; this.ord[v] = i;
         this.line[v] = L.k; this.alive[v] = 1; this.deg[v] = L.degrees[i];
         this.forced[v] = (!L.closed && (i === 0 || i === m - 1)) || L.forced.has(i) || junctions.has(L.pts[i][0] + ',' + L.pts[i][1]) ? 1 : 0;
         if (i > 0) { this.prev[v] = v - 1; this.next[v - 1] = v; }
@@ -134,6 +140,25 @@ class Network {
     const u = this.prev[v], w = this.next[v];
     if (u < 0 || w < 0) return Infinity;
     return Math.abs(orient(this.X[u], this.Y[u], this.X[v], this.Y[v], this.X[w], this.Y[w])) / 2;
+  }
+  // How far the segment a-b of a line lies from the points its segments as given stand for,
+  // summed over them.
+  strayOf(a, b) {
+    const L = this.lines[this.line[a]];
+    const ax = this.X[a], ay = this.Y[a], bx = this.X[b], by = this.Y[b];
+    const m = L.closed ? L.ref.length : Infinity;
+    let d = 0;
+    for (let i = this.ord[a]; i !== this.ord[b]; i = (i + 1) % m) d += pointSegmentDistance(L.ref[i][0], L.ref[i][1], ax, ay, bx, by);
+    return d;
+  }
+  // The cost of taking v out: for a line with the points it stands for, how much farther from
+  // them it lies without v (less when it comes nearer: a stair's corner gives way to the
+  // diagonal first), otherwise the area of v's triangle.
+  cost(v) {
+    const u = this.prev[v], w = this.next[v];
+    if (u < 0 || w < 0) return Infinity;
+    if (!this.lines[this.line[v]].ref) return this.area(v);
+    return Math.max(0, STRAY_BASE + this.strayOf(u, w) - this.strayOf(u, v) - this.strayOf(v, w)) + this.area(v) * 1e-4;
   }
   canRemove(v) {
     const { X, Y, prev, next } = this;
@@ -284,7 +309,7 @@ class Network {
     const heap = new Heap();
     const key = (v) => {
       const L = this.lines[this.line[v]];
-      return this.area(v) - (L.count > L.max ? 1e9 : 0);
+      return this.cost(v) - (L.count > L.max ? 1e9 : 0);
     };
     for (let v = 0; v < this.n; v++) if (!this.forced[v]) heap.push([key(v), v, this.ver[v], 0]);
     const open = () => [...targets].some(([g, t]) => groupCount.get(g) > t);
