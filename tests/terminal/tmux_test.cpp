@@ -688,6 +688,59 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
       << capture();
 }
 
+// The front end in the pane writes a long line through the 640 x 350 grid, then, at "n", a
+// short one over it after clearing its row, and ends at "q"; `path` gets each stage's number
+// once it is shown.
+void runPaneText(const char* path) {
+  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd();
+  Display d;
+  d.graphics.setMode(VideoMode::Ega640x350);
+  d.mode = VideoMode::Ega640x350;
+  auto waitFor = [&](char key) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+      std::optional<Key> k = fe->peekKey();
+      if (k) fe->popKey();
+      if (k && k->isChar(key)) return;
+      fe->waitForInput(0.05);
+    }
+  };
+  std::ofstream out(path);
+  d.graphics.locate(5, 1);
+  d.graphics.print(std::string(60, 'X'));
+  fe->beforeKeyWait(d);
+  out << "1" << std::endl;
+  waitFor('n');
+  d.graphics.painter().fillBox(0, 56, 639, 69, 0);
+  d.graphics.locate(5, 1);
+  d.graphics.print("SHORT");
+  fe->beforeKeyWait(d);
+  out << "2" << std::endl;
+  waitFor('q');
+}
+
+// Text rewritten between frames: where the long line stood beyond the short one, the picture
+// shows again, though its cells there did not change (the 80 columns of the grid take 67 of
+// the terminal, so the line reached past the picture it was drawn on).
+TEST_F(TerminalInTmux, RewrittenGraphicsTextLeavesNothingBehind) {
+  if (const char* path = std::getenv("KIRVO_PANE_TEXT")) return runPaneText(path);
+  start(80, 25,
+        "KIRVO_SIXEL=0 KIRVO_PANE_TEXT=../stage \"$0\" "
+        "--gtest_filter=TerminalInTmux.RewrittenGraphicsTextLeavesNothingBehind; exec sleep 600",
+        fs::read_symlink("/proc/self/exe").string());
+  auto row5 = [&] {
+    std::string r = splitLines(capture()).at(4);
+    return r.substr(0, r.find_last_not_of(' ') + 1);
+  };
+  ASSERT_TRUE(eventually([&] { return row5() == std::string(6, ' ') + std::string(60, 'X'); }))
+      << capture();
+  send("n");
+  EXPECT_TRUE(eventually([&] { return row5() == std::string(6, ' ') + "SHORT"; })) << capture();
+  send("q");
+  EXPECT_TRUE(eventually([&] { return capture().find("PASSED") != std::string::npos; }))
+      << capture();
+}
+
 // The storm map in half blocks (tmux has no sixel): its texts, written through the graphics
 // screen's text grid, can be read as characters over the picture.
 TEST_F(TerminalInTmux, TheStormMapsTextsCanBeRead) {
