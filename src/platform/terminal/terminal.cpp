@@ -621,7 +621,13 @@ void TerminalFrontEnd::drawHalfBlocks(const GraphicsScreen& g) {
     }
   }
   shownHalf_ = cells;
+  restarts = pairRestarts_;
   drawTextOverlay(g, l, drawCell);
+  // The text's colours started the pairs again: everything anew, once.
+  if (pairRestarts_ != restarts) {
+    for (size_t k = 0; k < cells.size(); ++k) drawCell(k);
+    drawTextOverlay(g, l, drawCell);
+  }
   wnoutrefresh(stdscr);
   doupdate();
 }
