@@ -101,21 +101,57 @@ void GraphicsScreen::drawChar(int row, int col, uint8_t ch, int colour) {
 }
 
 std::vector<GraphicsText> GraphicsScreen::textCells() const {
-  std::vector<GraphicsText> out;
+  // How each written cell stands: gone, still exact, or crossed by a little drawing (a line,
+  // a mark) with most of the cell and its glyph's ink still as written.
+  enum class State : uint8_t { Gone, Exact, Legible, LegibleBlank };
   const int h = geometry_.cellHeight;
-  for (const GraphicsText& t : written_) {
+  const ConsoleFont& font = vgaFont(h);
+  std::vector<State> state(written_.size(), State::Gone);
+  std::vector<bool> inked(written_.size(), false);
+  for (size_t i = 0; i < written_.size(); ++i) {
+    const GraphicsText& t = written_[i];
     if (t.colour < 0) continue;
     const int x0 = (t.col - 1) * 8, y0 = (t.row - 1) * h;
-    if (x0 + 8 > frame_.width() || y0 + h > frame_.height()) continue;
-    const uint8_t* glyph = vgaFont(h).glyph(t.ch);
-    bool intact = true;
-    for (int y = 0; y < h && intact; ++y) {
+    if (x0 + 8 > frame_.width() || y0 + h > frame_.height() || font.height() < h) continue;
+    const uint8_t* glyph = font.glyph(t.ch);
+    int ink = 0, inkKept = 0, changed = 0;
+    for (int y = 0; y < h; ++y) {
       const uint8_t* p = frame_.row(y0 + y) + x0;
-      for (int x = 0; x < 8 && intact; ++x)
-        intact = p[x] == ((glyph[y] & (0x80 >> x)) ? t.colour : 0);
+      for (int x = 0; x < 8; ++x) {
+        const bool isInk = (glyph[y] & (0x80 >> x)) != 0;
+        const bool kept = p[x] == (isInk ? t.colour : 0);
+        ink += isInk;
+        inkKept += isInk && kept;
+        changed += !kept;
+      }
     }
-    if (intact) out.push_back(t);
+    inked[i] = ink > 0;
+    if (changed == 0)
+      state[i] = State::Exact;
+    else if (changed * 4 <= 8 * h && inkKept * 2 >= ink)
+      state[i] = ink > 0 ? State::Legible : State::LegibleBlank;
   }
+  // A crossed blank stays only inside a word or between words still shown on its row, so a
+  // crossed label reads whole while a lone blank gives the drawing back.
+  const size_t cols = static_cast<size_t>(geometry_.cols);
+  auto shownGlyph = [&](size_t k) {
+    return state[k] == State::Exact || state[k] == State::Legible;
+  };
+  for (size_t i = 0; i < state.size(); ++i) {
+    if (state[i] != State::LegibleBlank) continue;
+    auto glyphTowards = [&](int step) {
+      for (size_t k = i;;) {
+        if (step < 0 ? k % cols == 0 : (k + 1) % cols == 0) return false;
+        k = step < 0 ? k - 1 : k + 1;
+        if (state[k] == State::Gone) return false;
+        if (inked[k] && shownGlyph(k)) return true;
+      }
+    };
+    if (!glyphTowards(-1) || !glyphTowards(1)) state[i] = State::Gone;
+  }
+  std::vector<GraphicsText> out;
+  for (size_t i = 0; i < state.size(); ++i)
+    if (state[i] != State::Gone) out.push_back(written_[i]);
   return out;
 }
 

@@ -76,8 +76,10 @@ class GraphicsScreen {
   // One glyph at a cell; cells off the grid are ignored.
   void drawChar(int row, int col, uint8_t ch, int colour);
 
-  // The characters written through the text grid whose cells still hold exactly their glyph
-  // (drawing over a cell since drops it), row by row: for front ends that show text as text.
+  // The characters written through the text grid that can still be read, row by row: for
+  // front ends that show text as text. A cell drawn over since drops out, unless the drawing
+  // only crossed it (a quarter of its pixels at most, half its glyph's ink kept): a label
+  // under a track stays whole. A crossed blank stays only between such characters.
   std::vector<GraphicsText> textCells() const;
 
  private:

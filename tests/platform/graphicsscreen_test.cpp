@@ -231,18 +231,52 @@ TEST(GraphicsText, CellsStillHoldingTheirGlyphs) {
       g.textCells(),
       (std::vector<GraphicsText>{
           {2, 5, 'A', 15}, {2, 6, 'B', 15}, {2, 7, ' ', 15}, {2, 8, 'C', 15}, {30, 80, 'z', 3}}));
-  // A line over "B" and a written cell drawn over again with another glyph.
+  // A box filled over "A" and a written cell drawn over again with another glyph; a line
+  // only crossing "B" leaves it.
+  g.painter().fillBox(32, 16, 39, 31, 9);
   g.painter().line(40, 16, 47, 31, 9);
   g.drawChar(2, 8, 'D', 4);
   EXPECT_EQ(g.textCells(),
             (std::vector<GraphicsText>{
-                {2, 5, 'A', 15}, {2, 7, ' ', 15}, {2, 8, 'D', 4}, {30, 80, 'z', 3}}));
+                {2, 6, 'B', 15}, {2, 7, ' ', 15}, {2, 8, 'D', 4}, {30, 80, 'z', 3}}));
   // Scrolling moves the text up a row; a new mode forgets it.
   g.locate(30, 1);
   g.newLine();
   EXPECT_EQ(g.textCells().back(), (GraphicsText{29, 80, 'z', 3}));
   g.setMode(VideoMode::Ega640x350);
   EXPECT_TRUE(g.textCells().empty());
+}
+
+// A track across a city label on the 320 x 200 map: the label stays whole, its blank too;
+// a blank crossed with no word beyond it, and a letter under a thick stroke, drop out.
+TEST(GraphicsText, ALabelCrossedByALineStaysWhole) {
+  GraphicsScreen g;
+  g.setMode(VideoMode::Cga320x200);
+  auto shown = [&] {
+    std::string s;
+    int col = 0;
+    for (const GraphicsText& t : g.textCells()) {
+      if (t.row == 10) {
+        if (col && t.col != col + 1) s += '|';
+        s += static_cast<char>(t.ch);
+        col = t.col;
+      }
+    }
+    return s;
+  };
+  g.locate(10, 5);
+  g.print("Houston, TX ");  // row 10: y 72-79; columns 5-16: x 32-127
+  EXPECT_EQ(shown(), "Houston, TX ");
+  g.painter().line(30, 70, 130, 80, 1);
+  EXPECT_EQ(shown(), "Houston, TX");
+  g.painter().fillBox(56, 72, 59, 79, 1);  // the left half of the "s" at column 8
+  EXPECT_EQ(shown(), "Hou|ton, TX");
+  // A blank on its own gives way to a line crossing it.
+  g.locate(5, 20);
+  g.print(" ");
+  ASSERT_EQ(g.textCells().front(), (GraphicsText{5, 20, ' ', 3}));
+  g.painter().line(150, 30, 160, 41, 2);
+  EXPECT_NE(g.textCells().front().row, 5);
 }
 
 }  // namespace

@@ -144,5 +144,57 @@ TEST(HalfBlocks, GraphicsTextOverThePicture) {
   EXPECT_TRUE(halfBlockText({}, 30, 80, l, 80).empty());
 }
 
+// The 40 columns of the 320 x 200 grid on a picture of 80 terminal columns (100 x 30): each
+// grid cell covers two terminal cells. The characters go cell by cell from the nearest cell;
+// the rest of what the run covers is blank, so no half block shows within its text.
+TEST(HalfBlocks, FortyColumnTextOverEightyColumns) {
+  const HalfBlockLayout l = halfBlockLayout(100, 30);
+  ASSERT_EQ(l, (HalfBlockLayout{0, 10, 80, 30}));
+  std::vector<GraphicsText> t;
+  auto add = [&](int row, int col, const std::string& s) {
+    for (size_t i = 0; i < s.size(); ++i)
+      t.push_back({row, col + static_cast<int>(i), static_cast<uint8_t>(s[i]), 3});
+  };
+  add(1, 3, "GALV1900.'00 09/12/00 12:00 45.2  74.5");
+  add(2, 3, "GILBERT.'88");
+  add(2, 26, "75 MPH  0.00 in");
+  std::vector<std::string> rows(2, std::string(100, '.'));  // '.' where no text is
+  for (const OverlayChar& o : halfBlockText(t, 25, 40, l, 100)) {
+    ASSERT_LT(o.y, 2);
+    ASSERT_EQ(rows[static_cast<size_t>(o.y)][static_cast<size_t>(o.x)], '.') << o.y << "," << o.x;
+    rows[static_cast<size_t>(o.y)][static_cast<size_t>(o.x)] = static_cast<char>(o.ch);
+  }
+  // Column 3 covers terminal columns 14 and 15 (4 and 5 of the picture), column 40 88 and 89.
+  EXPECT_EQ(rows[0], std::string(14, '.') + " GALV1900.'00 09/12/00 12:00 45.2  74.5" +
+                         std::string(37, ' ') + std::string(10, '.'));
+  // Grid row 2 is terminal row 1; column 26 starts at 61, 25.5 grid cells in.
+  EXPECT_EQ(rows[1], std::string(14, '.') + " GILBERT.'88" + std::string(10, ' ') +
+                         std::string(24, '.') + " 75 MPH  0.00 in" + std::string(14, ' ') +
+                         std::string(10, '.'));
+}
+
+// Two runs of one row that the picture squeezes together: the later starts a blank after the
+// earlier, and runs passing the right edge push those before them left.
+TEST(HalfBlocks, RunsOfOneRowKeepApart) {
+  const HalfBlockLayout l{0, 6, 67, 25};  // an 80 x 25 terminal
+  auto place = [&](const std::vector<std::pair<int, std::string>>& runs) {
+    std::vector<GraphicsText> t;
+    for (const auto& [col, s] : runs)
+      for (size_t i = 0; i < s.size(); ++i)
+        t.push_back({1, col + static_cast<int>(i), static_cast<uint8_t>(s[i]), 15});
+    std::string row(80, '.');
+    for (const OverlayChar& o : halfBlockText(t, 30, 80, l, 80))
+      row[static_cast<size_t>(o.x)] = static_cast<char>(o.ch);
+    return row;
+  };
+  // Column 16 alone starts at 18, but "GALV1900.'00" from column 3 ends at 19.
+  EXPECT_EQ(place({{3, "GALV1900.'00"}, {16, "09/12/00"}}),
+            std::string(8, '.') + "GALV1900.'00 09/12/00" + std::string(51, '.'));
+  // "=" ends at the edge, so "#" from column 40 (39 alone) ends a blank before it.
+  EXPECT_EQ(place({{1, "AB"}, {40, std::string(33, '#')}, {71, std::string(10, '=')}}),
+            std::string(6, '.') + "AB" + std::string(28, '.') + std::string(33, '#') + " " +
+                std::string(10, '='));
+}
+
 }  // namespace
 }  // namespace kirvo

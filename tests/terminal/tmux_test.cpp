@@ -688,6 +688,59 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
       << capture();
 }
 
+// The front end in the pane writes a long line through the 640 x 350 grid, then, at "n", a
+// short one over it after clearing its row, and ends at "q"; `path` gets each stage's number
+// once it is shown.
+void runPaneText(const char* path) {
+  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd();
+  Display d;
+  d.graphics.setMode(VideoMode::Ega640x350);
+  d.mode = VideoMode::Ega640x350;
+  auto waitFor = [&](char key) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+      std::optional<Key> k = fe->peekKey();
+      if (k) fe->popKey();
+      if (k && k->isChar(key)) return;
+      fe->waitForInput(0.05);
+    }
+  };
+  std::ofstream out(path);
+  d.graphics.locate(5, 1);
+  d.graphics.print(std::string(60, 'X'));
+  fe->beforeKeyWait(d);
+  out << "1" << std::endl;
+  waitFor('n');
+  d.graphics.painter().fillBox(0, 56, 639, 69, 0);
+  d.graphics.locate(5, 1);
+  d.graphics.print("SHORT");
+  fe->beforeKeyWait(d);
+  out << "2" << std::endl;
+  waitFor('q');
+}
+
+// Text rewritten between frames: where the long line stood beyond the short one, the picture
+// shows again, though its cells there did not change (the 80 columns of the grid take 67 of
+// the terminal, so the line reached past the picture it was drawn on).
+TEST_F(TerminalInTmux, RewrittenGraphicsTextLeavesNothingBehind) {
+  if (const char* path = std::getenv("KIRVO_PANE_TEXT")) return runPaneText(path);
+  start(80, 25,
+        "KIRVO_SIXEL=0 KIRVO_PANE_TEXT=../stage \"$0\" "
+        "--gtest_filter=TerminalInTmux.RewrittenGraphicsTextLeavesNothingBehind; exec sleep 600",
+        fs::read_symlink("/proc/self/exe").string());
+  auto row5 = [&] {
+    std::string r = splitLines(capture()).at(4);
+    return r.substr(0, r.find_last_not_of(' ') + 1);
+  };
+  ASSERT_TRUE(eventually([&] { return row5() == std::string(6, ' ') + std::string(60, 'X'); }))
+      << capture();
+  send("n");
+  EXPECT_TRUE(eventually([&] { return row5() == std::string(6, ' ') + "SHORT"; })) << capture();
+  send("q");
+  EXPECT_TRUE(eventually([&] { return capture().find("PASSED") != std::string::npos; }))
+      << capture();
+}
+
 // The storm map in half blocks (tmux has no sixel): its texts, written through the graphics
 // screen's text grid, can be read as characters over the picture.
 TEST_F(TerminalInTmux, TheStormMapsTextsCanBeRead) {
@@ -713,6 +766,106 @@ TEST_F(TerminalInTmux, TheStormMapsTextsCanBeRead) {
     EXPECT_TRUE(waitForText(text, 10)) << text << "\n" << capture();
   EXPECT_EQ(capture().find("08/11/80"), std::string::npos);
   run(tmux_ + "kill-session -t k");
+}
+
+// Three storms over the full map at each adapter, on terminals of 80 x 25 and 100 x 30: the
+// pane shows at the end every text the headless front end's grid holds, word for word at its
+// place, over a picture of half blocks only (nothing left of texts rewritten while drawing).
+TEST_F(TerminalInTmux, StormMapTextAtEachAdapterAndSize) {
+  const std::string drawn = "\"3\" \"N\" \"T\" DOWN DOWN \"T\" ENTER END";
+  // Then pan and zoom: its banner, an outline, labels replacing each other, the help lines.
+  const std::string panned = drawn + " F10 PGUP LEFT F1 RIGHT";
+  for (auto [adapter, keys] :
+       {std::pair{"CGA", drawn}, std::pair{"CGA", panned}, std::pair{"EGA", drawn},
+        std::pair{"EGA", panned}, std::pair{"VGA", drawn}, std::pair{"VGA", panned}}) {
+    // The text grid as the headless front end has it at the last key wait.
+    Settings settings;
+    restoreDefaultSettings(settings);
+    settings.adapterType = adapter;
+    fs::path h = dir_ / "headless";
+    for (const fs::path& d : {h, dir_ / "run"}) {
+      fs::remove_all(d);
+      fs::create_directories(d);
+      std::ofstream(d / kDefaultsFileName) << settingsFileText(settings);
+      for (const char* storm : {"ALLEN.'80", "GALV1900.'00", "GILBERT.'88"})
+        fs::copy_file(fs::path(KIRVO_SOURCE_DIR) / "data/storms" / storm, d / storm);
+    }
+    std::ofstream(dir_ / "run/keys") << keys;
+    struct Recorder : HeadlessFrontEnd {
+      using HeadlessFrontEnd::HeadlessFrontEnd;
+      void beforeKeyWait(Display& d) override {
+        text = d.graphics.textCells();
+        grid = d.graphics.geometry();
+        HeadlessFrontEnd::beforeKeyWait(d);
+      }
+      std::vector<GraphicsText> text;
+      ModeGeometry grid{};
+    };
+    Recorder fe(parseKeyScript(keys).tokens, h);
+    VirtualClock clock(Date{6, 1, 1990});
+    Machine m(fe, clock, DosFiles(h));
+    try {
+      runKirvo(m, "");
+    } catch (const ScriptEnded&) {
+    }
+    ASSERT_FALSE(fe.text.empty()) << adapter;
+
+    for (auto [cols, rows] : {std::pair{80, 25}, std::pair{100, 30}}) {
+      SCOPED_TRACE(std::string(adapter) + " " + std::to_string(cols) + "x" + std::to_string(rows) +
+                   " " + keys);
+      start(cols, rows,
+            "\"$0\" --frontend=terminal --keys keys --today 06/01/1990; exec sleep 600");
+      const HalfBlockLayout l = halfBlockLayout(cols, rows);
+      std::vector<std::u32string> want(static_cast<size_t>(rows));
+      for (const OverlayChar& o : halfBlockText(fe.text, fe.grid.rows, fe.grid.cols, l, cols)) {
+        std::u32string& line = want[static_cast<size_t>(o.y)];
+        line.resize(static_cast<size_t>(cols), U'\0');
+        line[static_cast<size_t>(o.x)] = cp437ToCodePoint(o.ch);
+      }
+      // Each cell: the text's character where it has one, else part of the picture.
+      auto matches = [&](std::string* why) {
+        std::vector<std::string> shown = splitLines(capture());
+        if (shown.size() < static_cast<size_t>(rows)) return false;
+        for (size_t y = 0; y < static_cast<size_t>(rows); ++y) {
+          std::u32string got = decodeUtf8(shown[y]);
+          got.resize(static_cast<size_t>(cols), U' ');
+          for (size_t x = 0; x < static_cast<size_t>(cols); ++x) {
+            const char32_t w = x < want[y].size() ? want[y][x] : U'\0';
+            const char32_t g = got[x];
+            const bool picture = g == U' ' || g == kUpperHalf || g == kLowerHalf || g == 0x2588;
+            if (w ? g != w : !picture) {
+              if (why) *why = "row " + std::to_string(y) + " column " + std::to_string(x);
+              return false;
+            }
+          }
+        }
+        return true;
+      };
+      std::string why;
+      EXPECT_TRUE(eventually([&] { return matches(nullptr); }, 30) || matches(&why)) << why << "\n"
+                                                                                     << capture();
+      // The words of each grid row read on the terminal row it falls on, or just below.
+      for (size_t i = 0; i < fe.text.size();) {
+        std::string word;
+        const int row = fe.text[i].row;
+        size_t k = i;
+        for (; k < fe.text.size() && fe.text[k].row == row && fe.text[k].ch != ' ' &&
+               (k == i || fe.text[k].col == fe.text[k - 1].col + 1);
+             ++k)
+          word += static_cast<char>(fe.text[k].ch);
+        i = std::max(k, i + 1);
+        if (word.empty()) continue;
+        word = cp437ToUtf8(word);
+        const int y = l.top + static_cast<int>((row - 0.5) * l.rows / fe.grid.rows);
+        std::vector<std::string> shown = splitLines(capture());
+        bool found = false;
+        for (int yy = y; yy <= y + 2 && yy < static_cast<int>(shown.size()); ++yy)
+          found = found || shown[static_cast<size_t>(yy)].find(word) != std::string::npos;
+        EXPECT_TRUE(found) << "\"" << word << "\" of row " << row;
+      }
+      run(tmux_ + "kill-session -t k");
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/terminal/halfblocks.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace kirvo {
@@ -121,13 +122,35 @@ std::vector<OverlayChar> halfBlockText(const std::vector<GraphicsText>& text, in
   std::vector<OverlayChar> out;
   if (gridRows <= 0 || gridCols <= 0 || l.rows <= 0 || l.cols <= 0 || termCols <= 0) return out;
   const int bottom = l.top + l.rows;  // one past the last terminal row of the picture
-  // Runs of neighbouring cells on one grid row: [first, last) of `text`.
-  std::vector<std::pair<size_t, size_t>> runs;
+  struct Run {
+    size_t first, last;  // [first, last) of `text`
+    int x = 0, y = -1;   // where it starts on the terminal; y -1 when off the picture
+  };
+  std::vector<Run> runs;
   for (size_t i = 0; i < text.size(); ++i) {
     if (i == 0 || text[i].row != text[i - 1].row || text[i].col != text[i - 1].col + 1)
       runs.push_back({i, i + 1});
     else
-      runs.back().second = i + 1;
+      runs.back().last = i + 1;
+  }
+  auto length = [](const Run& r) { return static_cast<int>(r.last - r.first); };
+  // On each grid row, left to right: a run starts at the terminal cell nearest to its first
+  // cell, or a blank after the run before when that one is longer than the picture makes room
+  // for; runs passing the terminal's right edge move left to end there, those before with them.
+  for (size_t a = 0; a < runs.size();) {
+    size_t b = a;
+    int end = INT_MIN / 2;
+    for (; b < runs.size() && text[runs[b].first].row == text[runs[a].first].row; ++b) {
+      const int col = text[runs[b].first].col;
+      runs[b].x = std::max(l.left + static_cast<int>((col - 0.5) * l.cols / gridCols), end + 1);
+      end = runs[b].x + length(runs[b]);
+    }
+    int limit = termCols;
+    for (size_t r = b; r-- > a;) {
+      runs[r].x = std::max(0, std::min(runs[r].x, limit - length(runs[r])));
+      limit = runs[r].x - 1;
+    }
+    a = b;
   }
   // What each terminal cell shows: an index into `out`, and the grid row it came from.
   std::vector<int> at(static_cast<size_t>(bottom) * static_cast<size_t>(termCols), -1);
@@ -135,31 +158,25 @@ std::vector<OverlayChar> halfBlockText(const std::vector<GraphicsText>& text, in
   auto cell = [&](int y, int x) -> int& {
     return at[static_cast<size_t>(y) * static_cast<size_t>(termCols) + static_cast<size_t>(x)];
   };
-  for (const auto& r : runs) {
-    // Plain names, not bindings: lambdas below use them.
-    const size_t first = r.first, last = r.second;
-    const GraphicsText& head = text[first];
-    // A run that would pass the terminal's right edge moves left to end there.
-    const int length = static_cast<int>(last - first);
-    const int x0 =
-        std::max(0, std::min(l.left + static_cast<int>((head.col - 0.5) * l.cols / gridCols),
-                             termCols - length));
+  for (Run& r : runs) {
+    const GraphicsText& head = text[r.first];
     int y = l.top + static_cast<int>((head.row - 0.5) * l.rows / gridRows);
     if (y < 0 || y >= bottom) continue;
     // Another grid row's text in the way: the run goes a row down while there is room.
     auto blocked = [&](int yy) {
-      for (size_t i = first; i < last; ++i) {
-        const int x = x0 + static_cast<int>(i - first);
-        if (x < 0 || x >= termCols) continue;
+      for (size_t i = r.first; i < r.last; ++i) {
+        const int x = r.x + static_cast<int>(i - r.first);
+        if (x >= termCols) break;
         const int o = cell(yy, x);
         if (o >= 0 && rowOf[static_cast<size_t>(o)] != head.row) return true;
       }
       return false;
     };
     while (y + 1 < bottom && blocked(y)) ++y;
-    for (size_t i = first; i < last; ++i) {
-      const int x = x0 + static_cast<int>(i - first);
-      if (x < 0 || x >= termCols) continue;
+    r.y = y;
+    for (size_t i = r.first; i < r.last; ++i) {
+      const int x = r.x + static_cast<int>(i - r.first);
+      if (x >= termCols) break;
       const GraphicsText& t = text[i];
       int& o = cell(y, x);
       if (o >= 0) {
@@ -174,6 +191,24 @@ std::vector<OverlayChar> halfBlockText(const std::vector<GraphicsText>& text, in
       o = static_cast<int>(out.size());
       out.push_back({y, x, t.ch, t.colour});
       rowOf.push_back(t.row);
+    }
+  }
+  // Where the picture has more columns than the grid, a run's characters take less room than
+  // its cells cover: the rest of the cells, those whose middle lies over the run, are blanks,
+  // as the grid cells are there, so no smear of the glyphs shows beside the text.
+  for (const Run& r : runs) {
+    if (r.y < 0) continue;
+    const GraphicsText& head = text[r.first];
+    const long long from = 2LL * (head.col - 1) * l.cols, to = 2LL * text[r.last - 1].col * l.cols;
+    for (int px = 0; px < l.cols; ++px) {
+      const long long middle = (2LL * px + 1) * gridCols;
+      if (middle < from) continue;
+      if (middle >= to) break;
+      const int x = l.left + px;
+      if (x < 0 || x >= termCols || cell(r.y, x) >= 0) continue;
+      cell(r.y, x) = static_cast<int>(out.size());
+      out.push_back({r.y, x, ' ', head.colour});
+      rowOf.push_back(head.row);
     }
   }
   return out;

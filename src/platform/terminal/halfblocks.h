@@ -60,10 +60,12 @@ struct OverlayChar {
 // The text of a graphics screen (a grid of gridRows x gridCols) placed over its half-block
 // picture, so it can be read: each run of neighbouring cells on a grid row starts at the
 // terminal cell nearest to its first cell and goes on cell by cell, so words stay whole where
-// the picture has fewer columns than the grid; a run that would pass the terminal's right edge
-// moves left to end there. A run that would fall on text of another grid
-// row goes down a terminal row while the picture has one (at its last row it is written over
-// the other); within its own row a blank never hides a character. In grid order.
+// the picture has fewer columns than the grid; a run starts a blank after the one before it
+// on its row at the earliest, and runs that would pass the terminal's right edge move left to
+// end there. A run that would fall on text of another grid row goes down a terminal row while
+// the picture has one (at its last row it is written over the other); within its own row a
+// blank never hides a character. Where the picture has more columns than the grid, the cells
+// a run covers beyond its characters are blanks. The characters in grid order, then the blanks.
 std::vector<OverlayChar> halfBlockText(const std::vector<GraphicsText>& text, int gridRows,
                                        int gridCols, const HalfBlockLayout& layout, int termCols);
 

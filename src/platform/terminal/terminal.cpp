@@ -522,7 +522,6 @@ void TerminalFrontEnd::presentGraphics(const GraphicsScreen& g, bool force) {
   lastFrame_ = now;
   if (g.mode() != shownMode_ || g.paletteGeneration() != shownPaletteGeneration_)
     shownHalf_.clear();
-  shownText_.clear();
   shownGeneration_ = g.frame().generation();
   shownPaletteGeneration_ = g.paletteGeneration();
   shownMode_ = g.mode();
@@ -622,7 +621,13 @@ void TerminalFrontEnd::drawHalfBlocks(const GraphicsScreen& g) {
     }
   }
   shownHalf_ = cells;
+  restarts = pairRestarts_;
   drawTextOverlay(g, l, drawCell);
+  // The text's colours started the pairs again: everything anew, once.
+  if (pairRestarts_ != restarts) {
+    for (size_t k = 0; k < cells.size(); ++k) drawCell(k);
+    drawTextOverlay(g, l, drawCell);
+  }
   wnoutrefresh(stdscr);
   doupdate();
 }
@@ -631,9 +636,15 @@ void TerminalFrontEnd::drawTextOverlay(const GraphicsScreen& g, const HalfBlockL
                                        const std::function<void(size_t)>& drawCell) {
   std::vector<OverlayChar> text =
       halfBlockText(g.textCells(), g.geometry().rows, g.geometry().cols, l, COLS);
-  // What the text covered before shows the picture again, unless the same text is there.
+  // What the text covered before shows the picture again, unless text is there now.
+  std::vector<bool> covered(static_cast<size_t>(LINES) * static_cast<size_t>(COLS), false);
+  auto index = [&](int y, int x) {
+    return static_cast<size_t>(y) * static_cast<size_t>(COLS) + static_cast<size_t>(x);
+  };
+  for (const OverlayChar& o : text)
+    if (o.y >= 0 && o.y < LINES && o.x >= 0 && o.x < COLS) covered[index(o.y, o.x)] = true;
   for (const OverlayChar& o : shownText_) {
-    if (std::find(text.begin(), text.end(), o) != text.end()) continue;
+    if (o.y < 0 || o.y >= LINES || o.x < 0 || o.x >= COLS || covered[index(o.y, o.x)]) continue;
     const int cy = o.y - l.top, cx = o.x - l.left;
     if (cy >= 0 && cy < l.rows && cx >= 0 && cx < l.cols)
       drawCell(static_cast<size_t>(cy) * static_cast<size_t>(l.cols) + static_cast<size_t>(cx));
