@@ -1,5 +1,6 @@
 #include "mapscreen/stormselect.h"
 
+#include "app/framedlist.h"
 #include "app/stormmessages.h"
 #include "mapscreen/mapnotice.h"
 #include "mapscreen/mapscreen.h"
@@ -23,25 +24,12 @@ constexpr const char* kMatchFileName = "match.dat";
 
 // Asks whether to offer the storms of the match file; false when the user gives up.
 bool askMatchSelections(Program& p) {
-  PopList list;
-  list.title = "Use Storm VESPO Selections?";
-  list.rows = 1;
-  list.n = 2;
-  list.maxColumns = 2;
-  list.items = {kYesNoAnswers[0], kYesNoAnswers[1]};
+  PopList list = framedPopList(p, "Use Storm VESPO Selections?", 1,
+                               {kYesNoAnswers[0], kYesNoAnswers[1]}, 2, "0", 2);
   list.alignment = 2;
   list.hotKeyMode = 1;
   list.hotKeys = "YN";
-  list.fg = p.ct(role::ScreenBackground);
-  list.bg = 7;
-  list.titleFg = 15;
-  list.titleBg = p.ct(role::Window);
   list.hotKeyFg = p.ct(role::ListColour);
-  list.position = "0";
-  list.frameStyle = 4;
-  list.explode = 1;
-  list.shadow = 1;
-  list.choice = 2;
   switch (POPLISTX(p.machine, list)) {
     case 1:
       p.useMatchSelections = 1;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/framedlist.h"
 #include "app/stormmessages.h"
 #include "cities/cityselect.h"
 #include "map/projection.h"
@@ -376,25 +377,7 @@ std::string lastTwo(int year) {
 
 PopList matchPopList(const Program& p, std::string title, int rows, std::vector<std::string> items,
                      int maxColumns, int choice) {
-  PopList list;
-  list.title = std::move(title);
-  list.rows = rows;
-  list.n = static_cast<int>(items.size());
-  list.maxColumns = maxColumns;
-  list.items = std::move(items);
-  list.alignment = 0;
-  list.hotKeyMode = 0;
-  list.fg = p.ct(11);
-  list.bg = 7;
-  list.titleFg = 15;
-  list.titleBg = p.ct(14);
-  list.hotKeyFg = 7;
-  list.position = "0";
-  list.frameStyle = 4;
-  list.explode = 1;
-  list.shadow = 1;
-  list.choice = choice;
-  return list;
+  return framedPopList(p, std::move(title), rows, std::move(items), maxColumns, "0", choice);
 }
 
 bool readCurrentStormDefaults(Program& p, MatchCriteria& c) {

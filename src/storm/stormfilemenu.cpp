@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/errorwindow.h"
+#include "app/framedlist.h"
 #include "app/savesettings.h"
 #include "app/stormmessages.h"
 #include "app/yesno.h"
@@ -29,24 +30,10 @@ void clearScreen(Program& p) {
 int chooseStorm(Program& p, const char* heading, int rows, int maxColumns, const char* position,
                 int choice) {
   const StormFileList& files = p.stormFiles;
-  PopList list;
-  list.title = heading;
-  list.rows = rows;
-  list.n = files.count;
-  list.maxColumns = maxColumns;
-  list.items.assign(files.names.begin() + 1, files.names.begin() + 1 + files.count);
-  list.alignment = 0;
-  list.hotKeyMode = 0;
-  list.fg = p.ct(11);
-  list.bg = 7;
-  list.titleFg = 15;
-  list.titleBg = p.ct(14);
-  list.hotKeyFg = 7;
-  list.position = position;
-  list.frameStyle = 4;
-  list.explode = 1;
-  list.shadow = 1;
-  list.choice = choice;
+  PopList list = framedPopList(
+      p, heading, rows,
+      std::vector<std::string>(files.names.begin() + 1, files.names.begin() + 1 + files.count),
+      maxColumns, position, choice);
   return POPLISTX(p.machine, list);
 }
 
