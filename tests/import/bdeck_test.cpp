@@ -7,6 +7,7 @@
 
 #include "import/decklines.h"
 #include "import/importer.h"
+#include "import/importrun.h"
 #include "support/tempdir.h"
 
 namespace kirvo {
@@ -26,20 +27,9 @@ using test::writeFile;
 // special advisory at 17:30 (minutes "30" in field 4).
 const std::string kDeck = KIRVO_SOURCE_DIR "/tests/import/fixtures/bal122030.dat";
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-struct ImportRun {
-  int status;
-  std::string out, err;
-};
-
-ImportRun runImport(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  int status = importMain(args, out, err);
-  return {status, out.str(), err.str()};
-}
+using test::contains;
+using test::ImportRun;
+using test::runImport;
 
 TEST(BDeck, ReadsEachTimeOnceWithItsMinutesAndTheLastName) {
   BestTrack bt = parseBDeck(readFile(kDeck));

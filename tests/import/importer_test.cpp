@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "import/importrun.h"
 #include "support/tempdir.h"
 
 namespace kirvo {
@@ -19,20 +20,9 @@ using test::writeFile;
 // "35.2X".
 const std::string kExtract = KIRVO_SOURCE_DIR "/tests/import/fixtures/hurdat2-extract.txt";
 
-struct ImportRun {
-  int status;
-  std::string out, err;
-};
-
-ImportRun runImport(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  int status = importMain(args, out, err);
-  return {status, out.str(), err.str()};
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using test::contains;
+using test::ImportRun;
+using test::runImport;
 
 const std::map<std::string, std::string> kExpected = {
     // Unnamed, one point, pressure missing.

@@ -5,6 +5,7 @@
 
 #include "import/decklines.h"
 #include "import/importer.h"
+#include "import/importrun.h"
 #include "support/tempdir.h"
 
 namespace kirvo {
@@ -17,20 +18,9 @@ using test::readFile;
 using test::TempDir;
 using test::writeFile;
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-struct ImportRun {
-  int status;
-  std::string out, err;
-};
-
-ImportRun runImport(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  int status = importMain(args, out, err);
-  return {status, out.str(), err.str()};
-}
+using test::contains;
+using test::ImportRun;
+using test::runImport;
 
 const std::vector<DeckPoint> kFirstPoints = {
     {"2030091000", "142N", "521W", 25, 1009, "TWELVE"},
