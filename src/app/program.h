@@ -21,8 +21,6 @@ inline constexpr const char* kContinuePrompt = "Press any Key to Continue";
 // Row-25 message of a text field whose text goes between double quotes in a data file.
 inline constexpr const char* kNoQuoteMessage = "ERROR! A \" Cannot Be Stored In This Field";
 inline const std::array<std::string, 2> kYesNoAnswers = {"YES", "NO"};
-inline const std::array<std::string, 5> kStormUtilityChoices = {"List", "Update", "Edit", "Rename",
-                                                                "Delete"};
 
 // The storm map's state for the run: what the graphics set-up chose, the map points beside the
 // track store, the flags of the drawing and the background saved under the last symbol.

@@ -1,5 +1,6 @@
 #include "storm/stormfilemenu.h"
 
+#include <array>
 #include <cctype>
 #include <string>
 
@@ -21,6 +22,9 @@
 namespace kirvo {
 
 namespace {
+
+const std::array<std::string, 5> kStormUtilityChoices = {"List", "Update", "Edit", "Rename",
+                                                         "Delete"};
 
 void clearScreen(Program& p) {
   p.clearScreen();
