@@ -81,6 +81,18 @@ std::optional<std::vector<kirvo::ScriptToken>> readKeys(const std::string& path,
   return std::move(script.tokens);
 }
 
+// The keys of the script, typed ahead on a terminal or a window (snapshots have no meaning
+// there); true with none when there is no script.
+[[maybe_unused]] bool typedAhead(const std::string& path, std::vector<kirvo::Key>& keys,
+                                 std::string& error) {
+  if (path.empty()) return true;
+  auto tokens = readKeys(path, error);
+  if (!tokens) return false;
+  for (const auto& t : *tokens)
+    if (const kirvo::Key* k = std::get_if<kirvo::Key>(&t)) keys.push_back(*k);
+  return true;
+}
+
 // One run of the program on a front end; `atEnd` sees the machine after a normal end.
 int runProgram(kirvo::FrontEnd& frontEnd, kirvo::Clock& clock, kirvo::DosFiles& files,
                const Options& o, const std::function<void(kirvo::Machine&)>& atEnd = {}) {
@@ -171,13 +183,8 @@ int main(int argc, char** argv) {
 #ifdef KIRVO_HAVE_WINDOW
   if (o.frontend == "window") {
     std::vector<kirvo::Key> typeAhead;
-    if (!o.keysFile.empty()) {
-      std::string error;
-      auto tokens = readKeys(o.keysFile, error);
-      if (!tokens) return usageError(error);
-      for (const auto& t : *tokens)
-        if (const kirvo::Key* k = std::get_if<kirvo::Key>(&t)) typeAhead.push_back(*k);
-    }
+    std::string error;
+    if (!typedAhead(o.keysFile, typeAhead, error)) return usageError(error);
     try {
       kirvo::WindowFrontEnd frontEnd;
       frontEnd.typeAhead(typeAhead);
@@ -193,13 +200,8 @@ int main(int argc, char** argv) {
 #ifdef KIRVO_HAVE_TERMINAL
   if (o.frontend == "terminal") {
     std::vector<kirvo::Key> typeAhead;
-    if (!o.keysFile.empty()) {
-      std::string error;
-      auto tokens = readKeys(o.keysFile, error);
-      if (!tokens) return usageError(error);
-      for (const auto& t : *tokens)
-        if (const kirvo::Key* k = std::get_if<kirvo::Key>(&t)) typeAhead.push_back(*k);
-    }
+    std::string error;
+    if (!typedAhead(o.keysFile, typeAhead, error)) return usageError(error);
     try {
       auto frontEnd = kirvo::makeTerminalFrontEnd(typeAhead);
       try {

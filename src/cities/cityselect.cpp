@@ -1,5 +1,6 @@
 #include "cities/cityselect.h"
 
+#include "app/framedlist.h"
 #include "app/savesettings.h"
 #include "map/projection.h"
 #include "platform/fieldstream.h"
@@ -149,25 +150,12 @@ void selectTrackToCity(Program& p) {
   int preselected = cityNamed(cities, p.settings.trackToCity.name);
 
   ROW25M(s, "Use <UP> and <DOWN> Keys to Select City and Press <ENTER>", 15, p.ct(14));
-  PopList list;
-  list.title = "TRACK-TO CITIES";
-  list.rows = 10;
-  list.n = kCityCount;
-  list.maxColumns = 2;
-  for (const CityEntry& city : cities) list.items.push_back(city.name);
-  list.items.back() = "Your City's Data";
+  std::vector<std::string> names;
+  for (const CityEntry& city : cities) names.push_back(city.name);
+  names.back() = "Your City's Data";
+  PopList list = framedPopList(p, "TRACK-TO CITIES", 10, std::move(names), 2, "0", preselected);
   list.alignment = 1;
-  list.hotKeyMode = 0;
-  list.fg = p.ct(11);
-  list.bg = 7;
-  list.titleFg = 15;
-  list.titleBg = p.ct(14);
-  list.hotKeyFg = p.ct(19);
-  list.position = "0";
-  list.frameStyle = 4;
-  list.explode = 1;
-  list.shadow = 1;
-  list.choice = preselected;
+  list.hotKeyFg = p.ct(role::ListColour);
   int choice = POPLISTX(p.machine, list);
   if (choice < 1 || choice > kCityCount) return;
 

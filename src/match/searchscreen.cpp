@@ -17,11 +17,6 @@ namespace kirvo {
 
 namespace {
 
-void clearScreen(Program& p) {
-  p.screen.setColor(p.ct(12), p.ct(11));
-  p.screen.clear();
-}
-
 // Shows the screen now and then while the search runs: the lines are written for every file,
 // but a slow terminal or window is not made to show each of them.
 class ProgressShow {
@@ -76,7 +71,7 @@ void writeMatchFile(Program& p) {
     // An empty slot names no storm to offer.
     bool include = false;
     if (current.find_first_not_of(' ') != std::string::npos) {
-      clearScreen(p);
+      p.clearScreen();
       FASTPRT(p.screen, " <F1> HELP ", 24, 4, p.ct(7));
       FASTPRTC(p.screen, "Storm " + shortName(current) + " does not match search parameters...", 8,
                p.ct(3));
@@ -97,7 +92,7 @@ void writeMatchFile(Program& p) {
   list.numbers.assign(names.size() + 1, 0);
 
   if (!isMatch(names, current) && !names.empty()) {
-    clearScreen(p);
+    p.clearScreen();
     PopList choose = matchPopList(p, "Select New Default Storm", 15, names, 5, 1);
     int chosen = POPLISTX(p.machine, choose);
     current = chosen > 0 ? names[static_cast<size_t>(chosen - 1)] : "";
@@ -106,7 +101,7 @@ void writeMatchFile(Program& p) {
   if (!written) {
     // The map must not offer an older match file as this search's result.
     p.useMatchSelections = 0;
-    clearScreen(p);
+    p.clearScreen();
     showErrorWindow(p, "MATCH.DAT could not be written!", "The map will offer all Storm files.");
   }
   saveSettings(p.files, p.settings);
@@ -125,7 +120,7 @@ void showSearchProgress(Program& p, int file, int fileCount, int matches) {
 
 SearchOutcome searchStormFiles(Program& p, const MatchSession& session) {
   TextScreen& s = p.screen;
-  clearScreen(p);
+  p.clearScreen();
   MAKEW(s, 9, 15, 14, 65, 2, p.ct(14), p.ct(12), 1, 1, "");
   FASTPRTC(s, " Searching Storm Data Files ", 8, p.ct(5));
   ProgressShow show(p.machine);
@@ -142,7 +137,7 @@ SearchOutcome searchStormFiles(Program& p, const MatchSession& session) {
   p.machine.events().arm(Event::F1);
 
   if (m > 0) {
-    clearScreen(p);
+    p.clearScreen();
     FASTPRT(s, " <F1> HELP ", 24, 4, p.ct(7));
     ROW25M(s, "Press <Enter> Key to Continue", 15, p.ct(14));
     PopList results =
@@ -150,7 +145,7 @@ SearchOutcome searchStormFiles(Program& p, const MatchSession& session) {
                      matchNames(p.stormFiles), 5, 1);
     POPLISTX(p.machine, results);
   }
-  clearScreen(p);
+  p.clearScreen();
   FASTPRT(s, " <F1> HELP ", 24, 4, p.ct(7));
   if (m == 0) {
     p.machine.beep();
@@ -158,7 +153,7 @@ SearchOutcome searchStormFiles(Program& p, const MatchSession& session) {
   }
   PopList change = yesNoList(p, "Change Search Parameters?", 2);
   if (POPLISTX(p.machine, change) == 1) {
-    clearScreen(p);
+    p.clearScreen();
     FASTPRTC(s, "One Moment, Please...", 12, p.ct(3));
     return SearchOutcome::ChangeParameters;
   }

@@ -29,11 +29,6 @@ namespace {
 constexpr int kMatchSlot = 2;
 const char* const kArrow = "\xCD\xCD\x10";  // two double lines and a right-pointing triangle
 
-void clearScreen(Program& p) {
-  p.screen.setColor(p.ct(12), p.ct(11));
-  p.screen.clear();
-}
-
 void helpFooter(Program& p, const char* done, int doneColumn) {
   FASTPRT(p.screen, " <F1> HELP ", 25, 4, p.ct(7));
   FASTPRT(p.screen, done, 25, doneColumn, p.ct(7));
@@ -49,7 +44,7 @@ void restoreScreen(Program& p) {
 
 // True for "CURRENT": the previous result stays.
 bool keepsCurrentSelections(Program& p) {
-  clearScreen(p);
+  p.clearScreen();
   PopList list = matchPopList(p, "Use Current VESPO Selections or New Selections?", 1,
                               {kFirstQuestion.begin(), kFirstQuestion.end()}, 2, 2);
   list.alignment = 1;
@@ -67,7 +62,7 @@ void showDateError(Program& p) {
 void chooseOptions(Program& p, MatchCriteria& c, bool dateError) {
   TextScreen& s = p.screen;
   p.machine.events().arm(Event::F1);
-  clearScreen(p);
+  p.clearScreen();
   MAKEW(s, 2, 17, 6, 67, 4, p.ct(14), 7, 0, 1, "");
   FASTPRTC(s, " *** STORM MATCH SELECTIONS MENU *** ", 1, p.ct(5));
   FASTPRTC(s, " Select Search options from the following list.", 3, p.ct(6));
@@ -137,7 +132,7 @@ bool changeCurrent(Program& p, MatchCriteria& c, int field) {
 
 void changeCurrentScreen(Program& p, MatchCriteria& c) {
   TextScreen& s = p.screen;
-  clearScreen(p);
+  p.clearScreen();
   MAKEW(s, 4, 10, 14, 70, 2, p.ct(14), p.ct(12), 1, 1, "");
   FASTPRTC(s, " *** CHANGE CURRENT SELECTIONS MENU *** ", 3, p.ct(5));
   FASTPRTR(s, std::string("Current Storm ") + kArrow, 6, 41, p.ct(6));
@@ -242,7 +237,7 @@ bool seasonDayValid(const std::string& text) {
 
 void drawParameterForm(Program& p, const MatchCriteria& c) {
   TextScreen& s = p.screen;
-  clearScreen(p);
+  p.clearScreen();
   MAKEW(s, 2, 10, 22, 70, 2, p.ct(14), p.ct(12), 1, 1, "");
   FASTPRTC(s, " STORM MATCH SELECTION PARAMETERS ", 1, p.ct(5));
   FASTPRTC(s, "  YEAR OF OCCURRENCE SELECTION PARAMETERS  ", 3, p.ct(3));
@@ -326,7 +321,7 @@ bool parameterForm(Program& p, MatchCriteria& c) {
 
 void strengthScreen(Program& p, MatchSession& session) {
   MatchCriteria& c = session.criteria;
-  clearScreen(p);
+  p.clearScreen();
   FASTPRTC(p.screen, " STORM STRENGTH SELECTION PARAMETERS ", 1, p.ct(5));
   helpFooter(p, " <ENTER> DONE ", 65);
 
@@ -413,7 +408,7 @@ void runStormMatching(Program& p) {
     c.stormRadius = kStartRadius;
     c.cityRadius = kStartRadius;
     for (;;) {
-      clearScreen(p);
+      p.clearScreen();
       FASTPRTC(p.screen, " Searching Files, Please Wait... ", 12, p.ct(9));
       p.machine.checkPoint();
       if (listStormFiles(p.files, p.settings, p.stormFiles) == 0) {

@@ -143,7 +143,8 @@ void Painter::box(double x1, double y1, double x2, double y2, int colour, uint16
   pen_ = {x2, y2};
 }
 
-void Painter::fillBox(double x1, double y1, double x2, double y2, int colour) {
+std::optional<Painter::PixelBounds> Painter::boxPixels(double x1, double y1, double x2,
+                                                       double y2) const {
   long l = toPixel(pixelX(x1)), t = toPixel(pixelY(y1));
   long r = toPixel(pixelX(x2)), b = toPixel(pixelY(y2));
   if (l > r) std::swap(l, r);
@@ -152,9 +153,16 @@ void Painter::fillBox(double x1, double y1, double x2, double y2, int colour) {
   t = std::max(t, 0L);
   r = std::min(r, static_cast<long>(frame_.width()) - 1);
   b = std::min(b, static_cast<long>(frame_.height()) - 1);
-  for (long y = t; y <= b && l <= r; ++y)
-    std::fill(frame_.row(static_cast<int>(y)) + l, frame_.row(static_cast<int>(y)) + r + 1,
-              static_cast<uint8_t>(colour));
+  if (l > r || t > b) return std::nullopt;
+  return PixelBounds{static_cast<int>(l), static_cast<int>(t), static_cast<int>(r),
+                     static_cast<int>(b)};
+}
+
+void Painter::fillBox(double x1, double y1, double x2, double y2, int colour) {
+  if (auto box = boxPixels(x1, y1, x2, y2))
+    for (int y = box->top; y <= box->bottom; ++y)
+      std::fill(frame_.row(y) + box->left, frame_.row(y) + box->right + 1,
+                static_cast<uint8_t>(colour));
   frame_.touch();
   pen_ = {x2, y2};
 }
@@ -289,20 +297,12 @@ void Painter::paint(double x, double y, int fill, int border) {
 
 void Painter::paintWithin(double x, double y, int fill, int border, double x1, double y1, double x2,
                           double y2) {
-  long l = toPixel(pixelX(x1)), t = toPixel(pixelY(y1));
-  long r = toPixel(pixelX(x2)), b = toPixel(pixelY(y2));
-  if (l > r) std::swap(l, r);
-  if (t > b) std::swap(t, b);
-  l = std::max(l, 0L);
-  t = std::max(t, 0L);
-  r = std::min(r, static_cast<long>(frame_.width()) - 1);
-  b = std::min(b, static_cast<long>(frame_.height()) - 1);
-  if (l > r || t > b) {
+  auto box = boxPixels(x1, y1, x2, y2);
+  if (!box) {
     pen_ = {x, y};
     return;
   }
-  fillWithin(x, y, fill, border,
-             {static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)});
+  fillWithin(x, y, fill, border, *box);
 }
 
 void Painter::fillWithin(double x, double y, int fill, int border, const PixelBounds& bounds) {

@@ -97,6 +97,9 @@ class Painter {
   struct PixelBounds {
     int left, top, right, bottom;  // on the screen, all included
   };
+  // The pixels of the box between two points of the view, clipped to the screen; nullopt when
+  // none of it is on the screen.
+  std::optional<PixelBounds> boxPixels(double x1, double y1, double x2, double y2) const;
   void fillWithin(double x, double y, int fill, int border, const PixelBounds& bounds);
   bool styleBit();
   void drawLine(double px1, double py1, double px2, double py2, uint8_t colour, uint16_t style);

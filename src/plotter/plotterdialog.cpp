@@ -93,14 +93,9 @@ std::string answer(Program& p, int row, int column, const char* defaultText) {
   return result;
 }
 
-void clearScreen(Program& p) {
-  p.screen.setColor(p.ct(12), p.ct(11));
-  p.screen.clear();
-}
-
 bool askToPlot(Program& p) {
   TextScreen& s = p.screen;
-  clearScreen(p);
+  p.clearScreen();
   MAKEW(s, 9, 15, 14, 65, 4, p.ct(14), 7, 1, 1, "");
   FASTPRT(s, " *** HP PLOTTER PLOT *** ", 8, 28, p.ct(5));
   FASTPRTR(s, "Do you want to plot the map on", 11, 53, p.ct(6));
@@ -110,7 +105,7 @@ bool askToPlot(Program& p) {
 
 std::string askPaperSize(Program& p) {
   TextScreen& s = p.screen;
-  clearScreen(p);
+  p.clearScreen();
   MAKEW(s, 9, 15, 15, 65, 4, p.ct(14), 7, 1, 1, "");
   FASTPRT(s, " *** HP PLOTTER PAPER SIZE *** ", 8, 26, p.ct(5));
   FASTPRT(s, "Do you want to plot the map on:", 11, 24, p.ct(6));
@@ -140,7 +135,7 @@ void plainLine(Program& p, int row, const char* text) {
 
 void showPenSetup(Program& p, PenSet pens) {
   TextScreen& s = p.screen;
-  clearScreen(p);
+  p.clearScreen();
   MAKEW(s, 5, 13, 17, 67, 4, p.ct(14), 7, 1, 1, "");
   FASTPRT(s, " *** HP PLOTTER SETUP *** ", 4, 28, p.ct(5));
   penLine(p, 7, "(1) Install a", " Black Pen ", p.ct(16), "in pen position 1");
@@ -160,7 +155,7 @@ void showPenSetup(Program& p, PenSet pens) {
 
 void showPlotting(Program& p) {
   TextScreen& s = p.screen;
-  clearScreen(p);
+  p.clearScreen();
   MAKEW(s, 7, 15, 13, 65, 1, p.ct(14), 7, 1, 1, "");
   FASTPRTC(s, "Plotting....Please Wait", 10, p.ct(9));
   FASTPRT(s, " <F9> CANCEL ", 24, 5, p.ct(7));

@@ -26,10 +26,6 @@ namespace {
 const std::array<std::string, 5> kStormUtilityChoices = {"List", "Update", "Edit", "Rename",
                                                          "Delete"};
 
-void clearScreen(Program& p) {
-  p.clearScreen();
-}
-
 // One storm of p.stormFiles (which must not be empty); returns its number, 0 after Esc.
 int chooseStorm(Program& p, const char* heading, int rows, int maxColumns, const char* position,
                 int choice) {
@@ -51,7 +47,7 @@ int currentStormItem(const Program& p, int none) {
 
 void renameStorm(Program& p) {
   TextScreen& s = p.screen;
-  clearScreen(p);
+  p.clearScreen();
   MAKEW(s, 5, 20, 13, 60, 4, p.ct(14), 7, 1, 1, "");
   FASTPRTC(s, " *** RENAME STORM *** ", 4, p.ct(5));
   FASTPRTC(s, "Current Storm Name: " + p.settings.stormSlots[0], 7, p.ct(7));
@@ -70,7 +66,7 @@ void renameStorm(Program& p) {
   const bool taken = !sameStormFile(oldName, newName) && p.files.exists(to);
   if (taken || !p.files.rename(from, to)) {
     p.settings.stormSlots[0] = oldName;
-    clearScreen(p);
+    p.clearScreen();
     const std::string shown(withoutTrailingBlanks(taken ? newName : oldName));
     if (taken)
       showErrorWindow(p, "Storm File Exists!", "There is already a Storm file " + shown + ";",
@@ -86,7 +82,7 @@ void renameStorm(Program& p) {
 void deleteStorm(Program& p) {
   TextScreen& s = p.screen;
   int n = listStormFiles(p.files, p.settings, p.stormFiles);
-  clearScreen(p);
+  p.clearScreen();
   if (n == 0) {
     showNoStormFiles(p);
     return;
@@ -96,13 +92,13 @@ void deleteStorm(Program& p) {
   const std::string name = p.stormFiles.names[static_cast<size_t>(f)];
   const std::string path = stormFilePath(p.settings, name);
 
-  clearScreen(p);
+  p.clearScreen();
   MAKEW(s, 7, 20, 13, 60, 4, p.ct(14), 7, 1, 1, "");
   FASTPRTC(s, " *** DELETE STORM FILE *** ", 6, p.ct(5));
   FASTPRTC(s, "Delete this Storm file?", 8, p.ct(6));
   if (askYesNo(p, path, "09:27", 2) != 1) return;
   if (!p.files.remove(path)) {
-    clearScreen(p);
+    p.clearScreen();
     showErrorWindow(p, "Storm File Not Deleted!",
                     std::string(withoutTrailingBlanks(name)) + " could not be deleted.",
                     "Please check your Storm Files Path");
@@ -112,7 +108,7 @@ void deleteStorm(Program& p) {
 
   // The current storm is gone; without a new choice there is no current storm.
   n = listStormFiles(p.files, p.settings, p.stormFiles);
-  clearScreen(p);
+  p.clearScreen();
   int chosen = n > 0 ? chooseStorm(p, "Select New Default Storm", 15, 5, "0", 1) : 0;
   p.settings.stormSlots[0] = chosen > 0 ? p.stormFiles.names[static_cast<size_t>(chosen)] : "";
   saveProgramSettings(p);
@@ -126,7 +122,7 @@ bool sameStormFile(std::string_view a, std::string_view b) {
 
 bool changeStormSelection(Program& p) {
   TextScreen& s = p.screen;
-  clearScreen(p);
+  p.clearScreen();
   MAKEW(s, 2, 15, 6, 65, 4, p.ct(14), 7, 0, 1, "");
   FASTPRTC(s, " *** CHANGE STORM SELECTION *** ", 1, p.ct(5));
   FASTPRTC(s, " Select a new Storm from the following list.", 3, p.ct(6));
@@ -147,7 +143,7 @@ bool changeStormSelection(Program& p) {
 void showStormUtilities(Program& p) {
   TextScreen& s = p.screen;
   p.helpTopic = topic::StormUtilities;
-  clearScreen(p);
+  p.clearScreen();
   MAKEW(s, 7, 15, 14, 65, 4, p.ct(14), 7, 1, 1, "");
   FASTPRTC(s, " *** CHANGE DEFAULT STORM *** ", 6, p.ct(5));
   FASTPRTC(s, "CURRENT STORM \xCD\xCD\xCD\x10 " + p.settings.stormSlots[0], 9, p.ct(7));
@@ -155,7 +151,7 @@ void showStormUtilities(Program& p) {
   if (change == 0) return;
   if (change == 1 && !changeStormSelection(p)) return;
 
-  clearScreen(p);
+  p.clearScreen();
   FASTPRTC(s, " *** STORM UTILITY MENU *** ", 7, p.ct(5));
   PopList menu;
   menu.title = " What do you want to do? ";
