@@ -1,5 +1,6 @@
 #include "mapscreen/maprules.h"
 
+#include "model/trackmath.h"
 #include "platform/numtext.h"
 
 namespace kirvo {
@@ -53,11 +54,6 @@ std::optional<MapView> regionView(const std::string& name) {
   if (name == "EAST") return MapView{126, -78, 446, 122};
   if (name == "FULL") return kFullView;
   return std::nullopt;
-}
-
-int windInMph(int16_t wind, const std::string& windUnits) {
-  if (windUnits != "Kts") return wind;
-  return static_cast<int>(roundHalfEven(static_cast<float>(wind) * 1.151f));
 }
 
 int segmentColourIndex(const std::string& displayMethod, int k, int stormColour, int16_t wind,

@@ -47,8 +47,6 @@ MapScreenSetup mapScreenSetup(const std::string& adapterType, const std::string&
 std::optional<MapView> regionView(const std::string& name);
 inline constexpr MapView kFullView{-61, -88, 456, 235};
 
-// The wind of a point in miles per hour: knots are converted, rounded half to even.
-int windInMph(int16_t wind, const std::string& windUnits);
 // The track colour index (1-5) of a segment ending at a point of storm k, whose own index
 // is `stormColour`.
 int segmentColourIndex(const std::string& displayMethod, int k, int stormColour, int16_t wind,

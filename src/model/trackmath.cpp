@@ -236,9 +236,12 @@ float forwardSpeed(SpeedAverage& avg, const Settings& s, const std::string& date
   return speed;
 }
 
+int16_t windInMph(int16_t wind, std::string_view windUnits) {
+  return windUnits == "Kts" ? roundToInt16(static_cast<float>(wind) * kKnotsToMph) : wind;
+}
+
 std::string stormCategory(const Settings& s, int16_t wind) {
-  int w = wind;
-  if (s.windUnits == "Kts") w = roundToInt16(static_cast<float>(wind) * kKnotsToMph);
+  const int w = windInMph(wind, s.windUnits);
   if (w < 39) return "Tropical Depression";
   if (w <= 73) return "Tropical Storm";
   if (w <= 95) return "Catagory I Hurricane";

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "model/settings.h"
 #include "model/stormpoint.h"
@@ -73,6 +74,10 @@ SpeedAverage startSpeedAverage(const std::string& date, const std::string& time)
 // when no time passed; added to the sum either way.
 float forwardSpeed(SpeedAverage& avg, const Settings& s, const std::string& date,
                    const std::string& time, float distance);
+
+// A wind in the shown units (windUnits "Kts" or "MPH") in miles per hour: knots are
+// converted, rounded half to even.
+int16_t windInMph(int16_t wind, std::string_view windUnits);
 
 // The Saffir-Simpson name of a wind in the shown units.
 std::string stormCategory(const Settings& s, int16_t wind);

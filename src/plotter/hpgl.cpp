@@ -196,11 +196,7 @@ class Plot {
   }
 
   // The wind of a point in miles per hour.
-  int mph(const StormPoint& p) const {
-    if (s_.windUnits == "Kts")
-      return static_cast<int>(roundHalfEven(static_cast<float>(p.wind) * kKnotsToMph));
-    return p.wind;
-  }
+  int mph(const StormPoint& p) const { return windInMph(p.wind, s_.windUnits); }
 
   static int intensityPen(int v) {
     if (v < 39) return 1;
