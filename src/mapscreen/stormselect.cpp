@@ -4,9 +4,9 @@
 #include "app/stormmessages.h"
 #include "mapscreen/mapnotice.h"
 #include "mapscreen/mapscreen.h"
+#include "match/matchfile.h"
 #include "match/stormmatching.h"
 #include "model/stormfile.h"
-#include "platform/fieldstream.h"
 #include "platform/numtext.h"
 #include "platform/text.h"
 #include "tui/fastprt.h"
@@ -19,9 +19,6 @@
 namespace kirvo {
 
 namespace {
-
-constexpr const char* kMatchFileName = "match.dat";
-
 // Asks whether to offer the storms of the match file; false when the user gives up.
 bool askMatchSelections(Program& p) {
   PopList list = framedPopList(p, "Use Storm VESPO Selections?", 1,
@@ -195,10 +192,7 @@ int preTagSelection(const std::array<std::string, 4>& slots, StormFileList& cand
 std::optional<std::vector<std::string>> readMatchFile(const DosFiles& files) {
   auto data = files.read(kMatchFileName);
   if (!data) return std::nullopt;
-  std::vector<std::string> names;
-  FieldReader reader(*data);
-  while (auto f = reader.next()) names.push_back(f->text);
-  return names;
+  return parseMatchFile(*data);
 }
 
 void selectMapStorms(Program& p) {
