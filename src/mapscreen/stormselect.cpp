@@ -19,6 +19,7 @@
 namespace kirvo {
 
 namespace {
+
 // Asks whether to offer the storms of the match file; false when the user gives up.
 bool askMatchSelections(Program& p) {
   PopList list = framedPopList(p, "Use Storm VESPO Selections?", 1,
