@@ -25,7 +25,6 @@ struct History {
   std::vector<std::string> names;  // 12-character storm file names
   long points = 0;
   long bytes = 0;
-  std::string error;
 };
 
 std::string trim(const std::string& s) {
@@ -113,7 +112,6 @@ void setCounters(benchmark::State& state) {
 // Opening and reading every file's bytes, nothing more.
 void BM_ReadBytes(benchmark::State& state) {
   const History& h = history();
-  if (!h.error.empty()) return state.SkipWithError(h.error.c_str());
   Bench b;
   for (auto _ : state) {
     size_t total = 0;
@@ -127,7 +125,6 @@ void BM_ReadBytes(benchmark::State& state) {
 // Every storm loaded as the current storm: read, parsed, converted into the track store.
 void BM_LoadCurrentStorm(benchmark::State& state) {
   const History& h = history();
-  if (!h.error.empty()) return state.SkipWithError(h.error.c_str());
   Bench b;
   long loaded = 0;
   for (auto _ : state) {
@@ -145,7 +142,6 @@ void BM_LoadCurrentStorm(benchmark::State& state) {
 // The same without the file system: parsing and converting bytes already in memory.
 void BM_ParseAndConvert(benchmark::State& state) {
   const History& h = history();
-  if (!h.error.empty()) return state.SkipWithError(h.error.c_str());
   Bench b;
   std::vector<std::string> data;
   for (const std::string& name : h.names)
@@ -170,9 +166,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   const kirvo::History& h = kirvo::history();
-  if (h.error.empty())
-    std::cout << h.names.size() << " storm files, " << h.points << " points, " << h.bytes
-              << " bytes in " << h.dir << "\n";
+  std::cout << h.names.size() << " storm files, " << h.points << " points, " << h.bytes
+            << " bytes in " << h.dir << "\n";
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (!h.dir.empty()) std::filesystem::remove_all(h.dir);
