@@ -19,9 +19,9 @@ constexpr uint16_t kProjectionStyle = 0xF0F0;
 
 class StormMapDrawing {
  public:
-  explicit StormMapDrawing(Program& p)
+  StormMapDrawing(Program& p, MapVisit& visit)
       : p_(p),
-        m_(p.stormMap),
+        m_(visit),
         s_(p.settings),
         g_(p.machine.graphics()),
         pa_(g_.painter()),
@@ -29,7 +29,7 @@ class StormMapDrawing {
         adapter_(mapAdapterOf(p.settings.adapterType)),
         promptRow_(m_.baseMap.rows == 30 ? 29 : 24) {}
 
-  void run();
+  MapDrawEnd run();
 
  private:
   void write(int row, int col, const std::string& text) {
@@ -48,46 +48,50 @@ class StormMapDrawing {
   void pointBox(int i);
 
   Program& p_;
-  StormMapState& m_;
+  MapVisit& m_;
   Settings& s_;
   GraphicsScreen& g_;
   Painter& pa_;
   const MapView v_;
   const MapAdapter adapter_;
   const int promptRow_;
+  int16_t cancelled_ = 0;  // 1 once F9 was pressed
 };
 
-void StormMapDrawing::run() {
+MapDrawEnd StormMapDrawing::run() {
   Machine& machine = p_.machine;
   machine.events().setHandler(Event::F9, [this] {
-    m_.plotCancelled = 1;
+    cancelled_ = 1;
     write(24, 2, "Plot Cancelled...Please Wait");
     p_.machine.beep();
   });
   machine.events().arm(Event::F9);
   m_.symbolStored = false;
-  drawBaseMap(machine, s_, m_.baseMap, m_.seeds, p_.coastline, m_.plotCancelled);
-  if (!m_.plotCancelled) {
-    for (int k = 1; k <= m_.nStorms && !m_.plotCancelled; ++k) {
+  drawBaseMap(machine, s_, m_.baseMap, m_.seeds, p_.coastline, cancelled_);
+  if (!cancelled_) {
+    for (int k = 1; k <= m_.nStorms && !cancelled_; ++k) {
       drawStorm(k);
       machine.checkPoint();
     }
-    if (!m_.plotCancelled) {
+    if (!cancelled_) {
       const StormTrack& t = p_.stormTrack;
-      if (t.trackEnd[1] - 1 >= t.trackEnd[0] + 1) pointBox(t.trackEnd[1] - 1);
+      const TrackSlotPoints first = trackSlotPoints(t, 1);
+      if (first.last >= first.first) pointBox(first.last);
       m_.tracksKept = 1;
     }
   }
+  // The handler holds this drawing, which ends here.
   machine.events().disarm(Event::F9);
+  machine.events().setHandler(Event::F9, {});
+  return cancelled_ ? MapDrawEnd::Cancelled : MapDrawEnd::Finished;
 }
 
 void StormMapDrawing::drawStorm(int k) {
   StormTrack& t = p_.stormTrack;
-  if (!(m_.tracksKept == 1 && k <= 3)) loadTrackSlot(p_.files, s_, p_.stormFiles, t, k);
-  const size_t slot = static_cast<size_t>(std::min(k, 4));
+  if (!(m_.tracksKept == 1 && k <= 3)) loadTrackSlot(p_.files, s_, m_.storms, t, k);
   const int c = (k - 1) % 5 + 1;
   legend(k, c, std::min(k, 23));
-  const int first = t.trackEnd[slot - 1] + 1, last = t.trackEnd[slot] - 1;
+  const auto [first, last] = trackSlotPoints(t, k);
   for (int i = first; i <= last; ++i) {
     point(k, first, i, c);
     p_.machine.checkPoint();
@@ -249,8 +253,8 @@ void StormMapDrawing::pointBox(int i) {
 
 }  // namespace
 
-void drawStormMap(Program& p) {
-  StormMapDrawing(p).run();
+MapDrawEnd drawStormMap(Program& p, MapVisit& visit) {
+  return StormMapDrawing(p, visit).run();
 }
 
 }  // namespace kirvo

@@ -20,8 +20,8 @@ namespace kirvo {
 
 namespace {
 
-// Asks whether to offer the storms of the match file; false when the user gives up.
-bool askMatchSelections(Program& p) {
+// Asks whether to offer the storms of the match file; nullopt when the user gives up.
+std::optional<bool> askMatchSelections(Program& p) {
   PopList list = framedPopList(p, "Use Storm VESPO Selections?", 1,
                                {kYesNoAnswers[0], kYesNoAnswers[1]}, 2, "0", 2);
   list.alignment = 2;
@@ -30,14 +30,11 @@ bool askMatchSelections(Program& p) {
   list.hotKeyFg = p.ct(role::ListColour);
   switch (POPLISTX(p.machine, list)) {
     case 1:
-      p.useMatchSelections = 1;
-      runStormMatching(p);
-      return true;
+      return runStormMatching(p);
     case 2:
-      p.useMatchSelections = 0;
-      return true;
-    default:
       return false;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -53,11 +50,11 @@ void drawSelectionScreen(Program& p) {
   FASTPRTC(s, " Please Wait... ", 20, p.ct(role::WaitNotice));
 }
 
-// The candidates of the tag list into p.stormFiles; false when there are none.
-bool readCandidates(Program& p) {
-  if (p.useMatchSelections == 1) {
+// The candidates of the tag list: the match file's storms while `useMatches` holds, else every
+// storm file. False when there are none.
+bool readCandidates(Program& p, bool& useMatches, StormFileList& list) {
+  if (useMatches) {
     if (auto names = readMatchFile(p.files)) {
-      StormFileList& list = p.stormFiles;
       list = StormFileList{};
       list.names.insert(list.names.end(), names->begin(), names->end());
       list.numbers.assign(names->size() + 1, 0);
@@ -65,14 +62,13 @@ bool readCandidates(Program& p) {
       return list.count > 0;
     }
     showMapNotice(p, "MATCH.DAT not Found!", "You Must First Run VESPO.EXE !");
-    p.useMatchSelections = 0;
+    useMatches = false;
   }
-  return listStormFiles(p.files, p.settings, p.stormFiles) > 0;
+  return listStormFiles(p.files, p.settings, list) > 0;
 }
 
 // Lets the user tag the storms; returns the number tagged.
-int tagStorms(Program& p, int tagCount) {
-  StormFileList& c = p.stormFiles;
+int tagStorms(Program& p, StormFileList& c, int tagCount) {
   TagList list;
   list.title = "STORMS";
   list.rows = 10;
@@ -96,8 +92,7 @@ int tagStorms(Program& p, int tagCount) {
   return list.tagCount;
 }
 
-void fillSlots(Program& p, int n) {
-  const StormFileList& c = p.stormFiles;
+void fillSlots(Program& p, const StormFileList& c, int n) {
   for (int s = 1; s <= 4; ++s) {
     std::string& slot = p.settings.stormSlots[static_cast<size_t>(s - 1)];
     if (n < s) {
@@ -132,7 +127,7 @@ constexpr int kDelayField = 3;
 constexpr int kFieldColumn = 64;
 
 // The seven plotting parameters; false when they are abandoned with Esc.
-bool askPlottingParameters(Program& p) {
+bool askPlottingParameters(Program& p, MapVisit& visit) {
   TextScreen& s = p.screen;
   Settings& set = p.settings;
   p.clearScreen();
@@ -152,7 +147,7 @@ bool askPlottingParameters(Program& p) {
   FASTPRTC(s, "<F9> Cancels the Plot, <F10> Key Activates Pan/Zoom Feature", 23,
            p.ct(role::BrightText));
   FASTPRTC(s, "<RETURN> Returns to Main Menu", 24, p.ct(role::BrightText));
-  p.stormMap.delaySetting = static_cast<float>(textValue(set.autoAdvanceDelay));
+  visit.delaySetting = static_cast<float>(textValue(set.autoAdvanceDelay));
 
   FormState& form = p.form;
   startForm(form, 7);
@@ -165,7 +160,7 @@ bool askPlottingParameters(Program& p) {
     if (i == kDelayField) {
       // The delay is kept at once, even when the other parameters are abandoned.
       set.autoAdvanceDelay = std::string(withoutTrailingBlanks(text));
-      p.stormMap.delaySetting = static_cast<float>(textValue(set.autoAdvanceDelay));
+      visit.delaySetting = static_cast<float>(textValue(set.autoAdvanceDelay));
     }
     nextFormField(form, exitCode);
   }
@@ -199,26 +194,28 @@ std::optional<std::vector<std::string>> readMatchFile(const DosFiles& files) {
 void selectMapStorms(Program& p) {
   p.helpTopic = topic::Map;
   p.clearScreen();
-  if (!askMatchSelections(p)) return;
+  std::optional<bool> useMatches = askMatchSelections(p);
+  if (!useMatches) return;
   drawSelectionScreen(p);
+  MapVisit visit;
   int n = 0;
   for (;;) {
-    if (!readCandidates(p)) {
+    if (!readCandidates(p, *useMatches, visit.storms)) {
       showNoStormFiles(p);
       return;
     }
-    int tagCount = preTagSelection(p.settings.stormSlots, p.stormFiles);
-    n = tagStorms(p, tagCount);
-    fillSlots(p, n);
+    int tagCount = preTagSelection(p.settings.stormSlots, visit.storms);
+    n = tagStorms(p, visit.storms, tagCount);
+    fillSlots(p, visit.storms, n);
     if (n > 0) break;
     p.machine.beep();
     ROW25M(p.screen, "YOU MUST TAG AT LEAST ONE STORM!", 15, p.ct(role::Window));
   }
-  p.stormMap.nStorms = static_cast<int16_t>(n);
-  if (!askPlottingParameters(p)) return;
+  visit.nStorms = static_cast<int16_t>(n);
+  if (!askPlottingParameters(p, visit)) return;
   // Help is off on the map screens; leaving them arms it again.
   p.machine.events().disarm(Event::F1);
-  prepareMapScreen(p);
+  prepareMapScreen(p, visit);
 }
 
 }  // namespace kirvo

@@ -63,9 +63,9 @@ PopList yesNoList(const Program& p, const char* heading, int choice) {
 }
 
 // Writes the match file and makes sure the current storm is one of the matches or is
-// replaced by one of them; then saves the settings.
-void writeMatchFile(Program& p) {
-  std::vector<std::string> names = matchNames(p.stormFiles);
+// replaced by one of them; then saves the settings. True when the map has matches to offer.
+bool writeMatchFile(Program& p, StormFileList& list) {
+  std::vector<std::string> names = matchNames(list);
   std::string& current = p.settings.stormSlots[0];
   if (!isMatch(names, current)) {
     // An empty slot names no storm to offer.
@@ -85,7 +85,6 @@ void writeMatchFile(Program& p) {
       current.clear();
   }
   const bool written = p.files.rewrite(kMatchFileName, matchFileText(names));
-  StormFileList& list = p.stormFiles;
   list.count = static_cast<int16_t>(names.size());
   list.names.assign(1, std::string());
   list.names.insert(list.names.end(), names.begin(), names.end());
@@ -97,14 +96,13 @@ void writeMatchFile(Program& p) {
     int chosen = POPLISTX(p.machine, choose);
     current = chosen > 0 ? names[static_cast<size_t>(chosen - 1)] : "";
   }
-  if (names.empty()) p.useMatchSelections = 0;
   if (!written) {
     // The map must not offer an older match file as this search's result.
-    p.useMatchSelections = 0;
     p.clearScreen();
     showErrorWindow(p, "MATCH.DAT could not be written!", "The map will offer all Storm files.");
   }
   saveSettings(p.files, p.settings);
+  return written && !names.empty();
 }
 
 }  // namespace
@@ -118,14 +116,14 @@ void showSearchProgress(Program& p, int file, int fileCount, int matches) {
            13, p.ct(7));
 }
 
-SearchOutcome searchStormFiles(Program& p, const MatchSession& session) {
+SearchOutcome searchStormFiles(Program& p, const MatchSession& session, StormFileList& list) {
   TextScreen& s = p.screen;
   p.clearScreen();
   MAKEW(s, 9, 15, 14, 65, 2, p.ct(14), p.ct(12), 1, 1, "");
   FASTPRTC(s, " Searching Storm Data Files ", 8, p.ct(5));
   ProgressShow show(p.machine);
-  const int m = findMatchingStorms(
-      p.files, p.settings, session.criteria, p.stormFiles, [&](int i, int n, int found) {
+  const int m =
+      findMatchingStorms(p.files, p.settings, session.criteria, list, [&](int i, int n, int found) {
         FASTPRTC(s, "Checking Storm File" + numberText(long{i}) + " of" + numberText(long{n}), 11,
                  p.ct(6));
         FASTPRTC(s,
@@ -142,7 +140,7 @@ SearchOutcome searchStormFiles(Program& p, const MatchSession& session) {
     ROW25M(s, "Press <Enter> Key to Continue", 15, p.ct(14));
     PopList results =
         matchPopList(p, numberText(long{m}) + " MATCHING STORM" + (m == 1 ? " " : "S "), 15,
-                     matchNames(p.stormFiles), 5, 1);
+                     matchNames(list), 5, 1);
     POPLISTX(p.machine, results);
   }
   p.clearScreen();
@@ -157,8 +155,7 @@ SearchOutcome searchStormFiles(Program& p, const MatchSession& session) {
     FASTPRTC(s, "One Moment, Please...", 12, p.ct(3));
     return SearchOutcome::ChangeParameters;
   }
-  writeMatchFile(p);
-  return SearchOutcome::Done;
+  return writeMatchFile(p, list) ? SearchOutcome::Offer : SearchOutcome::NothingToOffer;
 }
 
 }  // namespace kirvo

@@ -393,8 +393,10 @@ bool readCurrentStormDefaults(Program& p, MatchCriteria& c) {
   return false;
 }
 
-void runStormMatching(Program& p) {
+bool runStormMatching(Program& p) {
   p.helpTopic = topic::Matching;
+  // Keeping the previous result offers the match file as it stands.
+  bool offer = true;
   if (!keepsCurrentSelections(p)) {
     for (size_t slot = 1; slot < p.settings.stormSlots.size(); ++slot)
       p.settings.stormSlots[slot].clear();
@@ -407,23 +409,29 @@ void runStormMatching(Program& p) {
     c.endYear = year <= 1999 ? lastTwo(year) : "99";
     c.stormRadius = kStartRadius;
     c.cityRadius = kStartRadius;
+    StormFileList list;
     for (;;) {
       p.clearScreen();
       FASTPRTC(p.screen, " Searching Files, Please Wait... ", 12, p.ct(9));
       p.machine.checkPoint();
-      if (listStormFiles(p.files, p.settings, p.stormFiles) == 0) {
+      if (listStormFiles(p.files, p.settings, list) == 0) {
         showNoStormFiles(p);
-        p.useMatchSelections = 0;
+        offer = false;
         break;
       }
       const bool dateError = !readCurrentStormDefaults(p, c);
       chooseCriteria(p, session, dateError);
       p.machine.events().disarm(Event::F1);
-      if (searchStormFiles(p, session) == SearchOutcome::Done) break;
+      const SearchOutcome outcome = searchStormFiles(p, session, list);
+      if (outcome != SearchOutcome::ChangeParameters) {
+        offer = outcome == SearchOutcome::Offer;
+        break;
+      }
     }
   }
   p.screen.setColor(7, 0);
   p.screen.clear();
+  return offer;
 }
 
 }  // namespace kirvo

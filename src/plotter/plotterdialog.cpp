@@ -25,7 +25,8 @@ const char* const kFileFailedMessage =
 class PortPlot : public PlotOutput {
  public:
   // The program and the port outlive the plot.
-  PortPlot(Program& p, OutputPort& port) : p_(p), port_(port) {}
+  PortPlot(Program& p, const StormFileList& storms, OutputPort& port)
+      : p_(p), storms_(storms), port_(port) {}
   ~PortPlot() override { p_.machine.events().setHandler(Event::F9, {}); }
 
   bool send(std::string_view line) override { return port_.write(line); }
@@ -52,13 +53,10 @@ class PortPlot : public PlotOutput {
 
   PlotStorm storm(int k) override {
     StormTrack& t = p_.stormTrack;
-    if (k > 3) loadTrackSlot(p_.files, p_.settings, p_.stormFiles, t, k);
-    size_t slot = static_cast<size_t>(std::min(k, 4));
-    PlotStorm st{p_.settings.stormSlots[slot - 1], {}};
-    int first = t.trackEnd[slot - 1] + 1;
-    int last = std::min<int>(t.trackEnd[slot] - 1, kTrackStoreSize);
-    for (int i = std::max(first, 1); i <= last; ++i)
-      st.points.push_back(t.point[static_cast<size_t>(i)]);
+    if (k > 3) loadTrackSlot(p_.files, p_.settings, storms_, t, k);
+    PlotStorm st{p_.settings.stormSlots[static_cast<size_t>(std::min(k, 4)) - 1], {}};
+    const auto [first, last] = trackSlotPoints(t, k);
+    for (int i = first; i <= last; ++i) st.points.push_back(t.point[static_cast<size_t>(i)]);
     return st;
   }
 
@@ -71,6 +69,7 @@ class PortPlot : public PlotOutput {
   }
 
   Program& p_;
+  const StormFileList& storms_;
   OutputPort& port_;
   int16_t plotCancelled_ = 0;
 };
@@ -181,7 +180,8 @@ std::unique_ptr<OutputPort> openPlotterOutput(Program& p) {
   return openPort(s.plotterPort);
 }
 
-PlotRun plotMapAndTracks(Program& p, int16_t nStorms, const PlotterOpener& open) {
+PlotRun plotMapAndTracks(Program& p, const StormFileList& storms, int16_t nStorms,
+                         const PlotterOpener& open) {
   std::unique_ptr<OutputPort> port = open(p);
   if (!port) return PlotRun::OpenFailed;
   BaseMapCoastline& coast = p.coastline;
@@ -191,7 +191,7 @@ PlotRun plotMapAndTracks(Program& p, int16_t nStorms, const PlotterOpener& open)
   }
   PlotEnd end;
   {
-    PortPlot plot(p, *port);
+    PortPlot plot(p, storms, *port);
     end = writePlot(p.settings, p.paperSize, nStorms, coast.table, plot);
     port.reset();
     p.machine.events().disarm(Event::F9);
@@ -207,18 +207,19 @@ PlotRun plotMapAndTracks(Program& p, int16_t nStorms, const PlotterOpener& open)
   return PlotRun::Sent;
 }
 
-void plotterDialog(Program& p, int16_t nStorms) {
-  plotterDialog(p, nStorms, openPlotterOutput);
+void plotterDialog(Program& p, const StormFileList& storms, int16_t nStorms) {
+  plotterDialog(p, storms, nStorms, openPlotterOutput);
 }
 
-void plotterDialog(Program& p, int16_t nStorms, const PlotterOpener& open) {
+void plotterDialog(Program& p, const StormFileList& storms, int16_t nStorms,
+                   const PlotterOpener& open) {
   const PlotterModel& model = plotterModel(p.settings.plotterType);
   for (;;) {
     if (!askToPlot(p)) return;
     if (model.asksPaperSize) p.paperSize = askPaperSize(p);
     if (p.settings.plotterPort != "FILE") showPenSetup(p, model.pens);
     showPlotting(p);
-    if (plotMapAndTracks(p, nStorms, open) == PlotRun::Sent) return;
+    if (plotMapAndTracks(p, storms, nStorms, open) == PlotRun::Sent) return;
     showOpenFailure(p);
   }
 }
