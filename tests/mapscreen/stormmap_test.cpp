@@ -1,7 +1,10 @@
 // The storm map drawn by whole-program runs, read back from the PNG snapshots.
+#include "mapscreen/stormmap.h"
+
 #include <gtest/gtest.h>
 
 #include "mapscenario.h"
+#include "mapscreen/mapscreen.h"
 
 namespace kirvo {
 namespace {
@@ -219,6 +222,23 @@ TEST(StormMap, ManualAdvanceWaitsForAKeyAtEveryPoint) {
   MapPicture p1 = ms.picture("p1");
   EXPECT_EQ(p1.text(29, 5, 25), kContinuePrompt);
   EXPECT_EQ(ms.picture("p2").text(1, 25, 16), " 06/01/89  00:00");
+}
+
+// The F9 handler holds the drawing: once the drawing is over nothing may call it.
+TEST(StormMap, TheDrawingLeavesNoF9Handler) {
+  test::Scenario sc;
+  bool drawn = false, handlerLeft = true;
+  sc.runScreen("", [&](Program& p) {
+    MapVisit visit;
+    const MapScreenSetup setup = mapScreenSetup("VGA", p.settings.monitorType, p.colors);
+    p.machine.setMode(setup.mode);
+    applyMapScreenSetup(p, setup, visit);
+    drawn = drawStormMap(p, visit) == MapDrawEnd::Finished;
+    handlerLeft = static_cast<bool>(p.machine.events().handler(Event::F9));
+    p.machine.setTextMode();
+  });
+  EXPECT_TRUE(drawn);
+  EXPECT_FALSE(handlerLeft);
 }
 
 }  // namespace
