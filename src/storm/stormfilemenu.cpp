@@ -10,6 +10,7 @@
 #include "app/stormmessages.h"
 #include "app/yesno.h"
 #include "model/stormfile.h"
+#include "model/stormfilename.h"
 #include "platform/dosfiles.h"
 #include "platform/text.h"
 #include "storm/browser.h"
@@ -115,10 +116,6 @@ void deleteStorm(Program& p) {
 }
 
 }  // namespace
-
-bool sameStormFile(std::string_view a, std::string_view b) {
-  return sameIgnoringCase(withoutTrailingBlanks(a), withoutTrailingBlanks(b));
-}
 
 bool changeStormSelection(Program& p) {
   TextScreen& s = p.screen;
