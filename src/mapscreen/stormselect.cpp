@@ -104,7 +104,7 @@ void fillSlots(Program& p, const StormFileList& c, int n) {
   }
 }
 
-struct ParameterField {
+struct PlottingField {
   int row;
   const char* prompt;
   int places;
@@ -113,7 +113,7 @@ struct ParameterField {
   const char* empty;  // shown when the setting is empty
 };
 
-const ParameterField kParameters[7] = {
+const PlottingField kPlottingFields[7] = {
     {5, "Draw Latitude and Longitude Lines? (Y/N)", 1, "U", &Settings::drawLatLonLines, "Y"},
     {7, "Auto Advance The Storm? (Y/N)", 1, "U", &Settings::autoAdvance, "Y"},
     {9, "Auto Advance Time Delay (Sec)", 4, "N", &Settings::autoAdvanceDelay, ""},
@@ -135,7 +135,7 @@ bool askPlottingParameters(Program& p, MapVisit& visit) {
   FASTPRTC(s, " *** STORM PLOTTING PARAMETERS *** ", 2, p.ct(role::Heading));
   std::array<std::string, 7> texts;
   for (size_t i = 0; i < 7; ++i) {
-    const ParameterField& f = kParameters[i];
+    const PlottingField& f = kPlottingFields[i];
     const std::string& value = set.*f.field;
     texts[i] = f.places == 1 ? (value.empty() ? f.empty : value.substr(0, 1)) : value;
     FASTPRTR(s, f.prompt, f.row, 62, p.ct(role::Prompt));
@@ -153,7 +153,7 @@ bool askPlottingParameters(Program& p, MapVisit& visit) {
   startForm(form, 7);
   while (form.formCursor >= 1 && form.formCursor <= 7) {
     const int i = form.formCursor;
-    const ParameterField& f = kParameters[i - 1];
+    const PlottingField& f = kPlottingFields[i - 1];
     std::string& text = texts[static_cast<size_t>(i - 1)];
     const int exitCode =
         editFormField(p.machine, f.row, kFieldColumn, f.places, f.type, text, p.ct(role::Window));
@@ -167,7 +167,7 @@ bool askPlottingParameters(Program& p, MapVisit& visit) {
   if (form.formCursor == form::Abandon) return false;
   for (size_t i = 0; i < 7; ++i)
     if (static_cast<int>(i) + 1 != kDelayField)
-      set.*kParameters[i].field = std::string(withoutTrailingBlanks(texts[i]));
+      set.*kPlottingFields[i].field = std::string(withoutTrailingBlanks(texts[i]));
   return true;
 }
 

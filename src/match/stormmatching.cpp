@@ -162,14 +162,14 @@ void changeCurrentScreen(Program& p, MatchCriteria& c) {
 }
 
 // The parameter form's fields, in the order of the form.
-struct ParameterField {
+struct MatchParameterField {
   int option;  // the search option the field belongs to
   int row, column, places;
   const char* type;
   const char* mask;
 };
 constexpr const char* kSeasonMask = "\xF9\xF9/\xF9\xF9";
-constexpr std::array<ParameterField, 10> kParameterFields = {{
+constexpr std::array<MatchParameterField, 10> kMatchParameterFields = {{
     {matchoption::Years, 5, 43, 2, "N", ""},
     {matchoption::Years, 5, 63, 2, "N", ""},
     {matchoption::StormLocation, 9, 43, 5, "N", ""},
@@ -204,7 +204,7 @@ constexpr std::array<Prompt, 11> kPrompts = {{
 
 // A field's text cut to its places; the empty places shown as placeholders, the fixed
 // characters of its mask kept.
-std::string fieldText(std::string_view start, const ParameterField& f) {
+std::string fieldText(std::string_view start, const MatchParameterField& f) {
   std::string text(start.substr(0, static_cast<size_t>(f.places)));
   text.resize(static_cast<size_t>(f.places), kPlaceholder);
   std::string_view mask = f.mask;
@@ -247,7 +247,7 @@ void drawParameterForm(Program& p, const MatchCriteria& c) {
   for (const Prompt& prompt : kPrompts)
     FASTPRTR(s, prompt.text, prompt.row, prompt.lastColumn, p.ct(6));
   FASTPRT(s, c.seasonName, 15, 27, p.ct(7));
-  for (const ParameterField& f : kParameterFields)
+  for (const MatchParameterField& f : kMatchParameterFields)
     FASTPRT(s, std::string(static_cast<size_t>(f.places), ' '), f.row, f.column, p.ct(1));
   FASTPRT(s, " <F1> HELP ", 25, 4, p.ct(7));
   FASTPRT(s, " <PgUp> RESELECT ", 25, 32, p.ct(7));
@@ -272,7 +272,8 @@ bool parameterForm(Program& p, MatchCriteria& c) {
       numberField(radiusMiles(c.cityRadius)),
   };
   std::array<std::string, 10> texts;
-  for (size_t i = 0; i < texts.size(); ++i) texts[i] = fieldText(starts[i], kParameterFields[i]);
+  for (size_t i = 0; i < texts.size(); ++i)
+    texts[i] = fieldText(starts[i], kMatchParameterFields[i]);
 
   FormState& form = p.form;
   startForm(form, 10);
@@ -280,7 +281,7 @@ bool parameterForm(Program& p, MatchCriteria& c) {
   int exitCode = 0;
   while (form.formCursor >= 1 && form.formCursor <= form.formFieldCount) {
     const int k = form.formCursor;
-    const ParameterField& f = kParameterFields[static_cast<size_t>(k - 1)];
+    const MatchParameterField& f = kMatchParameterFields[static_cast<size_t>(k - 1)];
     if (c.uses(f.option)) {
       std::string& text = texts[static_cast<size_t>(k - 1)];
       exitCode =
