@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/painter.h"
 #include "tui/form.h"
+#include "tui/poplists.h"
 #include "tui/winstore.h"
 
 namespace kirvo {
@@ -20,7 +21,6 @@ namespace kirvo {
 inline constexpr const char* kContinuePrompt = "Press any Key to Continue";
 // Row-25 message of a text field whose text goes between double quotes in a data file.
 inline constexpr const char* kNoQuoteMessage = "ERROR! A \" Cannot Be Stored In This Field";
-inline const std::array<std::string, 2> kYesNoAnswers = {"YES", "NO"};
 
 struct Program {
   // The machine outlives the program.

@@ -20,7 +20,7 @@ namespace {
 
 // The city file's own error window; the track-to city stays as it was.
 void cityFileError(Program& p, std::string_view problem) {
-  MAKEW(p.screen, 11, 15, 14, 65, 4, 15, p.ct(14), 1, 1, "");
+  MAKEW(p.screen, {11, 15, 14, 65}, kFramedWindow, 15, p.ct(14));
   p.machine.beep();
   FASTPRTC(p.screen, problem, 12, p.ct(5));
   FASTPRTC(p.screen, kContinuePrompt, 13, p.ct(5));
@@ -61,7 +61,7 @@ const char* const kLongitudeError = "ERROR! LONGITUDE MUST BE BETWEEN 40 & 110";
 void drawOwnCityForm(Program& p) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 7, 15, 15, 65, 4, p.ct(14), 7, 1, 1, "");
+  MAKEW(s, {7, 15, 15, 65}, kFramedWindow, p.ct(14), 7);
   FASTPRT(s, " *** YOUR CITY INFORMATION *** ", 6, 25, p.ct(5));
   FASTPRTR(s, "Your City's Name?", 9, 47, p.ct(6));
   FASTPRTR(s, "Your City's Latitude? (Between 0 & 45)", 11, 57, p.ct(6));

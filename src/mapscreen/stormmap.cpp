@@ -193,7 +193,8 @@ void StormMapDrawing::symbol(int x, int y, int c) {
     y1 = v_.bottom - 24;
     y2 = v_.bottom;
   }
-  m_.symbolBackground = pa_.get(x1, y1, x2, y2);
+  const LogicalBox saved{x1, y1, x2, y2};
+  m_.symbolBackground = pa_.get(saved);
   m_.symbolAt = {x1, y1};
   m_.symbolStored = true;
 
@@ -212,9 +213,9 @@ void StormMapDrawing::symbol(int x, int y, int c) {
     double dx, dy;
   };
   for (Seed sd : {Seed{0, -3}, {0, 3}, {1, -7}, {-1, 7}, {1, -6}, {-1, 6}})
-    pa_.paintWithin(x + sd.dx, y + sd.dy, fill, o, x1, y1, x2, y2);
+    pa_.paintWithin(x + sd.dx, y + sd.dy, fill, o, saved);
   pa_.circle(x, y, 0.5, kEyeColour, kRound);
-  pa_.paintWithin(x, y, kEyeColour, kEyeColour, x1, y1, x2, y2);
+  pa_.paintWithin(x, y, kEyeColour, kEyeColour, saved);
 }
 
 void StormMapDrawing::projection(int last) {
@@ -231,7 +232,7 @@ void StormMapDrawing::projection(int last) {
       static_cast<int>(roundHalfEven((m_.pointY[a] - m_.pointY[b]) / h * 12 + m_.pointY[a]));
   const int colour = m_.trackColors[1];
   pa_.circle(px, py, 1, colour);
-  pa_.paintWithin(px, py, colour, colour, px - 2, py - 2, px + 2, py + 2);
+  pa_.paintWithin(px, py, colour, colour, {px - 2.0, py - 2.0, px + 2.0, py + 2.0});
   pa_.line(m_.pointX[a], m_.pointY[a], px, py, colour, kProjectionStyle);
   if (!inside(px, py, 0)) return;
   const int rows = m_.baseMap.rows, cols = m_.baseMap.cols;

@@ -41,7 +41,7 @@ std::optional<bool> askMatchSelections(Program& p) {
 void drawSelectionScreen(Program& p) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 2, 15, 6, 65, 4, p.ct(role::Window), 7, 0, 1, "");
+  MAKEW(s, {2, 15, 6, 65}, {FrameStyle::DoubleTopBottom, false, true}, p.ct(role::Window), 7);
   FASTPRTC(s, " *** STORM TRACKING MAP *** ", 1, p.ct(role::Heading));
   FASTPRTC(s, " Select Storms from the following list.", 3, p.ct(role::Prompt));
   FASTPRTC(s, " Use arrow keys to move highlight, <T> to TAG,", 4, p.ct(role::Prompt));
@@ -131,7 +131,7 @@ bool askPlottingParameters(Program& p, MapVisit& visit) {
   TextScreen& s = p.screen;
   Settings& set = p.settings;
   p.clearScreen();
-  MAKEW(s, 3, 8, 18, 70, 4, p.ct(role::Window), 7, 1, 1, "");
+  MAKEW(s, {3, 8, 18, 70}, kFramedWindow, p.ct(role::Window), 7);
   FASTPRTC(s, " *** STORM PLOTTING PARAMETERS *** ", 2, p.ct(role::Heading));
   std::array<std::string, 7> texts;
   for (size_t i = 0; i < 7; ++i) {

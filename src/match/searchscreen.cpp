@@ -119,7 +119,7 @@ void showSearchProgress(Program& p, int file, int fileCount, int matches) {
 SearchOutcome searchStormFiles(Program& p, const MatchSession& session, StormFileList& list) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 9, 15, 14, 65, 2, p.ct(14), p.ct(12), 1, 1, "");
+  MAKEW(s, {9, 15, 14, 65}, {FrameStyle::Double, true, true}, p.ct(14), p.ct(12));
   FASTPRTC(s, " Searching Storm Data Files ", 8, p.ct(5));
   ProgressShow show(p.machine);
   const int m =

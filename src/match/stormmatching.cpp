@@ -35,11 +35,11 @@ void helpFooter(Program& p, const char* done, int doneColumn) {
 }
 
 void saveScreen(Program& p) {
-  WINSTORE(p.screen, 0, &p.windowStore, winstore::kSave, 0, 1, 1, 25, 80, kMatchSlot, 0);
+  WINSTORE(p.screen, p.windowStore, winstore::kSave, kWholeScreen, kMatchSlot);
 }
 
 void restoreScreen(Program& p) {
-  WINSTORE(p.screen, 0, &p.windowStore, winstore::kRestore, 0, 1, 1, 25, 80, kMatchSlot, 0);
+  WINSTORE(p.screen, p.windowStore, winstore::kRestore, kWholeScreen, kMatchSlot);
 }
 
 // True for "CURRENT": the previous result stays.
@@ -63,7 +63,7 @@ void chooseOptions(Program& p, MatchCriteria& c, bool dateError) {
   TextScreen& s = p.screen;
   p.machine.events().arm(Event::F1);
   p.clearScreen();
-  MAKEW(s, 2, 17, 6, 67, 4, p.ct(14), 7, 0, 1, "");
+  MAKEW(s, {2, 17, 6, 67}, {FrameStyle::DoubleTopBottom, false, true}, p.ct(14), 7);
   FASTPRTC(s, " *** STORM MATCH SELECTIONS MENU *** ", 1, p.ct(5));
   FASTPRTC(s, " Select Search options from the following list.", 3, p.ct(6));
   FASTPRTC(s, " Use arrow keys to move highlight, <T> to TAG,", 4, p.ct(6));
@@ -133,7 +133,7 @@ bool changeCurrent(Program& p, MatchCriteria& c, int field) {
 void changeCurrentScreen(Program& p, MatchCriteria& c) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 4, 10, 14, 70, 2, p.ct(14), p.ct(12), 1, 1, "");
+  MAKEW(s, {4, 10, 14, 70}, {FrameStyle::Double, true, true}, p.ct(14), p.ct(12));
   FASTPRTC(s, " *** CHANGE CURRENT SELECTIONS MENU *** ", 3, p.ct(5));
   FASTPRTR(s, std::string("Current Storm ") + kArrow, 6, 41, p.ct(6));
   FASTPRTR(s, " Change Current Storm? (Y/N)", 8, 55, p.ct(6));
@@ -238,7 +238,7 @@ bool seasonDayValid(const std::string& text) {
 void drawParameterForm(Program& p, const MatchCriteria& c) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 2, 10, 22, 70, 2, p.ct(14), p.ct(12), 1, 1, "");
+  MAKEW(s, {2, 10, 22, 70}, {FrameStyle::Double, true, true}, p.ct(14), p.ct(12));
   FASTPRTC(s, " STORM MATCH SELECTION PARAMETERS ", 1, p.ct(5));
   FASTPRTC(s, "  YEAR OF OCCURRENCE SELECTION PARAMETERS  ", 3, p.ct(3));
   FASTPRTC(s, "    STORM LOCATION SELECTION PATAMETERS    ", 7, p.ct(3));

@@ -95,7 +95,7 @@ std::string answer(Program& p, int row, int column, const char* defaultText) {
 bool askToPlot(Program& p) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 9, 15, 14, 65, 4, p.ct(14), 7, 1, 1, "");
+  MAKEW(s, {9, 15, 14, 65}, kFramedWindow, p.ct(14), 7);
   FASTPRT(s, " *** HP PLOTTER PLOT *** ", 8, 28, p.ct(5));
   FASTPRTR(s, "Do you want to plot the map on", 11, 53, p.ct(6));
   FASTPRTR(s, "your Hewlett Packard Plotter? (Y/N)", 12, 53, p.ct(6));
@@ -105,7 +105,7 @@ bool askToPlot(Program& p) {
 std::string askPaperSize(Program& p) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 9, 15, 15, 65, 4, p.ct(14), 7, 1, 1, "");
+  MAKEW(s, {9, 15, 15, 65}, kFramedWindow, p.ct(14), 7);
   FASTPRT(s, " *** HP PLOTTER PAPER SIZE *** ", 8, 26, p.ct(5));
   FASTPRT(s, "Do you want to plot the map on:", 11, 24, p.ct(6));
   FASTPRT(s, "A Size Paper (8.5\" x 11\") or", 12, 24, p.ct(6));
@@ -135,7 +135,7 @@ void plainLine(Program& p, int row, const char* text) {
 void showPenSetup(Program& p, PenSet pens) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 5, 13, 17, 67, 4, p.ct(14), 7, 1, 1, "");
+  MAKEW(s, {5, 13, 17, 67}, kFramedWindow, p.ct(14), 7);
   FASTPRT(s, " *** HP PLOTTER SETUP *** ", 4, 28, p.ct(5));
   penLine(p, 7, "(1) Install a", " Black Pen ", p.ct(16), "in pen position 1");
   penLine(p, 9, "(2) Install a", " Red Pen ", p.ct(14), "in pen position 2");
@@ -155,14 +155,14 @@ void showPenSetup(Program& p, PenSet pens) {
 void showPlotting(Program& p) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 7, 15, 13, 65, 1, p.ct(14), 7, 1, 1, "");
+  MAKEW(s, {7, 15, 13, 65}, {FrameStyle::Single, true, true}, p.ct(14), 7);
   FASTPRTC(s, "Plotting....Please Wait", 10, p.ct(9));
   FASTPRT(s, " <F9> CANCEL ", 24, 5, p.ct(7));
 }
 
 void showOpenFailure(Program& p) {
   TextScreen& s = p.screen;
-  MAKEW(s, 7, 15, 14, 65, 4, 15, p.ct(14), 1, 1, "");
+  MAKEW(s, {7, 15, 14, 65}, kFramedWindow, 15, p.ct(14));
   FASTPRT(s, "Error Opening COM Port!", 9, 24, p.ct(5));
   FASTPRT(s, "Check Plotter and", 10, 24, p.ct(5));
   FASTPRT(s, kContinuePrompt, 11, 24, p.ct(5));

@@ -1,8 +1,10 @@
 #include "shell/configmenu.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
+#include "app/framedlist.h"
 #include "app/savesettings.h"
 #include "platform/fieldstream.h"
 #include "platform/text.h"
@@ -83,24 +85,14 @@ std::array<int, 8> itemNumbers(const Settings& s) {
 // Shows list i with its item (no highlight for 0), or makes it active and returns the choice.
 int runList(Program& p, size_t i, int item, bool active) {
   const ConfigList& def = lists()[i];
-  PopList list;
-  list.title = def.heading;
-  list.n = static_cast<int>(def.items.size());
-  list.rows = list.n;
-  list.maxColumns = 1;
-  list.items = def.items;
-  list.alignment = 1;
+  PopList list = menuList(def.heading, def.items, def.hotKeys, def.position, 0, listColours(p));
   list.hotKeyMode = def.hotKeyMode;
-  list.hotKeys = def.hotKeys;
-  list.fg = active ? 7 : p.ct(11);
-  list.bg = active ? p.ct(11) : 7;
-  list.titleFg = list.fg;
-  list.titleBg = list.bg;
-  list.hotKeyFg = p.ct(19);
-  list.position = def.position;
-  list.frameStyle = 4;
   list.explode = 0;
   list.shadow = 0;
+  // The list being answered is shown inverted.
+  if (active) std::swap(list.fg, list.bg);
+  list.titleFg = list.fg;
+  list.titleBg = list.bg;
   if (active) {
     list.choice = item;
   } else {
@@ -123,7 +115,7 @@ std::string pathText(const std::string& path) {
 void drawPathScreen(Program& p, const std::string& storms, const std::string& plotFile) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 5, 6, 11, 76, 4, p.ct(14), 7, 1, 1, "");
+  MAKEW(s, {5, 6, 11, 76}, kFramedWindow, p.ct(14), 7);
   FASTPRTC(s, kHeading, 4, p.ct(5));
   FASTPRTR(s, "Storm Files Path:", 7, 27, p.ct(6));
   FASTPRTR(s, "Plot File Path/Name:", 9, 27, p.ct(6));
@@ -146,7 +138,7 @@ void configurationMenu(Program& p) {
   TextScreen& s = p.screen;
   p.helpTopic = topic::Configuration;
   p.clearScreen();
-  MAKEW(s, 3, 6, 23, 76, 4, p.ct(14), 7, 1, 1, "");
+  MAKEW(s, {3, 6, 23, 76}, kFramedWindow, p.ct(14), 7);
   FASTPRTC(s, kHeading, 2, p.ct(5));
 
   std::array<int, 8> items = itemNumbers(p.settings);

@@ -52,10 +52,10 @@ void showHelp(Program& p, int16_t& topic) {
   const int row = scr.cursorRow(), col = scr.cursorCol();
   const int16_t savedTopic = topic;
   const int fg = scr.foreground(), bg = scr.background();
-  WINSTORE(scr, 0, &p.windowStore, winstore::kSave, 0, 1, 1, 25, 80, 1, 0);
+  WINSTORE(scr, p.windowStore, winstore::kSave, kWholeScreen, 1);
 
   p.clearScreen();
-  MAKEW(scr, 3, 4, 22, 77, 2, 15, p.ct(15), 0, 0, "");
+  MAKEW(scr, {3, 4, 22, 77}, {FrameStyle::Double, false, false}, 15, p.ct(15));
   FASTPRTC(scr, " *** KIRVO HELP UTILITY *** ", 1, p.ct(5));
 
   const std::optional<std::string> file = p.files.read(kHelpFileName);
@@ -81,7 +81,7 @@ void showHelp(Program& p, int16_t& topic) {
     showPage(p, file, s);
   }
 
-  WINSTORE(scr, 0, &p.windowStore, winstore::kRestore, 0, 1, 1, 25, 80, 1, 0);
+  WINSTORE(scr, p.windowStore, winstore::kRestore, kWholeScreen, 1);
   scr.locate(row, col);
   scr.setColor(fg, bg);
   topic = savedTopic;

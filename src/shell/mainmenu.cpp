@@ -56,13 +56,13 @@ void drawMainMenu(Program& p) {
   p.machine.setTextMode();
   p.clearScreen();
 
-  MAKEW(s, 21, 22, 22, 58, 1, p.ct(14), 7, 0, 1, "");
+  MAKEW(s, {21, 22, 22, 58}, {FrameStyle::Single, false, true}, p.ct(14), 7);
   FASTPRT(s, "Track-To City: ", 21, 24, p.ct(7));
   FASTPRT(s, "Current Storm:", 22, 24, p.ct(7));
   FASTPRT(s, p.settings.trackToCity.name, 21, 39, p.ct(6));
   FASTPRT(s, p.settings.stormSlots[0], 22, 39, p.ct(6));
 
-  MAKEW(s, 3, 15, 16, 65, 4, p.ct(14), 7, 1, 1, "");
+  MAKEW(s, {3, 15, 16, 65}, kFramedWindow, p.ct(14), 7);
   FASTPRT(s, " H U R R I C A N E   T R A C K I N G   P R O G R A M ", 2, 14, p.ct(5));
   FASTPRTC(s, "* M a i n   M e n u *", 3, p.ct(7));
   for (const Choice& c : kChoices) {

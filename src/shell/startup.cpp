@@ -91,7 +91,7 @@ bool startProgram(Program& program, std::string_view commandTail) {
   installShippedFiles(program);
 
   WINSTORE(program.screen, 0, &program.windowStore, winstore::kInit, 0, 0, 0, 0, 0, 2, 8100);
-  WINSTORE(program.screen, 0, &program.windowStore, winstore::kSave, 0, 1, 1, 25, 80, 1, 0);
+  WINSTORE(program.screen, program.windowStore, winstore::kSave, kWholeScreen, 1);
 
   loadSettings(program.files, program.settings);
   removeStaleRewrites(program);

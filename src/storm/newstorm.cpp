@@ -45,7 +45,7 @@ void rowMessage(Program& p, const char* text) {
 void drawPointScreen(Program& p, const std::string& heading, const StormPoint* point) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 5, 12, 21, 68, 4, p.ct(14), 7, 0, 1, "");
+  MAKEW(s, {5, 12, 21, 68}, {FrameStyle::DoubleTopBottom, false, true}, p.ct(14), 7);
   FASTPRTC(s, heading, 4, p.ct(5));
   FASTPRTC(s, "STORM" + kArrow + " " + p.settings.stormSlots[0], 7, p.ct(7));
   const Settings& set = p.settings;
@@ -102,7 +102,7 @@ void newStorm(Program& p) {
   for (;;) {
     p.helpTopic = topic::NewStorm;
     p.clearScreen();
-    MAKEW(p.screen, 7, 25, 13, 55, 4, p.ct(14), 7, 1, 1, "");
+    MAKEW(p.screen, {7, 25, 13, 55}, kFramedWindow, p.ct(14), 7);
     FASTPRT(p.screen, " *** NEW STORM INFORMATION *** ", 6, 25, p.ct(5));
     FASTPRTR(p.screen, "Storm Name?", 9, 40, p.ct(6));
     if (!askStormName(p)) return;

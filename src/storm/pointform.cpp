@@ -138,7 +138,7 @@ constexpr int kFieldColumn = 56;
 void drawForm(Program& p, PointFormMode mode, int16_t pointNumber) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 5, 15, 21, 65, 4, p.ct(14), 7, 1, 1, "");
+  MAKEW(s, {5, 15, 21, 65}, kFramedWindow, p.ct(14), 7);
   std::string line = "Storm " + kArrow + " " + p.settings.stormSlots[0];
   if (mode == PointFormMode::Input) {
     FASTPRT(s, " *** INPUT STORM INFORMATION *** ", 4, 25, p.ct(5));

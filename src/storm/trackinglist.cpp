@@ -55,7 +55,7 @@ void showTrackingList(Program& p) {
   TextScreen& s = p.screen;
   const Settings& set = p.settings;
   p.clearScreen();
-  MAKEW(s, 2, 2, 23, 79, 4, p.ct(19), p.ct(11), 0, 0, "");
+  MAKEW(s, {2, 2, 23, 79}, {FrameStyle::DoubleTopBottom, false, false}, p.ct(19), p.ct(11));
   FASTPRTC(s, " TRACKING INFORMATION ON " + shortStormName(p) + " ", 1, p.ct(7));
   FASTPRT(s, "   DATE     TIME     LAT    LON  FWD SPEED  DIRECTION  WIND SPEED  C. PRESSURE", 2, 2,
           p.ct(3));
@@ -162,7 +162,7 @@ SummaryLines summaryLines(const Settings& set, std::string_view stormName,
 void showStormSummary(Program& p, const TrackSummary& sum) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 6, 5, 14, 75, 1, p.ct(14), 7, 1, 1, "");
+  MAKEW(s, {6, 5, 14, 75}, {FrameStyle::Single, true, true}, p.ct(14), 7);
   FASTPRTC(s, " STORM SUMMARY ", 5, p.ct(5));
   const SummaryLines lines = summaryLines(p.settings, shortStormName(p), sum);
   static constexpr int kRowOfLine[5] = {0, 13, 11, 9, 7};
