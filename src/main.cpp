@@ -1,7 +1,5 @@
 // kirvo [/M] [/S] [--frontend=terminal|headless|window] [--keys FILE] [--snap-dir DIR]
 //       [--sound-log FILE] [--today MM/DD/YYYY]
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
