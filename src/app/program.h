@@ -12,7 +12,6 @@
 #include "model/stormtrack.h"
 #include "platform/machine.h"
 #include "platform/painter.h"
-#include "tui/form.h"
 #include "tui/poplists.h"
 #include "tui/winstore.h"
 
@@ -41,7 +40,6 @@ struct Program {
   BaseMapCoastline coastline;  // read by the first map of the run
   std::string paperSize;       // the plotter's last paper answer, kept for the rest of the run
 
-  FormState form;                     // the navigation of the form being edited
   bool settingsSaveReported = false;  // a failed save of the defaults file was said this run
 
   // ColorTable[n] as an int, for the toolkit routines; n is best one of the role names.

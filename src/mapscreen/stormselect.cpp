@@ -10,6 +10,7 @@
 #include "platform/numtext.h"
 #include "platform/text.h"
 #include "tui/fastprt.h"
+#include "tui/form.h"
 #include "tui/formfield.h"
 #include "tui/makew.h"
 #include "tui/poplistx.h"
@@ -149,7 +150,7 @@ bool askPlottingParameters(Program& p, MapVisit& visit) {
   FASTPRTC(s, "<RETURN> Returns to Main Menu", 24, p.ct(role::BrightText));
   visit.delaySetting = static_cast<float>(textValue(set.autoAdvanceDelay));
 
-  FormState& form = p.form;
+  FormState form;
   startForm(form, 7);
   while (form.formCursor >= 1 && form.formCursor <= 7) {
     const int i = form.formCursor;

@@ -106,8 +106,7 @@ void chooseOptions(Program& p, MatchCriteria& c, bool dateError) {
 // Returns false when there were no storm files to choose from.
 bool changeCurrent(Program& p, MatchCriteria& c, int field) {
   const int row = p.screen.cursorRow(), col = p.screen.cursorCol();
-  // The dialogs have forms and help pages of their own.
-  const FormState form = p.form;
+  // The dialogs have help pages of their own.
   saveScreen(p);
   bool found = true, dateError = false;
   if (field == 1) {
@@ -117,7 +116,6 @@ bool changeCurrent(Program& p, MatchCriteria& c, int field) {
     selectTrackToCity(p);
   }
   restoreScreen(p);
-  p.form = form;
   p.helpTopic = topic::Matching;
   p.screen.locate(row, col);
   if (!found) return false;
@@ -145,7 +143,7 @@ void changeCurrentScreen(Program& p, MatchCriteria& c) {
   FASTPRT(s, "N", 12, 58, p.ct(5));
   helpFooter(p, " <END> DONE ", 65);
 
-  FormState& f = p.form;
+  FormState f;
   startForm(f, 2);
   std::array<std::string, 2> answers{"N", "N"};
   while (f.formCursor >= 1 && f.formCursor <= 2) {
@@ -161,46 +159,50 @@ void changeCurrentScreen(Program& p, MatchCriteria& c) {
   }
 }
 
-// The parameter form's fields, in the order of the form.
+// The parameter form's texts, one for each field.
+struct MatchTexts {
+  std::string startYear, endYear;
+  std::string stormLatitude, stormLongitude, stormRadius;
+  std::string seasonStart, seasonEnd;
+  std::string cityLatitude, cityLongitude, cityRadius;
+};
+
+FieldCheck checkSeasonDay(Program& p, const std::string& text);
+
+// The parameter form's fields in form order: prompt (right-aligned at promptEnd), the search
+// option the field belongs to, row, column, places, type, mask, member and check (none for
+// nullptr). One table draws the form and edits it.
 struct MatchParameterField {
-  int option;  // the search option the field belongs to
+  const char* prompt;
+  int promptEnd;
+  int option;
   int row, column, places;
   const char* type;
   const char* mask;
+  std::string MatchTexts::*text;
+  FieldCheck (*check)(Program&, const std::string&);
 };
 constexpr const char* kSeasonMask = "\xF9\xF9/\xF9\xF9";
+namespace o = matchoption;
 constexpr std::array<MatchParameterField, 10> kMatchParameterFields = {{
-    {matchoption::Years, 5, 43, 2, "N", ""},
-    {matchoption::Years, 5, 63, 2, "N", ""},
-    {matchoption::StormLocation, 9, 43, 5, "N", ""},
-    {matchoption::StormLocation, 9, 63, 5, "N", ""},
-    {matchoption::StormLocation, 11, 63, 5, "N", ""},
-    {matchoption::Season, 15, 43, 5, "SN", kSeasonMask},
-    {matchoption::Season, 15, 63, 5, "SN", kSeasonMask},
-    {matchoption::CityLocation, 19, 43, 5, "N", ""},
-    {matchoption::CityLocation, 19, 63, 5, "N", ""},
-    {matchoption::CityLocation, 21, 63, 5, "N", ""},
+    {"Starting year?", 40, o::Years, 5, 43, 2, "N", "", &MatchTexts::startYear, nullptr},
+    {"Ending Year?", 60, o::Years, 5, 63, 2, "N", "", &MatchTexts::endYear, nullptr},
+    {"Storm's Current Latitude?", 40, o::StormLocation, 9, 43, 5, "N", "",
+     &MatchTexts::stormLatitude, nullptr},
+    {"Longitude?", 60, o::StormLocation, 9, 63, 5, "N", "", &MatchTexts::stormLongitude, nullptr},
+    {"Search Radius from Location, Miles?", 60, o::StormLocation, 11, 63, 5, "N", "",
+     &MatchTexts::stormRadius, nullptr},
+    {"Starts?", 40, o::Season, 15, 43, 5, "SN", kSeasonMask, &MatchTexts::seasonStart,
+     checkSeasonDay},
+    {"Ends?", 60, o::Season, 15, 63, 5, "SN", kSeasonMask, &MatchTexts::seasonEnd, checkSeasonDay},
+    {" Track-to City's Latitude?", 40, o::CityLocation, 19, 43, 5, "N", "",
+     &MatchTexts::cityLatitude, nullptr},
+    {"Longitude?", 60, o::CityLocation, 19, 63, 5, "N", "", &MatchTexts::cityLongitude, nullptr},
+    {"Search Radius from Track-to City, Miles?", 60, o::CityLocation, 21, 63, 5, "N", "",
+     &MatchTexts::cityRadius, nullptr},
 }};
-constexpr int kSeasonStartField = 6;
-constexpr int kSeasonEndField = 7;
-
-struct Prompt {
-  const char* text;
-  int row, lastColumn;
-};
-constexpr std::array<Prompt, 11> kPrompts = {{
-    {"Starting year?", 5, 40},
-    {"Ending Year?", 5, 60},
-    {"Storm's Current Latitude?", 9, 40},
-    {"Longitude?", 9, 60},
-    {"Search Radius from Location, Miles?", 11, 60},
-    {"season \xCD\xCD\x10", 15, 25},
-    {"Starts?", 15, 40},
-    {"Ends?", 15, 60},
-    {" Track-to City's Latitude?", 19, 40},
-    {"Longitude?", 19, 60},
-    {"Search Radius from Track-to City, Miles?", 21, 60},
-}};
+// The season's label, before its name, on the row of its fields.
+constexpr const char* kSeasonLabel = "season \xCD\xCD\x10";
 
 // A field's text cut to its places; the empty places shown as placeholders, the fixed
 // characters of its mask kept.
@@ -211,11 +213,6 @@ std::string fieldText(std::string_view start, const MatchParameterField& f) {
   for (size_t i = 0; i < text.size() && i < mask.size(); ++i)
     if (mask[i] != kPlaceholder && (text[i] == kPlaceholder || text[i] == ' ')) text[i] = mask[i];
   return text;
-}
-
-// A number as the form shows it: its text without the sign place (a minus sign is kept).
-std::string numberField(float x) {
-  return dataNumberText(x);
 }
 
 // The text the field holds, as the editor gives it back: empty places as blanks.
@@ -235,6 +232,16 @@ bool seasonDayValid(const std::string& text) {
   return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
+FieldCheck checkSeasonDay(Program& p, const std::string& text) {
+  if (seasonDayValid(text)) {
+    ROW25M(p.screen, " ", p.ct(11), p.ct(11));
+    return FieldCheck::Accept;
+  }
+  ROW25M(p.screen, "ERROR! INVALID DATE", 15, p.ct(14));
+  p.machine.beep();
+  return FieldCheck::Revisit;
+}
+
 void drawParameterForm(Program& p, const MatchCriteria& c) {
   TextScreen& s = p.screen;
   p.clearScreen();
@@ -244,8 +251,9 @@ void drawParameterForm(Program& p, const MatchCriteria& c) {
   FASTPRTC(s, "    STORM LOCATION SELECTION PATAMETERS    ", 7, p.ct(3));
   FASTPRTC(s, "        SEASON SELECTION PARAMETERS        ", 13, p.ct(3));
   FASTPRTC(s, "    TRACK-TO CITY SELECTION PARAMETERS     ", 17, p.ct(3));
-  for (const Prompt& prompt : kPrompts)
-    FASTPRTR(s, prompt.text, prompt.row, prompt.lastColumn, p.ct(6));
+  for (const MatchParameterField& f : kMatchParameterFields)
+    FASTPRTR(s, f.prompt, f.row, f.promptEnd, p.ct(6));
+  FASTPRTR(s, kSeasonLabel, 15, 25, p.ct(6));
   FASTPRT(s, c.seasonName, 15, 27, p.ct(7));
   for (const MatchParameterField& f : kMatchParameterFields)
     FASTPRT(s, std::string(static_cast<size_t>(f.places), ' '), f.row, f.column, p.ct(1));
@@ -259,55 +267,47 @@ void drawParameterForm(Program& p, const MatchCriteria& c) {
 bool parameterForm(Program& p, MatchCriteria& c) {
   drawParameterForm(p, c);
   TrackToCity& city = p.settings.trackToCity;
-  const std::array<std::string, 10> starts = {
+  MatchTexts t{
       c.startYear,
       c.endYear,
-      numberField(c.stormLatitude),
-      numberField(c.stormLongitude),
-      numberField(radiusMiles(c.stormRadius)),
+      formNumber(c.stormLatitude, 5),
+      formNumber(c.stormLongitude, 5),
+      formNumber(radiusMiles(c.stormRadius), 5),
       c.seasonStart,
       c.seasonEnd,
-      numberField(city.latitude),
-      numberField(city.longitude),
-      numberField(radiusMiles(c.cityRadius)),
+      formNumber(city.latitude, 5),
+      formNumber(city.longitude, 5),
+      formNumber(radiusMiles(c.cityRadius), 5),
   };
-  std::array<std::string, 10> texts;
-  for (size_t i = 0; i < texts.size(); ++i)
-    texts[i] = fieldText(starts[i], kMatchParameterFields[i]);
+  for (const MatchParameterField& f : kMatchParameterFields) t.*f.text = fieldText(t.*f.text, f);
 
-  FormState& form = p.form;
+  FormState form;
   startForm(form, 10);
   // A field of an option not used is passed over in the direction of the last field edited.
   int exitCode = 0;
   while (form.formCursor >= 1 && form.formCursor <= form.formFieldCount) {
     const int k = form.formCursor;
     const MatchParameterField& f = kMatchParameterFields[static_cast<size_t>(k - 1)];
+    FieldCheck check = FieldCheck::Accept;
     if (c.uses(f.option)) {
-      std::string& text = texts[static_cast<size_t>(k - 1)];
+      std::string& text = t.*f.text;
       exitCode =
           editFormField(p.machine, f.row, f.column, f.places, f.type, text, p.ct(14), f.mask);
-      if (k == kSeasonStartField || k == kSeasonEndField) {
-        if (seasonDayValid(text)) {
-          ROW25M(p.screen, " ", p.ct(11), p.ct(11));
-        } else {
-          ROW25M(p.screen, "ERROR! INVALID DATE", 15, p.ct(14));
-          form.formRevisit = true;
-          p.machine.beep();
-        }
-      }
+      if (f.check) check = f.check(p, text);
     }
-    nextFormField(form, exitCode);
+    nextFormField(form, exitCode, check);
   }
 
-  for (std::string& text : texts) text = takenBack(std::move(text));
-  c.startYear = texts[0];
-  c.endYear = texts[1];
-  c.stormLatitude = valueOf(texts[2]);
-  c.stormLongitude = valueOf(texts[3]);
-  c.stormRadius = radiusDegrees(valueOf(texts[4]));
-  c.seasonStart = texts[5];
-  c.seasonEnd = texts[6];
-  const float latitude = valueOf(texts[7]), longitude = valueOf(texts[8]);
+  for (const MatchParameterField& f : kMatchParameterFields)
+    t.*f.text = takenBack(std::move(t.*f.text));
+  c.startYear = t.startYear;
+  c.endYear = t.endYear;
+  c.stormLatitude = valueOf(t.stormLatitude);
+  c.stormLongitude = valueOf(t.stormLongitude);
+  c.stormRadius = radiusDegrees(valueOf(t.stormRadius));
+  c.seasonStart = t.seasonStart;
+  c.seasonEnd = t.seasonEnd;
+  const float latitude = valueOf(t.cityLatitude), longitude = valueOf(t.cityLongitude);
   // The city's place on the map follows its coordinates.
   if (latitude != city.latitude || longitude != city.longitude) {
     MapPoint at = projectToMap(latitude, longitude);
@@ -316,7 +316,7 @@ bool parameterForm(Program& p, MatchCriteria& c) {
   }
   city.latitude = latitude;
   city.longitude = longitude;
-  c.cityRadius = radiusDegrees(valueOf(texts[9]));
+  c.cityRadius = radiusDegrees(valueOf(t.cityRadius));
   return form.formCursor != form::PageEnd;
 }
 

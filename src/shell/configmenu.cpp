@@ -153,7 +153,7 @@ void configurationMenu(Program& p) {
   std::string storms = pathText(p.settings.stormFilesPath);
   std::string plotFile = pathText(p.settings.plotFileName);
   drawPathScreen(p, storms, plotFile);
-  FormState& f = p.form;
+  FormState f;
   startForm(f, 2);
   while (f.formCursor >= 1 && f.formCursor < 3) {
     int exitCode = 0;
@@ -161,14 +161,15 @@ void configurationMenu(Program& p) {
     exitCode = editFormField(p.machine, f.formCursor == 1 ? 7 : 9, 29,
                              static_cast<int>(kPathPlaces), "U", path, p.ct(11));
     // The defaults file holds the paths between double quotes.
-    if (exitCode != 5 && !isQuotableText(path)) {
+    FieldCheck check = FieldCheck::Accept;
+    if (exitCode != fentry::Esc && !isQuotableText(path)) {
       ROW25M(s, kNoQuoteMessage, 15, p.ct(14));
       p.machine.beep();
-      f.formRevisit = true;
+      check = FieldCheck::Revisit;
     } else {
       ROW25M(s, " ", p.ct(11), p.ct(11));
     }
-    nextFormField(f, exitCode);
+    nextFormField(f, exitCode, check);
   }
   if (f.formCursor == form::Abandon) return;
 

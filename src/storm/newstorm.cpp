@@ -71,7 +71,7 @@ bool askStormName(Program& p) {
   FASTPRTR(p.screen, "YEAR OF STORM?", 11, 43, p.ct(6));
   std::string name(8, ' ');
   std::string year = todayText(p).substr(6, 2);
-  FormState& f = p.form;
+  FormState f;
   startForm(f, 2);
   while (f.formCursor >= 1 && f.formCursor < 3) {
     int exitCode = 0;

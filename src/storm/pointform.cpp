@@ -36,75 +36,73 @@ void clearMessage(Program& p) {
   ROW25M(p.screen, " ", p.ct(11), p.ct(11));
 }
 
-// Checks a field's text when it is left: shows the messages, sets formRevisit to edit again.
-using FieldCheck = void (*)(Program&, std::string&);
+// Checks a field's text when it is left: shows the messages, and says whether to edit the
+// field again.
+using PointCheck = FieldCheck (*)(Program&, std::string&);
+
+FieldCheck refuse(Program& p, const char* text) {
+  message(p, text);
+  return FieldCheck::Revisit;
+}
+
+FieldCheck accept(Program& p) {
+  clearMessage(p);
+  return FieldCheck::Accept;
+}
 
 // A number the storm file could not hold (beyond single precision, say 1E99) is refused.
-bool refuseTooLarge(Program& p, double value) {
-  if (fitsSingle(value)) return false;
-  message(p, kTooLargeMessage);
-  p.form.formRevisit = true;
-  return true;
+bool tooLarge(double value) {
+  return !fitsSingle(value);
 }
 
 // A position off the map is only a warning: the value stays and the form goes on.
-void warnOffMap(Program& p, const std::string& text, double low, double high, const char* warning) {
+FieldCheck warnOffMap(Program& p, const std::string& text, double low, double high,
+                      const char* warning) {
   double v = textValue(text);
-  if (refuseTooLarge(p, v)) return;
+  if (tooLarge(v)) return refuse(p, kTooLargeMessage);
   if (v < low || v > high) {
     message(p, warning);
-  } else {
-    clearMessage(p);
+    return FieldCheck::Accept;
   }
+  return accept(p);
 }
 
-void checkLatitude(Program& p, std::string& t) {
-  warnOffMap(p, t, 0, 45, "WARNING! Latitude Off Map! ");
+FieldCheck checkLatitude(Program& p, std::string& t) {
+  return warnOffMap(p, t, 0, 45, "WARNING! Latitude Off Map! ");
 }
 
-void checkLongitude(Program& p, std::string& t) {
-  warnOffMap(p, t, 40, 110, "WARNING! Longitude Off Map! ");
+FieldCheck checkLongitude(Program& p, std::string& t) {
+  return warnOffMap(p, t, 40, 110, "WARNING! Longitude Off Map! ");
 }
 
-void checkDate(Program& p, std::string& t) {
+FieldCheck checkDate(Program& p, std::string& t) {
   double month = textValue(t.substr(0, 2));
   double day = textValue(t.substr(3, 2));
-  if (month < 1 || month > 12 || day < 1 || day > 31) {
-    message(p, "ERROR! Invalid Date");
-    p.form.formRevisit = true;
-    return;
-  }
+  if (month < 1 || month > 12 || day < 1 || day > 31) return refuse(p, "ERROR! Invalid Date");
   if (t.size() == 8 && t.substr(6) == "  ") t.replace(6, 2, todayText(p).substr(6));
-  clearMessage(p);
+  return accept(p);
 }
 
-void checkTime(Program& p, std::string& t) {
+FieldCheck checkTime(Program& p, std::string& t) {
   double hour = textValue(t.substr(0, 2));
   double minute = textValue(t.size() >= 2 ? t.substr(t.size() - 2) : "");
-  if (hour < 0 || hour > 24 || minute < 0 || minute > 59) {
-    message(p, "ERROR! Invalid Time");
-    p.form.formRevisit = true;
-  } else {
-    clearMessage(p);
-  }
+  if (hour < 0 || hour > 24 || minute < 0 || minute > 59) return refuse(p, "ERROR! Invalid Time");
+  return accept(p);
 }
 
 // The wind must fit 16 bits in the units shown and in knots, as the file holds it.
-void checkWind(Program& p, std::string& t) {
+FieldCheck checkWind(Program& p, std::string& t) {
   double limit = p.settings.windUnits == "MPH" ? std::numeric_limits<int16_t>::max()
                                                : static_cast<double>(kMaxStoredWind);
-  if (std::fabs(roundHalfEven(textValue(t))) > limit) {
-    message(p, kTooLargeMessage);
-    p.form.formRevisit = true;
-  } else {
-    clearMessage(p);
-  }
+  if (std::fabs(roundHalfEven(textValue(t))) > limit) return refuse(p, kTooLargeMessage);
+  return accept(p);
 }
 
-void checkPressure(Program& p, std::string& t) {
+FieldCheck checkPressure(Program& p, std::string& t) {
   double v = textValue(t);
-  if (refuseTooLarge(p, p.settings.pressureUnits == "in" ? v * kMillibarsPerInch : v)) return;
-  clearMessage(p);
+  if (tooLarge(p.settings.pressureUnits == "in" ? v * kMillibarsPerInch : v))
+    return refuse(p, kTooLargeMessage);
+  return accept(p);
 }
 
 // The six fields in form order: their prompt (right-aligned at column 54), row, places, type,
@@ -116,7 +114,7 @@ struct PointField {
   const char* type;
   const char* mask;
   std::string PointFields::*text;
-  FieldCheck check;
+  PointCheck check;
 };
 
 const PointField kPointFields[] = {
@@ -150,25 +148,18 @@ void drawForm(Program& p, PointFormMode mode, int16_t pointNumber) {
   for (const PointField& f : kPointFields) FASTPRTR(s, f.prompt(p.settings), f.row, 54, p.ct(6));
 }
 
-// Runs the six fields until the form is accepted or abandoned.
-void runFields(Program& p, PointFields& t) {
-  FormState& f = p.form;
+// Runs the six fields until the form is accepted or abandoned; false when abandoned.
+bool runFields(Program& p, PointFields& t) {
+  FormState f;
   startForm(f, 6);
   while (f.formCursor >= 1 && f.formCursor <= f.formFieldCount) {
     const PointField& field = kPointFields[f.formCursor - 1];
     std::string& text = t.*field.text;
     int exitCode = editFormField(p.machine, field.row, kFieldColumn, field.places, field.type, text,
                                  p.ct(14), field.mask);
-    if (field.check) field.check(p, text);
-    nextFormField(f, exitCode);
+    nextFormField(f, exitCode, field.check(p, text));
   }
-}
-
-// A number's text for a form field: the number form less the blank before a number that is
-// not negative.
-std::string numberField(std::string text, size_t width) {
-  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-  return padded(std::move(text), width);
+  return f.formCursor != form::Abandon;
 }
 
 }  // namespace
@@ -199,12 +190,12 @@ StormPoint pointOfFields(const PointFields& t) {
 
 PointFields fieldsOfPoint(const StormPoint& pt) {
   PointFields f;
-  f.latitude = numberField(numberText(pt.latitude), 5);
-  f.longitude = numberField(numberText(pt.longitude), 5);
+  f.latitude = formNumber(pt.latitude, 5);
+  f.longitude = formNumber(pt.longitude, 5);
   f.date = padded(pt.date, 8);
   f.time = padded(pt.time, 5);
-  f.wind = numberField(numberText(static_cast<long>(pt.wind)), 3);
-  f.pressure = numberField(numberText(pt.pressure), 5);
+  f.wind = formNumber(static_cast<long>(pt.wind), 3);
+  f.pressure = formNumber(pt.pressure, 5);
   return f;
 }
 
@@ -212,8 +203,7 @@ std::optional<StormPoint> dataPointForm(Program& p, PointFormMode mode, PointFie
                                         int16_t pointNumber) {
   drawForm(p, mode, pointNumber);
   for (;;) {
-    runFields(p, fields);
-    if (p.form.formCursor == form::Abandon) return std::nullopt;
+    if (!runFields(p, fields)) return std::nullopt;
     FASTPRTC(p.screen, " Is This Data OK? (Y/N) ", 22, p.ct(10));
     p.machine.beep();
     Key k = p.machine.waitKey();
