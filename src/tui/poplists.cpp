@@ -17,6 +17,15 @@ PopList listOf(std::string title, int rows, std::vector<std::string> items, int 
   return list;
 }
 
+// Items and title in `text` on grey, hot keys in their own colour.
+void plainColours(PopList& list, const ListColours& colours) {
+  list.fg = colours.text;
+  list.bg = 7;
+  list.titleFg = colours.text;
+  list.titleBg = 7;
+  list.hotKeyFg = colours.hotKey;
+}
+
 }  // namespace
 
 PopList framedList(std::string title, int rows, std::vector<std::string> items, int maxColumns,
@@ -40,11 +49,7 @@ PopList yesNoList(std::string title, std::string position, int choice, const Lis
   list.alignment = 2;
   list.hotKeyMode = 1;
   list.hotKeys = "YN";
-  list.fg = colours.text;
-  list.bg = 7;
-  list.titleFg = colours.text;
-  list.titleBg = 7;
-  list.hotKeyFg = colours.hotKey;
+  plainColours(list, colours);
   list.frameStyle = 0;
   return list;
 }
@@ -56,11 +61,7 @@ PopList menuList(std::string title, std::vector<std::string> items, std::string 
   list.alignment = 1;
   list.hotKeyMode = 1;
   list.hotKeys = std::move(hotKeys);
-  list.fg = colours.text;
-  list.bg = 7;
-  list.titleFg = colours.text;
-  list.titleBg = 7;
-  list.hotKeyFg = colours.hotKey;
+  plainColours(list, colours);
   list.frameStyle = 4;
   list.explode = 1;
   list.shadow = 1;
