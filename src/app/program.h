@@ -1,4 +1,6 @@
-// The program's process-wide state, owned by the run of the program and handed to every screen.
+// The program's state for the whole run, owned by the run of the program and handed to every
+// screen. What lasts for one visit of a screen belongs to that screen (docs/architecture.md
+// says why each field here lasts the run).
 #pragma once
 
 #include <array>
@@ -33,10 +35,9 @@ struct Program {
   ColorTable colors{};
   PaletteTable palette{};
   WindowStore windowStore;
-  StormTrack stormTrack;     // the current storm, or the storms of the map
-  StormFileList stormFiles;  // the storm file list the screens last read
+  StormTrack stormTrack;     // the current storm, or the storms of the map for the plotter
+  StormFileList stormFiles;  // the storm screens' current storm list
   int16_t helpTopic = 0;
-  int16_t startupOptionS = 0;
   BaseMapCoastline coastline;  // read by the first map of the run
   std::string paperSize;       // the plotter's last paper answer, kept for the rest of the run
 
