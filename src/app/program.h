@@ -13,7 +13,6 @@
 #include "model/settings.h"
 #include "model/stormtrack.h"
 #include "platform/machine.h"
-#include "platform/painter.h"
 #include "tui/poplists.h"
 #include "tui/winstore.h"
 
