@@ -39,6 +39,7 @@ constexpr const char* kUsage =
     "  --sound-log FILE   one line per sound: \"beep\" or \"tone HZ TICKS\"\n"
     "  --today MM/DD/YYYY fix today's date; all waits become virtual (also KIRVO_TODAY)\n";
 
+// The command line: the DOS switches in the tail, the options of the front ends.
 struct Options {
   std::string tail;
   std::string frontend;
@@ -46,7 +47,53 @@ struct Options {
   std::string snapDir;
   std::string soundLog;
   std::string today;
+  bool help = false;
 };
+
+// The options, or what is wrong with the command line.
+struct ParsedOptions {
+  Options options;
+  std::string error;  // empty when the command line is good
+};
+
+ParsedOptions parseOptions(int argc, char** argv) {
+  ParsedOptions r;
+  Options& o = r.options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    // --name=value or --name value; a missing value sets the error.
+    auto value = [&](const char* name, std::string& into) {
+      const std::string eq = std::string(name) + "=";
+      if (a.rfind(eq, 0) == 0) {
+        into = a.substr(eq.size());
+        return true;
+      }
+      if (a != name) return false;
+      if (i + 1 >= argc)
+        r.error = std::string(name) + " needs a value";
+      else
+        into = argv[++i];
+      return true;
+    };
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      return r;
+    }
+    if (value("--frontend", o.frontend) || value("--keys", o.keysFile) ||
+        value("--snap-dir", o.snapDir) || value("--sound-log", o.soundLog) ||
+        value("--today", o.today)) {
+      if (!r.error.empty()) return r;
+      continue;
+    }
+    if (a.rfind("--", 0) == 0) {
+      r.error = "unknown option " + a;
+      return r;
+    }
+    if (!o.tail.empty()) o.tail += ' ';
+    o.tail += a;
+  }
+  return r;
+}
 
 int usageError(const std::string& what) {
   std::cerr << "kirvo: " << what << "\n" << kUsage;
@@ -103,40 +150,76 @@ int runProgram(kirvo::FrontEnd& frontEnd, kirvo::Clock& clock, kirvo::DosFiles& 
   return 0;
 }
 
+int runHeadless(kirvo::Clock& clock, kirvo::DosFiles& files, const Options& o) {
+  if (o.keysFile.empty()) return usageError("the headless front end needs --keys FILE");
+  std::string error;
+  auto tokens = readKeys(o.keysFile, error);
+  if (!tokens) return usageError(error);
+  if (!o.snapDir.empty()) {
+    std::error_code made;
+    std::filesystem::create_directories(o.snapDir, made);
+    if (!std::filesystem::is_directory(o.snapDir, made))
+      return usageError("cannot make the snapshot directory " + o.snapDir);
+  }
+  kirvo::HeadlessFrontEnd frontEnd(std::move(*tokens), o.snapDir);
+  try {
+    return runProgram(frontEnd, clock, files, o,
+                      [&](kirvo::Machine& m) { frontEnd.writeFinal(m.display()); });
+  } catch (const kirvo::ScriptEnded&) {
+    return 0;
+  } catch (const kirvo::SnapshotFailed& e) {
+    std::cerr << "kirvo: " << e.what() << "\n";
+    return 2;
+  }
+}
+
+#ifdef KIRVO_HAVE_WINDOW
+int runWindow(kirvo::Clock& clock, kirvo::DosFiles& files, const Options& o) {
+  std::vector<kirvo::Key> typeAhead;
+  std::string error;
+  if (!typedAhead(o.keysFile, typeAhead, error)) return usageError(error);
+  try {
+    kirvo::WindowFrontEnd frontEnd;
+    frontEnd.typeAhead(typeAhead);
+    return runProgram(frontEnd, clock, files, o);
+  } catch (const kirvo::WindowClosed&) {
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "kirvo: " << e.what() << "\n";
+    return 1;
+  }
+}
+#endif
+
+#ifdef KIRVO_HAVE_TERMINAL
+int runTerminal(kirvo::Clock& clock, kirvo::DosFiles& files, const Options& o) {
+  std::vector<kirvo::Key> typeAhead;
+  std::string error;
+  if (!typedAhead(o.keysFile, typeAhead, error)) return usageError(error);
+  try {
+    auto frontEnd = kirvo::makeTerminalFrontEnd(typeAhead);
+    try {
+      return runProgram(*frontEnd, clock, files, o);
+    } catch (const kirvo::TerminalSignal& s) {
+      frontEnd.reset();
+      return 128 + s.signal;
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "kirvo: " << e.what() << "\n";
+    return 1;
+  }
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options o;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](const char* name, std::string& into) {
-      std::string eq = std::string(name) + "=";
-      if (a.rfind(eq, 0) == 0) {
-        into = a.substr(eq.size());
-        return true;
-      }
-      if (a == name) {
-        if (i + 1 >= argc) throw std::string(name) + " needs a value";
-        into = argv[++i];
-        return true;
-      }
-      return false;
-    };
-    try {
-      if (a == "--help" || a == "-h") {
-        std::cout << kUsage;
-        return 0;
-      }
-      if (value("--frontend", o.frontend) || value("--keys", o.keysFile) ||
-          value("--snap-dir", o.snapDir) || value("--sound-log", o.soundLog) ||
-          value("--today", o.today))
-        continue;
-    } catch (const std::string& e) {
-      return usageError(e);
-    }
-    if (a.rfind("--", 0) == 0) return usageError("unknown option " + a);
-    if (!o.tail.empty()) o.tail += ' ';
-    o.tail += a;
+  ParsedOptions parsed = parseOptions(argc, argv);
+  if (!parsed.error.empty()) return usageError(parsed.error);
+  Options& o = parsed.options;
+  if (o.help) {
+    std::cout << kUsage;
+    return 0;
   }
   if (o.today.empty()) {
     if (const char* env = std::getenv("KIRVO_TODAY")) o.today = env;
@@ -156,63 +239,12 @@ int main(int argc, char** argv) {
   else
     clock = std::make_unique<kirvo::RealClock>();
 
-  if (o.frontend == "headless") {
-    if (o.keysFile.empty()) return usageError("the headless front end needs --keys FILE");
-    std::string error;
-    auto tokens = readKeys(o.keysFile, error);
-    if (!tokens) return usageError(error);
-    if (!o.snapDir.empty()) {
-      std::error_code made;
-      std::filesystem::create_directories(o.snapDir, made);
-      if (!std::filesystem::is_directory(o.snapDir, made))
-        return usageError("cannot make the snapshot directory " + o.snapDir);
-    }
-    kirvo::HeadlessFrontEnd frontEnd(std::move(*tokens), o.snapDir);
-    try {
-      return runProgram(frontEnd, *clock, files, o,
-                        [&](kirvo::Machine& m) { frontEnd.writeFinal(m.display()); });
-    } catch (const kirvo::ScriptEnded&) {
-      return 0;
-    } catch (const kirvo::SnapshotFailed& e) {
-      std::cerr << "kirvo: " << e.what() << "\n";
-      return 2;
-    }
-  }
+  if (o.frontend == "headless") return runHeadless(*clock, files, o);
 #ifdef KIRVO_HAVE_WINDOW
-  if (o.frontend == "window") {
-    std::vector<kirvo::Key> typeAhead;
-    std::string error;
-    if (!typedAhead(o.keysFile, typeAhead, error)) return usageError(error);
-    try {
-      kirvo::WindowFrontEnd frontEnd;
-      frontEnd.typeAhead(typeAhead);
-      return runProgram(frontEnd, *clock, files, o);
-    } catch (const kirvo::WindowClosed&) {
-      return 0;
-    } catch (const std::exception& e) {
-      std::cerr << "kirvo: " << e.what() << "\n";
-      return 1;
-    }
-  }
+  if (o.frontend == "window") return runWindow(*clock, files, o);
 #endif
 #ifdef KIRVO_HAVE_TERMINAL
-  if (o.frontend == "terminal") {
-    std::vector<kirvo::Key> typeAhead;
-    std::string error;
-    if (!typedAhead(o.keysFile, typeAhead, error)) return usageError(error);
-    try {
-      auto frontEnd = kirvo::makeTerminalFrontEnd(typeAhead);
-      try {
-        return runProgram(*frontEnd, *clock, files, o);
-      } catch (const kirvo::TerminalSignal& s) {
-        frontEnd.reset();
-        return 128 + s.signal;
-      }
-    } catch (const std::exception& e) {
-      std::cerr << "kirvo: " << e.what() << "\n";
-      return 1;
-    }
-  }
+  if (o.frontend == "terminal") return runTerminal(*clock, files, o);
 #endif
   return usageError("unknown front end " + o.frontend);
 }
