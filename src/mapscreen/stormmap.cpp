@@ -29,6 +29,15 @@ class StormMapDrawing {
         adapter_(mapAdapterOf(p.settings.adapterType)),
         promptRow_(m_.baseMap.rows == 30 ? 29 : 24) {}
 
+  // The F9 handler holds the drawing: it goes with it, however the drawing ends.
+  ~StormMapDrawing() {
+    Events& e = p_.machine.events();
+    e.disarm(Event::F9);
+    e.setHandler(Event::F9, {});
+  }
+  StormMapDrawing(const StormMapDrawing&) = delete;
+  StormMapDrawing& operator=(const StormMapDrawing&) = delete;
+
   MapDrawEnd run();
 
  private:
@@ -80,9 +89,7 @@ MapDrawEnd StormMapDrawing::run() {
       m_.tracksKept = 1;
     }
   }
-  // The handler holds this drawing, which ends here.
   machine.events().disarm(Event::F9);
-  machine.events().setHandler(Event::F9, {});
   return cancelled_ ? MapDrawEnd::Cancelled : MapDrawEnd::Finished;
 }
 
