@@ -116,6 +116,29 @@ TEST(MapScreen, F10DuringTheDrawingOpensPanAndZoomOnceItIsDone) {
   EXPECT_EQ(ms.sc.sounds(), (std::vector<std::string>{kTone, kTone}));
 }
 
+TEST(MapScreen, F10AndOtherKeysInsidePanAndZoomAreIgnoredWithABeep) {
+  for (const char* key : {"F10", "ESC", "SPACE", "\"x\""}) {
+    SCOPED_TRACE(key);
+    MapScenario ms;
+    oneStorm(ms, "FULL");
+    // F10 during the drawing opens pan and zoom after it; one zoom step, the key, Enter to draw
+    // and end pan and zoom; Right on the finished map only beeps.
+    ms.run("ENTER", std::string("F10 PGUP ") + key + " ENTER RIGHT ENTER \"5\"");
+    EXPECT_EQ(ms.saved().mapWindow, (MapView{-21, -63, 416, 210}));
+    EXPECT_EQ(ms.sc.sounds(), (std::vector<std::string>{"beep", kTone, kTone, "beep", kTone}));
+    EXPECT_TRUE(ms.sc.ended);
+  }
+}
+
+TEST(MapScreen, F10OpensPanAndZoomAgainAfterItEnds) {
+  MapScenario ms;
+  oneStorm(ms, "FULL");
+  ms.run("ENTER", "F10 PGUP ENTER F10 PGUP ENTER ENTER \"5\"");
+  EXPECT_EQ(ms.saved().mapWindow, (MapView{19, -38, 376, 185}));
+  // Each Enter's sound, and the finished-map wait's once: pan and zoom ends inside that wait.
+  EXPECT_EQ(ms.sc.sounds(), (std::vector<std::string>{kTone, kTone, kTone}));
+}
+
 TEST(MapScreen, OtherKeysOnTheFinishedMapBeepAndSoundAgain) {
   MapScenario ms;
   oneStorm(ms, "GULF");
