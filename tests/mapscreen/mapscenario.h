@@ -63,8 +63,13 @@ class MapPicture {
     GraphicsScreen g;
     g.setMode(mode_);
     const int first = s.adapterType == "VGA" ? (colour ? 32 : 48) : (colour ? 0 : 16);
-    if (mode_ != VideoMode::Cga320x200)
+    if (mode_ != VideoMode::Cga320x200) {
       for (int k = 0; k < 16; ++k) g.setPaletteEntry(k, palette[static_cast<size_t>(first + k)]);
+    } else {
+      ColorTable ct{};
+      applyMonitorColors(s, ct);
+      g.setCgaColors(ct[role::ScreenBackground], ct[role::CgaPalette]);
+    }
     colours_ = g.palette();
   }
 
