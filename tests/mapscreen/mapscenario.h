@@ -101,6 +101,20 @@ class MapPicture {
     return at(p.x + dx, p.y + dy);
   }
 
+  // The pixels of one text cell (1-based row and column) in colour `fg`, a row of 8 bits each
+  // (bit 7 the leftmost), top first.
+  std::vector<uint8_t> cellRows(int row, int col, int fg) const {
+    GraphicsScreen ref;
+    ref.setMode(mode_);
+    const int h = ref.geometry().cellHeight;
+    std::vector<uint8_t> rows(static_cast<size_t>(h), 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < 8; ++x)
+        if (pixel((col - 1) * 8 + x, (row - 1) * h + y) == fg)
+          rows[static_cast<size_t>(y)] |= static_cast<uint8_t>(0x80 >> x);
+    return rows;
+  }
+
   // The characters of text cells (1-based row and column) written in colour `fg`: a cell that
   // is not exactly one printable character in that colour on colour 0 reads as '?'.
   std::string text(int row, int col, int length, int fg = 15) const {

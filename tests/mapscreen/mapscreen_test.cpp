@@ -4,6 +4,7 @@
 #include "mapscenario.h"
 #include "mapscreen/maprules.h"
 #include "shell/mainmenu.h"
+#include "support/glyphshape.h"
 #include "tui/fastprt.h"
 
 namespace kirvo {
@@ -137,6 +138,26 @@ TEST(MapScreen, F10OpensPanAndZoomAgainAfterItEnds) {
   EXPECT_EQ(ms.saved().mapWindow, (MapView{19, -38, 376, 185}));
   // Each Enter's sound, and the finished-map wait's once: pan and zoom ends inside that wait.
   EXPECT_EQ(ms.sc.sounds(), (std::vector<std::string>{kTone, kTone, kTone}));
+}
+
+TEST(MapScreen, TheBannerShowsTheTrianglesOnEveryGraphicsScreen) {
+  struct Case {
+    const char* adapter;
+    int right, left, fg;  // the triangles' columns on row 1; the text colour
+  } cases[] = {{"VGA", 29, 52, 15}, {"EGA", 29, 52, 15}, {"CGA", 9, 32, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.adapter);
+    MapScenario ms;
+    oneStorm(ms, "GULF");
+    ms.settings.adapterType = c.adapter;
+    ms.run("ENTER", "F10 SNAP pz ENTER ENTER");
+    MapPicture m = ms.picture("pz");
+    EXPECT_EQ(m.text(1, c.right - 3, 3, c.fg), "===");
+    EXPECT_EQ(m.text(1, c.right + 1, 22, c.fg), " PAN & ZOOM ACTIVATED ");
+    EXPECT_EQ(m.text(1, c.left + 1, 3, c.fg), "===");
+    EXPECT_EQ(test::triangleOf(m.cellRows(1, c.right, c.fg)), test::Triangle::Right);
+    EXPECT_EQ(test::triangleOf(m.cellRows(1, c.left, c.fg)), test::Triangle::Left);
+  }
 }
 
 TEST(MapScreen, OtherKeysOnTheFinishedMapBeepAndSoundAgain) {
