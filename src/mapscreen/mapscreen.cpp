@@ -114,7 +114,6 @@ void PanAndZoom::run() {
         redraw();
         break;
       case PanZoomKey::Other:
-        p_.machine.beep();
         break;
       default: {
         const PanZoomStep step = panZoomStep(view, key);

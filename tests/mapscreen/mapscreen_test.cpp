@@ -117,7 +117,7 @@ TEST(MapScreen, F10DuringTheDrawingOpensPanAndZoomOnceItIsDone) {
   EXPECT_EQ(ms.sc.sounds(), (std::vector<std::string>{kTone, kTone}));
 }
 
-TEST(MapScreen, F10AndOtherKeysInsidePanAndZoomAreIgnoredWithABeep) {
+TEST(MapScreen, F10AndOtherKeysInsidePanAndZoomAreIgnored) {
   for (const char* key : {"F10", "ESC", "SPACE", "\"x\""}) {
     SCOPED_TRACE(key);
     MapScenario ms;
@@ -126,7 +126,7 @@ TEST(MapScreen, F10AndOtherKeysInsidePanAndZoomAreIgnoredWithABeep) {
     // and end pan and zoom; Right on the finished map only beeps.
     ms.run("ENTER", std::string("F10 PGUP ") + key + " ENTER RIGHT ENTER \"5\"");
     EXPECT_EQ(ms.saved().mapWindow, (MapView{-21, -63, 416, 210}));
-    EXPECT_EQ(ms.sc.sounds(), (std::vector<std::string>{"beep", kTone, kTone, "beep", kTone}));
+    EXPECT_EQ(ms.sc.sounds(), (std::vector<std::string>{kTone, kTone, "beep", kTone}));
     EXPECT_TRUE(ms.sc.ended);
   }
 }
