@@ -124,11 +124,7 @@ SearchOutcome searchStormFiles(Program& p, const MatchSession& session, StormFil
   ProgressShow show(p.machine);
   const int m =
       findMatchingStorms(p.files, p.settings, session.criteria, list, [&](int i, int n, int found) {
-        FASTPRTC(s, "Checking Storm File" + numberText(long{i}) + " of" + numberText(long{n}), 11,
-                 p.ct(6));
-        FASTPRTC(s,
-                 "  " + numberText(long{found}) + " Match" + (found == 1 ? "" : "es") + " Found.  ",
-                 13, p.ct(7));
+        showSearchProgress(p, i, n, found);
         show.tick();
       });
   p.machine.checkPoint();
