@@ -28,6 +28,7 @@
 #include "platform/machine.h"
 #include "platform/render.h"
 #include "platform/terminal/halfblocks.h"
+#include "platform/terminal/pccolors.h"
 #include "platform/terminal/terminal.h"
 #include "shell/startup.h"
 #include "terminal/testrun.h"
@@ -136,8 +137,10 @@ std::vector<std::vector<Shown>> parseColours(const std::vector<std::string>& lin
   return rows;
 }
 
-// The ANSI colour number of each PC colour: blue 1 is ANSI 4, brown 6 is ANSI yellow 3...
-constexpr int kSgrOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+// A PC colour as a 256-colour terminal shows it: the nearest of the cube and the grey ramp.
+int shownPcColour(int pc) {
+  return nearestCube256(textColorRgb(pc));
+}
 
 class TerminalInTmux : public ::testing::Test {
  protected:
@@ -307,7 +310,7 @@ TEST_F(TerminalInTmux, MainMenuMatchesHeadlessAndFiveEnds) {
     ASSERT_EQ(colours[r].size(), 80u) << "row " << r + 1;
     for (size_t c = 0; c < 80; ++c) {
       int a = std::stoi(attrs[r].substr(2 * c, 2), nullptr, 16);
-      Shown want{kSgrOfPc[a & 15], kSgrOfPc[(a >> 4) & 7], (a & 128) != 0};
+      Shown want{shownPcColour(a & 15), shownPcColour((a >> 4) & 7), (a & 128) != 0};
       if (!(colours[r][c] == want) && ++wrong < 5)
         ADD_FAILURE() << "row " << r + 1 << " column " << c + 1 << ": attribute "
                       << attrs[r].substr(2 * c, 2) << " shown as " << colours[r][c].fg << "/"

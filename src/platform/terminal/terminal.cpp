@@ -29,6 +29,7 @@
 #include "platform/terminal/cellstyle.h"
 #include "platform/terminal/halfblocks.h"
 #include "platform/terminal/keydecoder.h"
+#include "platform/terminal/pccolors.h"
 #include "platform/terminal/sixelimage.h"
 #include "platform/terminal/sizenotice.h"
 
@@ -314,10 +315,13 @@ void TerminalFrontEnd::setUpColors() {
     // blanks of a cleared screen are then the terminal's, so its erase clears it.
     use_default_colors();
   }
+  // With 16 colours or more, the PC's own where the terminal has them.
+  PcColorSource source =
+      mode_ == ColorMode::Sixteen ? choosePcColorSource(COLORS) : PcColorSource::Terminal;
+  auto number = [&](int pc) { return pcColorNumber(pc, source, terminalColor(pc, mode_)); };
   for (int p = 1; p <= pairCount(mode_); ++p) {
     PairColors c = pairColors(p, mode_);
-    init_pair(static_cast<short>(p), static_cast<short>(terminalColor(c.fg, mode_)),
-              static_cast<short>(terminalColor(c.bg, mode_)));
+    init_extended_pair(p, number(c.fg), number(c.bg));
   }
   firstGraphicsPair_ = static_cast<short>(pairCount(mode_) + 1);
   richPairs_ = mode_ == ColorMode::Sixteen && COLOR_PAIRS >= firstGraphicsPair_ + 256;
