@@ -26,6 +26,7 @@
 
 #include "platform/cp437.h"
 #include "platform/render.h"
+#include "platform/terminal/altkeys.h"
 #include "platform/terminal/cellstyle.h"
 #include "platform/terminal/halfblocks.h"
 #include "platform/terminal/keydecoder.h"
@@ -72,12 +73,19 @@ void onFatalSignal(int sig) {
   raise(sig);
 }
 
+// The terminal's own Alt key setting again; ncurses knows nothing of it.
+void restoreAltKeys() {
+  ssize_t ignored = write(STDOUT_FILENO, kAltSendsEscRestore, sizeof kAltSendsEscRestore - 1);
+  (void)ignored;
+}
+
 // For ways out that skip the front end's destructor (exit, std::terminate).
 void endCursesIfActive() {
   if (!gActive) return;
   gActive = 0;
   curs_set(1);
   endwin();
+  restoreAltKeys();
 }
 
 void onTerminate() {
@@ -111,13 +119,17 @@ void removeHandlers() {
   std::set_terminate(gOldTerminate);
 }
 
-void appendCapability(const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
+void appendRestoreText(const char* s) {
   size_t n = std::strlen(s);
   if (gRestoreLength + n > sizeof gRestoreText) return;
   std::memcpy(gRestoreText + gRestoreLength, s, n);
   gRestoreLength += n;
+}
+
+void appendCapability(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
+  appendRestoreText(s);
 }
 
 // True once the terminal hung up (its window closed): reads then fail at once, so without this
@@ -292,17 +304,15 @@ TerminalFrontEnd::TerminalFrontEnd() {
   set_escdelay(25);
   leaveok(stdscr, FALSE);
   setUpColors();
-  askTerminal();
   gRestoreLength = 0;
   for (const char* cap : {"rmkx", "sgr0", "cnorm", "rmcup"}) appendCapability(cap);
+  appendRestoreText(kAltSendsEscRestore);
+  writeAll(kAltSendsEscOn);
+  askTerminal();
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() {
-  if (gActive) {
-    gActive = 0;
-    curs_set(1);
-    endwin();
-  }
+  endCursesIfActive();
   delscreen(screen_);
   removeHandlers();
   gEndSignal = 0;
