@@ -871,5 +871,33 @@ TEST_F(TerminalInTmux, StormMapTextAtEachAdapterAndSize) {
   }
 }
 
+// Without --frontend, --keys types keys ahead in the terminal when there is one, and runs the
+// script headless when standard input and output are not a terminal.
+TEST_F(TerminalInTmux, KeysWithoutFrontEndRunInTheTerminalWhenThereIsOne) {
+  std::ofstream(dir_ / "run" / "keys.txt") << "\"2\"\n";
+  start(80, 25, "\"$0\" /S --keys keys.txt --today 01/01/1990; echo \"ended $?\"; exec sleep 600");
+  // The key typed ahead took the program to the storm file menu, and it waits there.
+  ASSERT_TRUE(waitForText("change storms")) << capture();
+  EXPECT_TRUE(endLine().empty()) << capture();
+
+  // Not a terminal: headless, the final screen written where --snap-dir says.
+  fs::path h = dir_ / "headless";
+  fs::create_directories(h);
+  std::ofstream(h / "keys.txt") << "\"2\"\n";
+  int st = 0;
+  std::string out = run("cd " + shellQuote(h.string()) + " && " + shellQuote(kKirvo) +
+                            " /S --keys keys.txt --snap-dir snaps --today 01/01/1990 </dev/null",
+                        &st);
+  EXPECT_EQ(st, 0);
+  std::ifstream in(h / "snaps" / "final.txt");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_NE(ss.str().find("change storms"), std::string::npos) << ss.str();
+  // Neither a terminal nor a script: what to give is said.
+  out = run(shellQuote(kKirvo) + " </dev/null 2>&1", &st);
+  EXPECT_EQ(st, 2);
+  EXPECT_NE(out.find("not a terminal"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace kirvo
