@@ -19,6 +19,28 @@ TEST(PcColors, SourceByTheTerminalsColours) {
   for (const auto& c : cases) EXPECT_EQ(choosePcColorSource(c.colors), c.source) << c.colors;
 }
 
+TEST(PcColors, XtermByItsOwnTypeHasItsColours) {
+  struct {
+    const char* term;
+    const char* xtermVersion;
+    const char* colorTerm;
+    const char* type;
+  } cases[] = {
+      {"xterm", "XTerm(379)", nullptr, "xterm-256color"},
+      {"xterm", nullptr, "truecolor", "xterm-256color"},
+      {"xterm", nullptr, "24bit", "xterm-256color"},
+      {"xterm", "", "", "xterm"},
+      {"xterm", nullptr, nullptr, "xterm"},
+      // Inside tmux or screen started from an xterm, their own type holds.
+      {"tmux", "XTerm(379)", nullptr, "tmux"},
+      {"screen", "XTerm(379)", "truecolor", "screen"},
+      {"xterm-256color", "XTerm(379)", "truecolor", "xterm-256color"},
+      {"vt100", nullptr, "truecolor", "vt100"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(colorTerminalType(c.term, c.xtermVersion, c.colorTerm), c.type) << c.term;
+}
+
 TEST(PcColors, TheXtermPaletteAbove15) {
   EXPECT_EQ(xterm256Rgb(16), (Rgb{0, 0, 0}));
   EXPECT_EQ(xterm256Rgb(19), (Rgb{0, 0, 175}));

@@ -221,7 +221,8 @@ TEST_F(XtermPc, TextScreensInThePcColours) {
   HeadlessScreen files = headless("\"2\"", "files");
   HeadlessScreen config = headless("\"0\"", "config");
   ASSERT_EQ(menu.attr.size(), 25u);
-  startXterm({"-tn", "xterm-256color"}, "exec \"$0\" /S --today 01/01/1990");
+  // Stock: TERM=xterm, which names 8 colours; xterm itself has 256.
+  startXterm({}, "exec \"$0\" /S --today 01/01/1990");
   std::string why;
   ASSERT_TRUE(shows(menu, why)) << "main menu, " << why;
   type("2");
@@ -252,7 +253,7 @@ TEST_F(XtermPc, AltOneOpensTheHelpAndTheAltKeysAreTheUsersAgain) {
     SCOPED_TRACE(end.how);
     fs::remove(dir_ / "run" / "after");
     // Stock keyboard settings: Alt+digit comes as an 8-bit character unless asked otherwise.
-    startXterm({"-tn", "xterm-256color", "-xrm", "XTerm*metaSendsEscape: false"},
+    startXterm({"-xrm", "XTerm*metaSendsEscape: false"},
                "ulimit -c 0; trap true INT; \"$0\" /S --today 01/01/1990; echo $? >status; "
                "stty raw -echo; dd bs=1 count=2 of=after 2>/dev/null; exec sleep 60");
     std::string why;

@@ -13,6 +13,15 @@ int distance(Rgb a, Rgb b) {
 
 }  // namespace
 
+std::string colorTerminalType(const std::string& term, const char* xtermVersion,
+                              const char* colorTerm) {
+  if (term != "xterm") return term;
+  std::string direct = colorTerm ? colorTerm : "";
+  if ((xtermVersion && *xtermVersion) || direct == "truecolor" || direct == "24bit")
+    return "xterm-256color";
+  return term;
+}
+
 PcColorSource choosePcColorSource(int colors) {
   if (colors >= kDirectColors) return PcColorSource::Direct;
   if (colors >= 256) return PcColorSource::Cube256;

@@ -3,6 +3,8 @@
 // 8 or 16 colours keeps its own.
 #pragma once
 
+#include <string>
+
 #include "platform/palette.h"
 
 namespace kirvo {
@@ -12,6 +14,12 @@ enum class PcColorSource {
   Cube256,   // the nearest of colours 16-255 (the 6 x 6 x 6 cube and the grey ramp)
   Direct,    // 24-bit values, as a direct-colour terminal description numbers them
 };
+
+// The terminal type to describe the terminal by: "xterm-256color" for TERM=xterm when the
+// terminal is xterm itself (it sets XTERM_VERSION, and always has 256 colours) or says it has
+// direct colour (COLORTERM truecolor or 24bit); otherwise `term`.
+std::string colorTerminalType(const std::string& term, const char* xtermVersion,
+                              const char* colorTerm);
 
 // Where the colours come from on a terminal with `colors` colours (as its description says).
 PcColorSource choosePcColorSource(int colors);

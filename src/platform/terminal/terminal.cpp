@@ -280,7 +280,12 @@ TerminalFrontEnd::TerminalFrontEnd() {
     removeHandlers();
     throw std::runtime_error("TERM is not set, so the terminal cannot be used");
   }
-  screen_ = newterm(nullptr, stdout, stdin);
+  // A terminal that has more colours than its TERM says is described by the richer type,
+  // when this machine knows it.
+  std::string richer =
+      colorTerminalType(term, std::getenv("XTERM_VERSION"), std::getenv("COLORTERM"));
+  if (richer != term) screen_ = newterm(richer.c_str(), stdout, stdin);
+  if (screen_ == nullptr) screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
     removeHandlers();
     throw std::runtime_error(std::string("cannot start the terminal of type \"") + term + "\"");
