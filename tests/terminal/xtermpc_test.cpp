@@ -217,20 +217,28 @@ class XtermPc : public ::testing::Test {
 };
 
 TEST_F(XtermPc, TextScreensInThePcColours) {
-  HeadlessScreen menu = headless("", "menu");
-  HeadlessScreen files = headless("\"2\"", "files");
-  HeadlessScreen config = headless("\"0\"", "config");
-  ASSERT_EQ(menu.attr.size(), 25u);
-  // Stock: TERM=xterm, which names 8 colours; xterm itself has 256.
-  startXterm({}, "exec \"$0\" /S --today 01/01/1990");
-  std::string why;
-  ASSERT_TRUE(shows(menu, why)) << "main menu, " << why;
-  type("2");
-  EXPECT_TRUE(shows(files, why)) << "storm file list, " << why;
-  type("Escape");
-  ASSERT_TRUE(shows(menu, why)) << "main menu again, " << why;
-  type("0");
-  EXPECT_TRUE(shows(config, why)) << "configuration, " << why;
+  // A few storms, so the storm file list has lines.
+  for (const char* storm : {"GALV1900.'00", "GEORGE.'50", "HUGO.'89"})
+    for (const char* d : {"run", "headless"})
+      fs::copy_file(fs::path(KIRVO_SOURCE_DIR) / "data/storms" / storm, dir_ / d / storm);
+  struct {
+    const char* what;
+    const char* keys;  // typed ahead (--keys) in the xterm, a script headless
+  } screens[] = {
+      {"main menu", ""},
+      {"storm file list", "\"2\" \"Y\""},
+      {"configuration menu", "\"0\""},
+  };
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.what);
+    HeadlessScreen want = headless(screen.keys, "screen");
+    std::ofstream(dir_ / "run" / "keys") << screen.keys << "\n";
+    // Stock: TERM=xterm, which names 8 colours; xterm itself has 256.
+    startXterm({}, "exec \"$0\" /S --keys keys --today 01/01/1990");
+    std::string why;
+    EXPECT_TRUE(shows(want, why)) << why;
+    xterm_.reset();
+  }
 }
 
 // The terminal's Alt key setting after the run: what Alt+1 typed into the shell gives.
