@@ -339,7 +339,10 @@ void TerminalFrontEnd::setUpColors() {
     init_extended_pair(p, number(c.fg), number(c.bg));
   }
   firstGraphicsPair_ = static_cast<short>(pairCount(mode_) + 1);
-  richPairs_ = mode_ == ColorMode::Sixteen && COLOR_PAIRS >= firstGraphicsPair_ + 256;
+  // The pictures' colours are numbers of the 256-colour palette, which a direct-colour
+  // terminal reads as values: there the pictures take the text screen's exact PC colours.
+  richPairs_ = mode_ == ColorMode::Sixteen && source != PcColorSource::Direct &&
+               COLOR_PAIRS >= firstGraphicsPair_ + 256;
   nextGraphicsPair_ = firstGraphicsPair_;
   for (int a = 0; a < 256; ++a) {
     CellStyle s = cellStyle(static_cast<uint8_t>(a), mode_);
