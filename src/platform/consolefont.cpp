@@ -119,18 +119,35 @@ std::optional<ConsoleFont> ConsoleFont::parse(std::string_view b) {
   return font;
 }
 
+namespace {
+
+bool inked(const ConsoleFont& f, uint8_t b) {
+  const uint8_t* g = f.glyph(b);
+  return std::any_of(g, g + f.height(), [](uint8_t row) { return row != 0; });
+}
+
+// Only the blanks, 0 and 255 are meant to be empty; an empty glyph of another byte is a gap.
+bool meantBlank(uint8_t b) {
+  return b == 0 || b == ' ' || b == 255;
+}
+
+}  // namespace
+
+bool ConsoleFont::complete() const {
+  for (int i = 0; i < 256; ++i) {
+    auto b = static_cast<uint8_t>(i);
+    if (!has(b) || (!meantBlank(b) && !inked(*this, b))) return false;
+  }
+  return true;
+}
+
 void ConsoleFont::borrowMissing(const ConsoleFont& other) {
   if (other.empty_) return;
   for (int i = 0; i < 256; ++i) {
     auto b = static_cast<uint8_t>(i);
-    auto inked = [b](const ConsoleFont& f) {
-      const uint8_t* g = f.glyph(b);
-      return std::any_of(g, g + f.height_, [](uint8_t row) { return row != 0; });
-    };
-    // Only the blanks, 0 and 255 are meant to be empty; an empty glyph of another byte is a gap.
-    bool blank = b == 0 || b == ' ' || b == 255;
-    if (has(b) && (blank || inked(*this))) continue;
-    if (!other.has(b) || (!blank && !inked(other))) continue;
+    bool blank = meantBlank(b);
+    if (has(b) && (blank || inked(*this, b))) continue;
+    if (!other.has(b) || (!blank && !inked(other, b))) continue;
     const uint8_t* g = other.glyph(b);
     glyphOf_[b] = static_cast<uint32_t>(bitmaps_.size() / static_cast<size_t>(height_));
     for (int y = 0; y < height_; ++y) bitmaps_.push_back(g[y * other.height_ / height_]);
@@ -168,10 +185,13 @@ const ConsoleFont& vgaFont(int height) {
     std::vector<int> heights{height};
     for (int h : {16, 14, 8})
       if (h != height) heights.push_back(h);
+    // Each further file only fills gaps: once there are none, the rest are not read.
     for (std::string family : {"Uni2-VGA", "FullGreek-VGA"})
       for (int h : heights)
-        if (auto f = ConsoleFont::load(consoleFontDir() / (family + std::to_string(h) + ".psf.gz")))
-          font.borrowMissing(*f);
+        if (!font.complete())
+          if (auto f =
+                  ConsoleFont::load(consoleFontDir() / (family + std::to_string(h) + ".psf.gz")))
+            font.borrowMissing(*f);
     it = fonts.emplace(height, std::move(font)).first;
   }
   return it->second;

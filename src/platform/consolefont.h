@@ -27,6 +27,8 @@ class ConsoleFont {
   // Gives the bytes this font lacks (or has only as empty glyphs) the glyphs of another,
   // stretched to this font's height.
   void borrowMissing(const ConsoleFont& other);
+  // True when no byte needs a glyph borrowed any more.
+  bool complete() const;
   // The rows of a byte's glyph, top first, bit 7 the leftmost pixel; height() bytes.
   const uint8_t* glyph(uint8_t cp437) const {
     return bitmaps_.data() + static_cast<size_t>(glyphOf_[cp437]) * static_cast<size_t>(height_);
