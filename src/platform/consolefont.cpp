@@ -8,6 +8,8 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/cp437.h"
 
@@ -64,8 +66,9 @@ std::optional<ConsoleFont> ConsoleFont::parse(std::string_view b) {
   font.bitmaps_.resize((glyphs + 1) * height, 0);
   std::memcpy(font.bitmaps_.data() + height, b.data() + offset, glyphs * charSize);
 
-  // Code point -> glyph number (1-based here: 0 is the blank glyph).
-  std::map<char32_t, uint32_t> byCodePoint;
+  // Code point -> glyph number (1-based here: 0 is the blank glyph); sorted below, the first
+  // glyph of a code point named twice kept.
+  std::vector<std::pair<char32_t, uint32_t>> byCodePoint;
   size_t at = offset + glyphs * charSize;
   if (hasTable) {
     for (uint32_t g = 0; g < glyphs && at < b.size(); ++g) {
@@ -83,7 +86,7 @@ std::optional<ConsoleFont> ConsoleFont::parse(std::string_view b) {
             continue;
           }
           char32_t cp = utf8At(b, at);
-          if (!sequence) byCodePoint.emplace(cp, g + 1);
+          if (!sequence) byCodePoint.emplace_back(cp, g + 1);
         } else {
           if (at + 1 >= b.size()) {
             at = b.size();
@@ -96,17 +99,24 @@ std::optional<ConsoleFont> ConsoleFont::parse(std::string_view b) {
             sequence = true;
             continue;
           }
-          if (!sequence) byCodePoint.emplace(cp, g + 1);
+          if (!sequence) byCodePoint.emplace_back(cp, g + 1);
         }
       }
     }
   }
+  std::stable_sort(byCodePoint.begin(), byCodePoint.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  auto lookup = [&](char32_t cp) {
+    auto it = std::lower_bound(byCodePoint.begin(), byCodePoint.end(), cp,
+                               [](const auto& e, char32_t c) { return e.first < c; });
+    return it != byCodePoint.end() && it->first == cp ? it : byCodePoint.end();
+  };
   // Fonts that name the triangles by their other code points.
   auto find = [&](char32_t cp) {
-    auto it = byCodePoint.find(cp);
+    auto it = lookup(cp);
     if (it != byCodePoint.end()) return it;
-    if (cp == U'\u25BA') return byCodePoint.find(U'\u25B6');
-    if (cp == U'\u25C4') return byCodePoint.find(U'\u25C0');
+    if (cp == U'\u25BA') return lookup(U'\u25B6');
+    if (cp == U'\u25C4') return lookup(U'\u25C0');
     return it;
   };
   for (int i = 0; i < 256; ++i) {
