@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <random>
 #include <sstream>
 
 #include "import/bdeck.h"
@@ -189,29 +190,39 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// What a new file gets: 0666 less the umask, as a file the shell makes.
-mode_t newFileMode() {
-  static const mode_t mode = [] {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
+// Makes a new temporary file "PREFIXxxxxxx" (six random letters and digits) with O_EXCL, as
+// mkstemp does, so that nothing planted at a name is followed; but with the mode 0666 less the
+// umask that a new file gets, which saves mkstemp's 0600 a change. -1 when none can be made.
+int openTemporary(std::string& path) {
+  static std::mt19937_64 random = [] {
+    std::random_device seed;
+    return std::mt19937_64((static_cast<uint64_t>(seed()) << 32) ^ seed());
   }();
-  return mode;
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const size_t base = path.size();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path.resize(base);
+    uint64_t r = random();
+    for (int i = 0; i < 6; ++i, r /= 62) path += kLetters[r % 62];
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
 enum class Written { Yes, Failed, Taken };
 
-// Writes the bytes in one write to a new temporary file beside the target (made by mkstemp, so
+// Writes the bytes in one write to a new temporary file beside the target (made with O_EXCL, so
 // nothing planted at its name is followed) and renames it into place: a kill or a full disk
 // leaves the target as it was. A target that was not there is never put over a file that
 // appeared meanwhile (Taken).
 Written writeThroughTemporary(const fs::path& target, std::string_view bytes, bool replace) {
   std::string tmpl = (target.parent_path() / ("." + target.filename().string())).string();
   tmpl += kTemporaryMark;
-  tmpl += "XXXXXX";
-  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  int fd = openTemporary(tmpl);
   if (fd < 0) return Written::Failed;
-  bool ok = ::fchmod(fd, newFileMode()) == 0 && writeAll(fd, bytes);
+  bool ok = writeAll(fd, bytes);
   ok = ::close(fd) == 0 && ok;
   if (ok) {
     if (replace) {
