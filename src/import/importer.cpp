@@ -41,10 +41,11 @@ const char* const kImportUsage =
     "  --name ID=NAME     name the storm ID in its file name (--name AL011900=GALV1900)\n"
     "  --named            leave out storms without a name (UNNAMED and not given --name)\n"
     "  --force            overwrite storm files that exist already (default: keep them,\n"
-    "                     report and skip the storm)\n"
-    "  --update           add to an existing storm file the points later than its last one\n"
-    "                     (the file's lines are kept; earlier points that differ from the\n"
-    "                     file's are reported, not replaced)\n"
+    "                     report and skip the storm; a file that is empty or whose last\n"
+    "                     line has no line end is reported as damaged)\n"
+    "  --update           append to an existing storm file the points later than its last\n"
+    "                     one (the file's lines are kept; earlier points that differ from the\n"
+    "                     file's are reported, not replaced; a damaged file is not added to)\n"
     "  --verbose          list every file written\n"
     "  --help             this text\n"
     "\n"
@@ -64,9 +65,14 @@ const char* const kImportUsage =
     "by the last name the deck gives (TWELVE, then HELENE: HELENE.'24), by its id when it has\n"
     "none (INVEST: AL922024.'24). A deck of another basin than AL is read with a warning.\n"
     "\n"
+    "A storm file holds at most 400 points: of a longer storm the first 400 are imported, and\n"
+    "that is said. Every new file is written to a temporary file renamed into place, so a file\n"
+    "is there whole or not at all.\n"
+    "\n"
     "A malformed line is reported with its line number and skipped. Exit status: 0 when all\n"
-    "went well, 1 when lines, storms or files were skipped or problems reported, 2 for a usage\n"
-    "error or a FILE that cannot be read.\n";
+    "went well, 1 when lines, storms or files were skipped or problems reported, or when\n"
+    "nothing was imported (an empty FILE, every point off the map), 2 for a usage error or a\n"
+    "FILE that cannot be read (damaged compressed data: the storms before it are imported).\n";
 
 StormPoint toStormPoint(const BestTrackPoint& p) {
   auto two = [](int v) {
