@@ -32,8 +32,8 @@ std::string readWhole(const std::string& path) {
   return kirvo::readCompressedFile(path).value_or("");
 }
 
-// What the file system alone costs for the import's files: each written anew, in another new
-// directory, to a temporary file renamed into place, as the import writes them.
+// What the file system alone costs for the import's files: each made anew in another new
+// directory, written and closed, nothing else.
 double writeFilesAgain(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const auto& e : std::filesystem::directory_iterator(from))
@@ -44,13 +44,11 @@ double writeFilesAgain(const std::filesystem::path& from, const std::filesystem:
   std::filesystem::create_directories(to);
   Clock::time_point t = Clock::now();
   for (const auto& [name, bytes] : files) {
-    std::string temp = (to / ("." + name + ".tmp")).string();
     std::string target = (to / name).string();
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
       return -1;
     ::close(fd);
-    if (::rename(temp.c_str(), target.c_str()) != 0) return -1;
   }
   double seconds = secondsSince(t);
   std::filesystem::remove_all(to, ec);
@@ -110,7 +108,7 @@ int main(int argc, char** argv) {
               storms / parse, parse / read);
   std::printf("full import:     %9.3f ms  (%.0f storms/s, %.1f x the read)\n", import * 1e3,
               storms / import, import / read);
-  std::printf("write its files:  %9.3f ms  (temporary and rename each, nothing else)\n",
+  std::printf("write its files:  %9.3f ms  (made, written and closed, nothing else)\n",
               files * 1e3);
   std::printf("import against decompressing: %.2f x (aim: at most 2 x)\n", import / read);
   std::printf("import against decompressing and writing the files: %.2f x\n",

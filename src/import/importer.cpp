@@ -219,11 +219,31 @@ int openTemporary(std::string& path) {
 
 enum class Written { Yes, Failed, Taken };
 
-// Writes the bytes in one write to a new temporary file beside the target (made with O_EXCL, so
-// nothing planted at its name is followed) and renames it into place: a kill or a full disk
-// leaves the target as it was. A target that was not there is never put over a file that
+// Writes the bytes in one write to a new temporary file beside the target (unnamed, or made with
+// O_EXCL so that nothing planted at its name is followed) and puts it into place: a kill or a full
+// disk leaves the target as it was. A target that was not there is never put over a file that
 // appeared meanwhile (Taken).
 Written writeThroughTemporary(const fs::path& target, std::string_view bytes, bool replace) {
+  if (!replace) {
+    // A file without a name until it is whole: linked in only then, never over another, and a
+    // kill leaves nothing behind. Where the file system cannot, a named temporary does it.
+    int fd = ::open(target.parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      bool ok = writeAll(fd, bytes);
+      std::string self = "/proc/self/fd/" + std::to_string(fd);
+      int linked =
+          ok ? ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) : -1;
+      int linkErrno = errno;
+      ok = ::close(fd) == 0 && ok;
+      if (!ok) {
+        if (linked == 0) ::unlink(target.c_str());
+        return Written::Failed;
+      }
+      if (linked == 0) return Written::Yes;
+      if (linkErrno == EEXIST) return Written::Taken;
+      // No /proc to link through: the named temporary below.
+    }
+  }
   std::string tmpl = (target.parent_path() / ("." + target.filename().string())).string();
   tmpl += kTemporaryMark;
   int fd = openTemporary(tmpl);
