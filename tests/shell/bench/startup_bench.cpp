@@ -1,6 +1,8 @@
-// The headless start-up to the main menu and out (choice 5, the title left out with /S),
-// against its floor: a program linked with the same terminal libraries that only starts and
-// ends (kirvo-startup-floor). Not a timed test: it reports the times and their ratio.
+// The headless start-up to the main menu (the title left out with /S; the key script ends
+// there, which ends the run), against its floor: a program linked with the same terminal
+// libraries that only starts and ends (kirvo-startup-floor). Also the way out through choice 5,
+// which saves the defaults file and syncs it to the disk. Not a timed test: it reports the
+// times and their ratios.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -41,27 +43,34 @@ double run(const std::vector<std::string>& argv) {
 }
 
 void BM_HeadlessStartUp(benchmark::State& state) {
-  const std::vector<std::string> kirvo = {KIRVO_BINARY_DIR "/kirvo",
-                                          "/S",
-                                          "--frontend=headless",
-                                          "--keys",
-                                          "keys",
-                                          "--today",
-                                          "06/01/1990"};
+  auto kirvo = [](const char* keys) {
+    return std::vector<std::string>{KIRVO_BINARY_DIR "/kirvo",
+                                    "/S",
+                                    "--frontend=headless",
+                                    "--keys",
+                                    keys,
+                                    "--today",
+                                    "06/01/1990"};
+  };
+  const std::vector<std::string> toMenu = kirvo("menu"), andOut = kirvo("out");
   const std::vector<std::string> floor = {KIRVO_BINARY_DIR "/kirvo-startup-floor"};
-  double best = 1e9, bestFloor = 1e9;
+  double best = 1e9, bestOut = 1e9, bestFloor = 1e9;
   for (auto _ : state) {
-    // Taken in turns, so that both see the machine as it is.
-    double t = run(kirvo), f = run(floor);
-    if (t < 0 || f < 0) return state.SkipWithError("a program failed");
+    // Taken in turns, so that each sees the machine as it is.
+    double t = run(toMenu), o = run(andOut), f = run(floor);
+    if (t < 0 || o < 0 || f < 0) return state.SkipWithError("a program failed");
     best = std::min(best, t);
+    bestOut = std::min(bestOut, o);
     bestFloor = std::min(bestFloor, f);
   }
   state.counters["kirvo ms"] = best * 1e3;
+  state.counters["and out ms"] = bestOut * 1e3;
   state.counters["floor ms"] = bestFloor * 1e3;
   state.counters["ratio"] = best / bestFloor;
-  std::cout << "headless start-up " << best * 1e3 << " ms, floor " << bestFloor * 1e3
-            << " ms: " << best / bestFloor << " x (aim: at most 2.5 x)\n";
+  std::cout << "headless start-up to the main menu " << best * 1e3 << " ms, floor "
+            << bestFloor * 1e3 << " ms: " << best / bestFloor
+            << " x (aim: at most 2.5 x); and out through choice 5 (the defaults saved) "
+            << bestOut * 1e3 << " ms: " << bestOut / bestFloor << " x\n";
 }
 
 BENCHMARK(BM_HeadlessStartUp)->Unit(benchmark::kMillisecond)->Iterations(60);
@@ -74,7 +83,8 @@ int main(int argc, char** argv) {
   fs::path dir = fs::temp_directory_path() / ("kirvo-startup-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
   fs::current_path(dir);
-  std::ofstream("keys") << "\"5\"\n";
+  std::ofstream("menu") << "# the script ends at the main menu, and so does the run\n";
+  std::ofstream("out") << "\"5\"\n";
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   fs::current_path("/");
