@@ -230,9 +230,13 @@ Written writeThroughTemporary(const fs::path& target, std::string_view bytes, bo
     int fd = ::open(target.parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) {
       bool ok = writeAll(fd, bytes);
-      std::string self = "/proc/self/fd/" + std::to_string(fd);
-      int linked =
-          ok ? ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) : -1;
+      // Linked by the descriptor where the process may (it saves a walk through /proc),
+      // else through /proc/self/fd.
+      int linked = ok ? ::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) : -1;
+      if (ok && linked != 0 && errno != EEXIST) {
+        std::string self = "/proc/self/fd/" + std::to_string(fd);
+        linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW);
+      }
       int linkErrno = errno;
       ok = ::close(fd) == 0 && ok;
       if (!ok) {
