@@ -17,6 +17,7 @@
 #include "platform/dosfiles.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/keyscript.h"
+#include "platform/interactive.h"
 #include "platform/machine.h"
 #ifdef KIRVO_HAVE_TERMINAL
 #include "platform/terminal/terminal.h"
@@ -32,14 +33,15 @@ constexpr const char* kUsage =
     "usage: kirvo [/M] [/S] [--frontend=terminal|headless|window] [options]\n"
     "  /M                 monochrome colours for this run\n"
     "  /S                 leave out the title drawing\n"
-    "  --frontend=NAME    terminal (default on a terminal), headless or window\n"
+    "  --frontend=NAME    terminal (the default when standard input and output are a\n"
+    "                     terminal), headless (the default otherwise) or window\n"
     "  --keys FILE        headless: the key script (\"-\" for standard input);\n"
     "                     window, terminal: keys typed ahead\n"
     "  --snap-dir DIR     headless: where SNAP and the final snapshot are written\n"
     "  --sound-log FILE   one line per sound: \"beep\" or \"tone HZ TICKS\"\n"
-    "  --today MM/DD/YYYY fix today's date; all waits become virtual (also KIRVO_TODAY)\n";
+    "  --today MM/DD/YYYY fix today's date; all waits become virtual (also KIRVO_TODAY)\n"
+    "  --version          the program's version\n";
 
-// The command line: the DOS switches in the tail, the options of the front ends.
 struct Options {
   std::string tail;
   std::string frontend;
@@ -47,53 +49,9 @@ struct Options {
   std::string snapDir;
   std::string soundLog;
   std::string today;
-  bool help = false;
+  std::optional<kirvo::Date> todayDate;
+  bool frontendGiven = false;
 };
-
-// The options, or what is wrong with the command line.
-struct ParsedOptions {
-  Options options;
-  std::string error;  // empty when the command line is good
-};
-
-ParsedOptions parseOptions(int argc, char** argv) {
-  ParsedOptions r;
-  Options& o = r.options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    // --name=value or --name value; a missing value sets the error.
-    auto value = [&](const char* name, std::string& into) {
-      const std::string eq = std::string(name) + "=";
-      if (a.rfind(eq, 0) == 0) {
-        into = a.substr(eq.size());
-        return true;
-      }
-      if (a != name) return false;
-      if (i + 1 >= argc)
-        r.error = std::string(name) + " needs a value";
-      else
-        into = argv[++i];
-      return true;
-    };
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-      return r;
-    }
-    if (value("--frontend", o.frontend) || value("--keys", o.keysFile) ||
-        value("--snap-dir", o.snapDir) || value("--sound-log", o.soundLog) ||
-        value("--today", o.today)) {
-      if (!r.error.empty()) return r;
-      continue;
-    }
-    if (a.rfind("--", 0) == 0) {
-      r.error = "unknown option " + a;
-      return r;
-    }
-    if (!o.tail.empty()) o.tail += ' ';
-    o.tail += a;
-  }
-  return r;
-}
 
 int usageError(const std::string& what) {
   std::cerr << "kirvo: " << what << "\n" << kUsage;
@@ -150,8 +108,73 @@ int runProgram(kirvo::FrontEnd& frontEnd, kirvo::Clock& clock, kirvo::DosFiles& 
   return 0;
 }
 
+// The command line as options; `error` says what is wrong with it, when anything is.
+struct ParsedOptions {
+  Options options;
+  bool help = false;
+  bool version = false;
+  std::string error;
+};
+
+ParsedOptions parseOptions(int argc, char** argv) {
+  ParsedOptions r;
+  Options& o = r.options;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      r.help = true;
+      return r;
+    }
+    if (a == "--version") {
+      r.version = true;
+      return r;
+    }
+    bool taken = false;
+    for (auto [name, into] :
+         {std::pair{"--frontend", &o.frontend}, std::pair{"--keys", &o.keysFile},
+          std::pair{"--snap-dir", &o.snapDir}, std::pair{"--sound-log", &o.soundLog},
+          std::pair{"--today", &o.today}}) {
+      std::string eq = std::string(name) + "=";
+      if (a.rfind(eq, 0) == 0) {
+        *into = a.substr(eq.size());
+        taken = true;
+      } else if (a == name) {
+        if (i + 1 >= argc) {
+          r.error = std::string(name) + " needs a value";
+          return r;
+        }
+        *into = argv[++i];
+        taken = true;
+      }
+      if (taken) break;
+    }
+    if (taken) continue;
+    if (a.rfind("--", 0) == 0) {
+      r.error = "unknown option " + a;
+      return r;
+    }
+    if (!o.tail.empty()) o.tail += ' ';
+    o.tail += a;
+  }
+  if (o.today.empty()) {
+    if (const char* env = std::getenv("KIRVO_TODAY")) o.today = env;
+  }
+  if (!o.today.empty()) {
+    o.todayDate = kirvo::parseDate(o.today.c_str());
+    if (!o.todayDate) r.error = "--today wants a date MM/DD/YYYY, not " + o.today;
+  }
+  // The terminal when there is one to run in; scripts without one run headless.
+  o.frontendGiven = !o.frontend.empty();
+  if (!o.frontendGiven)
+    o.frontend = kirvo::startedInTerminal() ? "terminal" : "headless";
+  return r;
+}
+
 int runHeadless(kirvo::Clock& clock, kirvo::DosFiles& files, const Options& o) {
-  if (o.keysFile.empty()) return usageError("the headless front end needs --keys FILE");
+  if (o.keysFile.empty())
+    return usageError(o.frontendGiven ? "the headless front end needs --keys FILE"
+                                      : "standard input and output are not a terminal: give "
+                                        "--keys FILE to run headless");
   std::string error;
   auto tokens = readKeys(o.keysFile, error);
   if (!tokens) return usageError(error);
@@ -215,27 +238,22 @@ int runTerminal(kirvo::Clock& clock, kirvo::DosFiles& files, const Options& o) {
 
 int main(int argc, char** argv) {
   ParsedOptions parsed = parseOptions(argc, argv);
-  if (!parsed.error.empty()) return usageError(parsed.error);
-  Options& o = parsed.options;
-  if (o.help) {
+  if (parsed.help) {
     std::cout << kUsage;
     return 0;
   }
-  if (o.today.empty()) {
-    if (const char* env = std::getenv("KIRVO_TODAY")) o.today = env;
+  if (parsed.version) {
+    std::cout << "kirvo " KIRVO_VERSION "\n";
+    return 0;
   }
-  std::optional<kirvo::Date> today;
-  if (!o.today.empty()) {
-    today = kirvo::parseDate(o.today.c_str());
-    if (!today) return usageError("--today wants a date MM/DD/YYYY, not " + o.today);
-  }
-  if (o.frontend.empty()) o.frontend = o.keysFile.empty() ? "terminal" : "headless";
+  if (!parsed.error.empty()) return usageError(parsed.error);
+  const Options& o = parsed.options;
 
   std::error_code ec;
   kirvo::DosFiles files(std::filesystem::current_path(ec));
   std::unique_ptr<kirvo::Clock> clock;
-  if (today || o.frontend == "headless")
-    clock = std::make_unique<kirvo::VirtualClock>(today.value_or(kirvo::RealClock().today()));
+  if (o.todayDate || o.frontend == "headless")
+    clock = std::make_unique<kirvo::VirtualClock>(o.todayDate.value_or(kirvo::RealClock().today()));
   else
     clock = std::make_unique<kirvo::RealClock>();
 
