@@ -10,9 +10,9 @@
 #include <set>
 #include <sstream>
 
-#include "match/matchfile.h"
 #include "match/matchrun.h"
 #include "match/matchscreens.h"
+#include "model/matchfile.h"
 #include "platform/numtext.h"
 #include "tui/fastprt.h"
 

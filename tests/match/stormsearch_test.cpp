@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "match/matchfile.h"
+#include "model/matchfile.h"
 #include "model/stormfile.h"
 #include "support/tempdir.h"
 
