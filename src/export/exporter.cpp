@@ -27,7 +27,7 @@ const char* const kExportUsage =
     "\n"
     "options:\n"
     "  -o, --output OUT     the file to write\n"
-    "  --format NAME        the GDAL driver to write with (GPKG, GeoJSON, LIBKML, KML,\n"
+    "  --format NAME        the GDAL driver to write with (GPKG, GeoJSON, KML, LIBKML,\n"
     "                       \"ESRI Shapefile\", CSV, FlatGeobuf, ...), whatever OUT's extension\n"
     "  --match FILE         only the storms FILE names (a match file of the storm search)\n"
     "  --century-from YY    two-digit years below YY are 20yy (default: every year is 19yy;\n"
@@ -218,7 +218,9 @@ int exportMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     err << "kirvo-export: " << error << "\n";
     return 2;
   }
-  int storms = 0, points = 0, tracks = 0;
+  int storms = 0, points = 0;
+  // The lines go after all the points: some writers (KML) take one layer after the other.
+  std::vector<Feature> tracks;
   Progress count(err, progress, inputs.files.size());
   for (size_t i = 0; i < inputs.files.size(); ++i) {
     const StormFileRef& ref = inputs.files[i];
@@ -242,16 +244,17 @@ int exportMain(const std::vector<std::string>& args, std::ostream& out, std::ost
         return 2;
       }
     }
-    if (f.track && !file->add(kTracksLayer, *f.track)) {
-      count.done();
+    if (f.track) tracks.push_back(std::move(*f.track));
+    if (!f.points.empty()) ++storms;
+    points += static_cast<int>(f.points.size());
+  }
+  count.done();
+  for (const Feature& track : tracks) {
+    if (!file->add(kTracksLayer, track)) {
       err << "kirvo-export: " << file->error() << "\n";
       return 2;
     }
-    if (!f.points.empty()) ++storms;
-    points += static_cast<int>(f.points.size());
-    tracks += f.track ? 1 : 0;
   }
-  count.done();
   if (storms == 0) {
     err << "kirvo-export: nothing to export; " << o.output << " not written\n";
     return 1;
@@ -261,8 +264,8 @@ int exportMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     return 2;
   }
   out << o.output << ": " << storms << (storms == 1 ? " storm, " : " storms, ") << points
-      << (points == 1 ? " point, " : " points, ") << tracks << (tracks == 1 ? " track" : " tracks")
-      << " (" << format.driver << ")\n";
+      << (points == 1 ? " point, " : " points, ") << tracks.size()
+      << (tracks.size() == 1 ? " track" : " tracks") << " (" << format.driver << ")\n";
   return problems ? 1 : 0;
 }
 

@@ -148,6 +148,27 @@ TEST(ExportCommand, UnwritableDirectoryFailsClearly) {
       << r.err;
 }
 
+// A write that fails midway (a file-size limit standing for a full disk) is told, and leaves
+// neither a partial file nor its work directory; an older output stays as it was.
+TEST(ExportCommand, FullDiskLeavesNothingPartial) {
+  TempDir storms;
+  for (int i = 0; i < 200; ++i)
+    writeFile(
+        storms / ("S" + std::to_string(i) + ".'80"),
+        stormText({R"("09/01/80","00:00",20,70,50,1000)", R"("09/01/80","06:00",21,71,55,995)"}));
+  for (const std::string ext : {"gpkg", "geojson", "kml", "shp", "csv"}) {
+    SCOPED_TRACE(ext);
+    TempDir dir;
+    writeFile(dir / ("s." + ext), "the old export");
+    ProgramRun r = runExport({"--force", storms.str(), "-o", (dir / ("s." + ext)).string()}, 16384);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(hasSubstr(r.err, "kirvo-export: " + (dir / "s.").string())) << r.err;
+    EXPECT_EQ(filesIn(dir.path()),
+              (std::map<std::string, std::string>{{"s." + ext, "the old export"}}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  }
+}
+
 TEST(ExportCommand, CenturyFromGivesTheTwentyFirstCentury) {
   TempDir dir;
   writeFile(dir / "KATRINA.'05", stormText({R"("08/23/05","18:00",23.1,75.1,30,1008)",

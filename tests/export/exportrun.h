@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,8 +24,9 @@ struct ProgramRun {
   std::string out, err;
 };
 
-// The program and its arguments, standard output and error kept, C locale.
-inline ProgramRun runProgram(const std::vector<std::string>& argv) {
+// The program and its arguments, standard output and error kept, C locale; a file-size limit
+// (bytes) stands for a full disk.
+inline ProgramRun runProgram(const std::vector<std::string>& argv, long fileSizeLimit = -1) {
   TempDir io;
   const std::string outPath = (io / "out").string(), errPath = (io / "err").string();
   pid_t pid = fork();
@@ -37,6 +39,10 @@ inline ProgramRun runProgram(const std::vector<std::string>& argv) {
     dup2(o, 1);
     dup2(e, 2);
     setenv("LC_ALL", "C", 1);
+    if (fileSizeLimit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -51,10 +57,10 @@ inline ProgramRun runProgram(const std::vector<std::string>& argv) {
   return r;
 }
 
-inline ProgramRun runExport(const std::vector<std::string>& args) {
+inline ProgramRun runExport(const std::vector<std::string>& args, long fileSizeLimit = -1) {
   std::vector<std::string> argv = {std::string(KIRVO_BINARY_DIR) + "/kirvo-export"};
   argv.insert(argv.end(), args.begin(), args.end());
-  return runProgram(argv);
+  return runProgram(argv, fileSizeLimit);
 }
 
 inline const std::filesystem::path kFixtureStorms =

@@ -98,7 +98,7 @@ TEST_P(Formats, ReadBackByOgrinfo) {
   EXPECT_EQ(run.out, out + ": 2 storms, 8 points, 2 tracks (" +
                          std::string(f.ext == "gpkg"      ? "GPKG"
                                      : f.ext == "geojson" ? "GeoJSON"
-                                     : f.ext == "kml"     ? "LIBKML"
+                                     : f.ext == "kml"     ? "KML"
                                      : f.ext == "shp"     ? "ESRI Shapefile"
                                                           : "CSV") +
                          ")\n");
@@ -212,8 +212,9 @@ TEST(GeoJson, ParsedByJqLonLatWestNegative) {
   EXPECT_EQ(jq("[.features[].geometry.coordinates[][0] < 0] | all", tracks), "true");
 }
 
-// xmllint reads the KML as XML: two folders, points and tracks, every field in the
-// placemarks' data under its own name, coordinates "lon,lat".
+// xmllint reads the KML as XML: two folders, points and tracks, the storm's name as each
+// placemark's name and every other field in its data under its own name, coordinates
+// "lon,lat".
 TEST(Kml, ParsedByXmllint) {
   TempDir dir;
   const std::string out = (dir / "s.kml").string();
@@ -232,13 +233,14 @@ TEST(Kml, ParsedByXmllint) {
   EXPECT_EQ(xpath("count((//" + el("Folder") + ")[1]/" + el("Placemark") + ")"), "8");
   EXPECT_EQ(xpath("count((//" + el("Folder") + ")[2]/" + el("Placemark") + ")"), "2");
   const std::string firstPoint = "(//" + el("Folder") + ")[1]/" + el("Placemark") + "[1]";
-  EXPECT_EQ(xpath("normalize-space(" + firstPoint + "//" + el("coordinates") + ")"), "-74.5,16,0");
+  EXPECT_EQ(xpath("normalize-space(" + firstPoint + "//" + el("coordinates") + ")"), "-74.5,16.0");
+  EXPECT_EQ(xpath("string(" + firstPoint + "/" + el("name") + ")"), "ALLEN");
   std::string names;
-  for (int i = 1; i <= 11; ++i)
+  for (int i = 1; i <= 10; ++i)
     names += xpath("string((" + firstPoint + "//" + el("SimpleData") + ")[" + std::to_string(i) +
                    "]/@name)") +
              " ";
-  EXPECT_EQ(names, "storm name year time lat lon wind_kt wind_mph pressure_mb category point ");
+  EXPECT_EQ(names, "storm year time lat lon wind_kt wind_mph pressure_mb category point ");
   EXPECT_EQ(xpath("string(" + firstPoint + "//" + el("SimpleData") + "[@name='time'])"),
             "1980-08-03T18:00:00Z");
   const std::string allen = "(//" + el("Folder") + ")[2]/" + el("Placemark") + "[1]";
@@ -246,7 +248,7 @@ TEST(Kml, ParsedByXmllint) {
             "1980-08-05T12:00:00Z");
   EXPECT_EQ(
       xpath("normalize-space(" + allen + "//" + el("LineString") + "/" + el("coordinates") + ")"),
-      "-74.5,16,0 -76.3,16.5,0 -79.1,17.2,0 -81.8,17.9,0 -84,18.5,0");
+      "-74.5,16.0 -76.3,16.5 -79.1,17.2 -81.8,17.9 -84,18.5");
 }
 
 }  // namespace

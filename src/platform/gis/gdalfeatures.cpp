@@ -2,10 +2,12 @@
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
+#include <fcntl.h>
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -105,8 +107,8 @@ class GdalFeatureFile : public FeatureFile {
     if (format_.multiLayer) {
       GDALDataset* ds = createDataset(paths_.front());
       if (!ds) return false;
-      for (const LayerSpec& spec : specs_)
-        if (!createLayer(ds, spec)) return false;
+      // A writer of one layer after the other (KML) gets each when its first feature comes.
+      if (!ensureLayers(sequential() ? 1 : specs_.size())) return false;
     } else {
       for (size_t i = 0; i < specs_.size(); ++i) {
         GDALDataset* ds = createDataset(paths_.at(i));
@@ -120,11 +122,16 @@ class GdalFeatureFile : public FeatureFile {
   }
 
   bool add(size_t layer, const Feature& feature) override {
+    if (!ensureLayers(layer + 1)) return false;
+    if (sequential() && layer + 1 < layers_.size()) {
+      error_ = paths_.front() + ": the format takes the layers one after the other";
+      return false;
+    }
     OGRLayer* l = layers_.at(layer);
     const LayerSpec& spec = specs_.at(layer);
     OGRFeature f(l->GetLayerDefn());
     for (size_t i = 0; i < feature.values.size() && i < spec.fields.size(); ++i) {
-      const int field = static_cast<int>(i);
+      const int field = fieldIndex_.at(layer).at(i);
       const FieldValue& v = feature.values[i];
       if (std::holds_alternative<std::monostate>(v)) {
         f.SetFieldNull(field);
@@ -152,13 +159,16 @@ class GdalFeatureFile : public FeatureFile {
     }
     CPLErrorReset();
     if (l->CreateFeature(&f) != OGRERR_NONE) {
-      error_ = paths_.front() + ": " + gdalMessage("a feature cannot be written");
+      error_ =
+          paths_.front() + ": " + gdalMessage("a feature cannot be written (is the disk full?)");
       return false;
     }
+    ++counts_.at(layer);
     return true;
   }
 
   bool close() override {
+    if (!ensureLayers(specs_.size())) return false;
     CPLErrorReset();
     for (size_t i = 0; i < datasets_.size(); ++i) {
       if (transactions_[i] && datasets_[i]->CommitTransaction() != OGRERR_NONE) {
@@ -171,7 +181,7 @@ class GdalFeatureFile : public FeatureFile {
       error_ = paths_.front() + ": " + gdalMessage("the file cannot be written");
       return false;
     }
-    return moveIntoPlace();
+    return readBack() && syncAll() && moveIntoPlace();
   }
 
   const std::string& error() const override { return error_; }
@@ -180,6 +190,8 @@ class GdalFeatureFile : public FeatureFile {
   GDALDataset* createDataset(const std::string& path) {
     const std::string inside = (fs::path(tempDir_) / fs::path(path).filename()).string();
     CPLErrorReset();
+    // The KML writer takes the field "name" for each placemark's own name (its label in Google
+    // Earth) instead of its data.
     GDALDataset* ds = driver_->Create(inside.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
     if (!ds) {
       error_ = path + ": " + gdalMessage("cannot be created");
@@ -187,6 +199,18 @@ class GdalFeatureFile : public FeatureFile {
     }
     datasets_.push_back(ds);
     return ds;
+  }
+
+  bool sequential() const {
+    return format_.multiLayer && driver_->GetDescription() == std::string("KML");
+  }
+
+  // The layers up to `count` made in the one file of a format of layers (the others have theirs
+  // from the start).
+  bool ensureLayers(size_t count) {
+    while (format_.multiLayer && layers_.size() < count)
+      if (!createLayer(datasets_.front(), specs_.at(layers_.size()))) return false;
+    return true;
   }
 
   bool createLayer(GDALDataset* ds, const LayerSpec& spec) {
@@ -207,21 +231,79 @@ class GdalFeatureFile : public FeatureFile {
       error_ = paths_.front() + ": " + gdalMessage("layer " + spec.name + " cannot be made");
       return false;
     }
+    // Where each field went: a driver may hold fields of its own before ours (KML's Name and
+    // Description, which then take "name") or shorten the names (a shapefile's 10 characters).
+    std::vector<int> where;
     for (const FieldSpec& field : spec.fields) {
       OGRFieldDefn defn(field.name.c_str(), ogrType(field.kind, dateTimes_));
+      const int before = l->GetLayerDefn()->GetFieldCount();
       if (l->CreateField(&defn) != OGRERR_NONE) {
         error_ = paths_.front() + ": " + gdalMessage("field " + field.name + " cannot be made");
         return false;
       }
+      const int after = l->GetLayerDefn()->GetFieldCount();
+      where.push_back(after > before ? after - 1
+                                     : l->GetLayerDefn()->GetFieldIndex(field.name.c_str()));
+      if (where.back() < 0) {
+        error_ = paths_.front() + ": field " + field.name + " cannot be made";
+        return false;
+      }
     }
     layers_.push_back(l);
+    fieldIndex_.push_back(std::move(where));
+    counts_.push_back(0);
+    return true;
+  }
+
+  // Some writers (GeoJSON, KML, CSV) do not see a write fail (a full disk): each file is read
+  // back, and must hold every feature written, before it replaces anything.
+  bool readBack() {
+    for (size_t file = 0; file < (format_.multiLayer ? 1 : paths_.size()); ++file) {
+      const std::string inside =
+          (fs::path(tempDir_) / fs::path(paths_.at(file)).filename()).string();
+      const char* const drivers[] = {driver_->GetDescription(), nullptr};
+      CPLErrorReset();
+      GDALDataset* ds = GDALDataset::Open(inside.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
+                                          drivers, nullptr, nullptr);
+      bool whole = ds != nullptr;
+      std::vector<size_t> inFile;  // the layers this file holds, in its order
+      if (format_.multiLayer)
+        for (size_t i = 0; i < counts_.size(); ++i) inFile.push_back(i);
+      else
+        inFile.push_back(file);
+      for (size_t j = 0; whole && j < inFile.size(); ++j) {
+        OGRLayer* l = ds->GetLayer(static_cast<int>(j));
+        whole = l && l->GetFeatureCount(TRUE) == counts_.at(inFile[j]);
+      }
+      if (ds) GDALClose(ds);
+      if (!whole) {
+        error_ = paths_.at(file) +
+                 ": the file cannot be written whole (is the disk full?); nothing was replaced";
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // On the disk before the rename, so that a crash leaves the old output or the whole new one.
+  bool syncAll() {
+    std::error_code ec;
+    for (fs::directory_iterator it(tempDir_, ec), end; !ec && it != end; it.increment(ec)) {
+      int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      const bool synced = ::fsync(fd) == 0;
+      ::close(fd);
+      if (!synced) {
+        error_ = it->path().string() + ": " + std::strerror(errno);
+        return false;
+      }
+    }
     return true;
   }
 
   void closeDatasets() {
     for (GDALDataset* ds : datasets_) GDALClose(ds);
     datasets_.clear();
-    layers_.clear();
   }
 
   // Every file the writer made (a shapefile is several) goes beside the output, replacing
@@ -255,6 +337,11 @@ class GdalFeatureFile : public FeatureFile {
     }
     fs::remove_all(tempDir_, ec);
     tempDir_.clear();
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
     return true;
   }
 
@@ -267,7 +354,9 @@ class GdalFeatureFile : public FeatureFile {
   std::string tempDir_;
   std::vector<GDALDataset*> datasets_;
   std::vector<bool> transactions_;
-  std::vector<OGRLayer*> layers_;
+  std::vector<OGRLayer*> layers_;             // valid while the datasets are open
+  std::vector<GIntBig> counts_;               // features written, per layer
+  std::vector<std::vector<int>> fieldIndex_;  // per layer, each field's index in the layer
   std::string error_;
 };
 
@@ -285,8 +374,8 @@ GdalFeatureFiles::GdalFeatureFiles() {
   // Failures come back through the calls' results; GDAL's own printing would only repeat them
   // (and its notes on shortened shapefile field names are told in the help).
   CPLSetErrorHandler(CPLQuietErrorHandler);
-  // LIBKML would take the fields "name" and "end" for a placemark's name and time span, out
-  // of its data; every field stays in the data under its own name.
+  // LIBKML (--format LIBKML) would take the fields "name" and "end" for a placemark's name and
+  // time span, out of its data; every field stays in the data under its own name.
   CPLSetConfigOption("LIBKML_NAME_FIELD", "kirvo_kml_name");
   CPLSetConfigOption("LIBKML_END_FIELD", "kirvo_kml_end");
 }
@@ -295,7 +384,9 @@ FeatureFormat GdalFeatureFiles::formatForPath(const std::string& path) const {
   const std::string ext = lower(fs::path(path).extension().string());
   if (ext == ".gpkg") return formatNamed("GPKG");
   if (ext == ".geojson" || ext == ".json") return formatNamed("GeoJSON");
-  if (ext == ".kml") return vectorDriver("LIBKML") ? formatNamed("LIBKML") : formatNamed("KML");
+  // GDAL's plain KML writer: the LIBKML one takes minutes for the 42,896 points of the whole
+  // history (it is there with --format LIBKML).
+  if (ext == ".kml") return formatNamed("KML");
   if (ext == ".shp") return formatNamed("ESRI Shapefile");
   if (ext == ".csv") return formatNamed("CSV");
   return {};
