@@ -87,6 +87,16 @@ TEST(ExportCommand, BadStormFileExitsOneWithTheRestExported) {
       "[1,2]");
 }
 
+// A storm named twice (its directory, then the file itself) is exported once.
+TEST(ExportCommand, EachStormOnce) {
+  TempDir dir;
+  const std::string out = (dir / "o.geojson").string();
+  ProgramRun r = runExport({kFixtureStorms.string(), (kFixtureStorms / "DORA.'64").string(),
+                            kFixtureStorms.string() + "/", "-o", out});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(stormsIn((dir / "o_tracks.geojson").string()), "ALLEN.'80 DORA.'64");
+}
+
 TEST(ExportCommand, DirectoryWithoutStormFilesIsSaid) {
   TempDir dir, empty;
   ProgramRun r = runExport({empty.str(), kFixtureStorms.string(), "-o", (dir / "e.gpkg").string()});
