@@ -288,5 +288,17 @@ TEST(ExportCommand, NoProgressOffATerminal) {
   EXPECT_EQ(r.err, "");
 }
 
+// GDAL goes into kirvo-export alone: the program and the importer start without it.
+TEST(ExportLinks, OnlyKirvoExportLoadsGdal) {
+  auto loads = [](const std::string& program) {
+    ProgramRun r = runProgram({"ldd", std::string(KIRVO_BINARY_DIR) + "/" + program});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out.find("libgdal") != std::string::npos;
+  };
+  EXPECT_TRUE(loads("kirvo-export"));
+  EXPECT_FALSE(loads("kirvo"));
+  EXPECT_FALSE(loads("kirvo-import"));
+}
+
 }  // namespace
 }  // namespace kirvo::test
