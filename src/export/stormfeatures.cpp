@@ -75,9 +75,9 @@ void putPressure(std::vector<FieldValue>& values, double mb) {
 
 }  // namespace
 
-const std::vector<LayerSpec>& exportLayers() {
+const std::vector<LayerDef>& exportLayers() {
   using K = FieldKind;
-  static const std::vector<LayerSpec> layers = {
+  static const std::vector<LayerDef> layers = {
       {"points",
        GeometryKind::Point,
        {{"storm", K::Text},

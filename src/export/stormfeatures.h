@@ -15,7 +15,7 @@ inline constexpr size_t kPointsLayer = 0;
 inline constexpr size_t kTracksLayer = 1;
 
 // The two layers, "points" and "tracks", and their fields in order.
-const std::vector<LayerSpec>& exportLayers();
+const std::vector<LayerDef>& exportLayers();
 
 // The storm's name and four-digit year from its file name ("ALLEN.'80" gives ALLEN and 1980):
 // a two-digit year is 19yy, or 20yy when below centuryFrom.

@@ -13,17 +13,17 @@ namespace kirvo {
 
 enum class FieldKind { Integer, Real, Text, DateTime };
 
-struct FieldSpec {
+struct FieldDef {
   std::string name;
   FieldKind kind;
 };
 
 enum class GeometryKind { Point, Line };
 
-struct LayerSpec {
+struct LayerDef {
   std::string name;
   GeometryKind geometry;
-  std::vector<FieldSpec> fields;
+  std::vector<FieldDef> fields;
 };
 
 // A date-time field's value is its ISO 8601 text in UTC ("1980-08-03T18:00:00Z").
@@ -61,7 +61,7 @@ class FeatureFiles {
   // Existing files are replaced (when the output closes).
   virtual std::unique_ptr<FeatureFile> create(const FeatureFormat& format,
                                               const std::vector<std::string>& paths,
-                                              const std::vector<LayerSpec>& layers,
+                                              const std::vector<LayerDef>& layers,
                                               std::string& error) const = 0;
 };
 

@@ -77,11 +77,11 @@ bool setDateTime(OGRFeature& f, int i, const std::string& iso) {
 class GdalFeatureFile : public FeatureFile {
  public:
   GdalFeatureFile(GDALDriver* driver, FeatureFormat format, std::vector<std::string> paths,
-                  std::vector<LayerSpec> layers)
+                  std::vector<LayerDef> layers)
       : driver_(driver),
         format_(std::move(format)),
         paths_(std::move(paths)),
-        specs_(std::move(layers)),
+        layerDefs_(std::move(layers)),
         dateTimes_(nativeDateTime(driver)) {}
 
   ~GdalFeatureFile() override {
@@ -108,11 +108,11 @@ class GdalFeatureFile : public FeatureFile {
       GDALDataset* ds = createDataset(paths_.front());
       if (!ds) return false;
       // A writer of one layer after the other (KML) gets each when its first feature comes.
-      if (!ensureLayers(sequential() ? 1 : specs_.size())) return false;
+      if (!ensureLayers(sequential() ? 1 : layerDefs_.size())) return false;
     } else {
-      for (size_t i = 0; i < specs_.size(); ++i) {
+      for (size_t i = 0; i < layerDefs_.size(); ++i) {
         GDALDataset* ds = createDataset(paths_.at(i));
-        if (!ds || !createLayer(ds, specs_[i])) return false;
+        if (!ds || !createLayer(ds, layerDefs_[i])) return false;
       }
     }
     // One transaction per file: a GeoPackage writes its features many times faster so.
@@ -128,9 +128,9 @@ class GdalFeatureFile : public FeatureFile {
       return false;
     }
     OGRLayer* l = layers_.at(layer);
-    const LayerSpec& spec = specs_.at(layer);
+    const LayerDef& def = layerDefs_.at(layer);
     OGRFeature f(l->GetLayerDefn());
-    for (size_t i = 0; i < feature.values.size() && i < spec.fields.size(); ++i) {
+    for (size_t i = 0; i < feature.values.size() && i < def.fields.size(); ++i) {
       const int field = fieldIndex_.at(layer).at(i);
       const FieldValue& v = feature.values[i];
       if (std::holds_alternative<std::monostate>(v)) {
@@ -141,11 +141,11 @@ class GdalFeatureFile : public FeatureFile {
         f.SetField(field, *x);
       } else {
         const std::string& s = std::get<std::string>(v);
-        if (spec.fields[i].kind != FieldKind::DateTime || !dateTimes_ || !setDateTime(f, field, s))
+        if (def.fields[i].kind != FieldKind::DateTime || !dateTimes_ || !setDateTime(f, field, s))
           f.SetField(field, s.c_str());
       }
     }
-    if (spec.geometry == GeometryKind::Point) {
+    if (def.geometry == GeometryKind::Point) {
       if (!feature.lonLat.empty()) {
         OGRPoint p(feature.lonLat[0].first, feature.lonLat[0].second);
         f.SetGeometry(&p);
@@ -168,7 +168,7 @@ class GdalFeatureFile : public FeatureFile {
   }
 
   bool close() override {
-    if (!ensureLayers(specs_.size())) return false;
+    if (!ensureLayers(layerDefs_.size())) return false;
     CPLErrorReset();
     for (size_t i = 0; i < datasets_.size(); ++i) {
       if (transactions_[i] && datasets_[i]->CommitTransaction() != OGRERR_NONE) {
@@ -209,11 +209,11 @@ class GdalFeatureFile : public FeatureFile {
   // from the start).
   bool ensureLayers(size_t count) {
     while (format_.multiLayer && layers_.size() < count)
-      if (!createLayer(datasets_.front(), specs_.at(layers_.size()))) return false;
+      if (!createLayer(datasets_.front(), layerDefs_.at(layers_.size()))) return false;
     return true;
   }
 
-  bool createLayer(GDALDataset* ds, const LayerSpec& spec) {
+  bool createLayer(GDALDataset* ds, const LayerDef& def) {
     CPLStringList options;
     const std::string driver = driver_->GetDescription();
     if (driver == "GeoJSON") options.SetNameValue("RFC7946", "YES");
@@ -221,20 +221,20 @@ class GdalFeatureFile : public FeatureFile {
     if (driver == "CSV") {
       options.SetNameValue("CREATE_CSVT", "YES");
       options.SetNameValue("STRING_QUOTING", "IF_NEEDED");
-      if (spec.geometry == GeometryKind::Line) options.SetNameValue("GEOMETRY", "AS_WKT");
+      if (def.geometry == GeometryKind::Line) options.SetNameValue("GEOMETRY", "AS_WKT");
     }
     if (driver == "ESRI Shapefile") options.SetNameValue("ENCODING", "UTF-8");
-    const OGRwkbGeometryType type = spec.geometry == GeometryKind::Point ? wkbPoint : wkbLineString;
+    const OGRwkbGeometryType type = def.geometry == GeometryKind::Point ? wkbPoint : wkbLineString;
     CPLErrorReset();
-    OGRLayer* l = ds->CreateLayer(spec.name.c_str(), &srs_, type, options.List());
+    OGRLayer* l = ds->CreateLayer(def.name.c_str(), &srs_, type, options.List());
     if (!l) {
-      error_ = paths_.front() + ": " + gdalMessage("layer " + spec.name + " cannot be made");
+      error_ = paths_.front() + ": " + gdalMessage("layer " + def.name + " cannot be made");
       return false;
     }
     // Where each field went: a driver may hold fields of its own before ours (KML's Name and
     // Description, which then take "name") or shorten the names (a shapefile's 10 characters).
     std::vector<int> where;
-    for (const FieldSpec& field : spec.fields) {
+    for (const FieldDef& field : def.fields) {
       OGRFieldDefn defn(field.name.c_str(), ogrType(field.kind, dateTimes_));
       const int before = l->GetLayerDefn()->GetFieldCount();
       if (l->CreateField(&defn) != OGRERR_NONE) {
@@ -348,7 +348,7 @@ class GdalFeatureFile : public FeatureFile {
   GDALDriver* driver_;
   FeatureFormat format_;
   std::vector<std::string> paths_;
-  std::vector<LayerSpec> specs_;
+  std::vector<LayerDef> layerDefs_;
   bool dateTimes_;
   OGRSpatialReference srs_;
   std::string tempDir_;
@@ -411,7 +411,7 @@ FeatureFormat GdalFeatureFiles::formatNamed(const std::string& name) const {
 
 std::unique_ptr<FeatureFile> GdalFeatureFiles::create(const FeatureFormat& format,
                                                       const std::vector<std::string>& paths,
-                                                      const std::vector<LayerSpec>& layers,
+                                                      const std::vector<LayerDef>& layers,
                                                       std::string& error) const {
   GDALDriver* d = vectorDriver(format.driver);
   if (!d) {
