@@ -110,7 +110,8 @@ std::vector<std::string> outputPaths(const std::string& out, bool multiLayer) {
 }
 
 int exportMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               const FeatureFiles& formats, bool progress) {
+               const FeatureFiles& formats, bool progress, const std::atomic<bool>* stop) {
+  auto stopped = [&] { return stop && stop->load(); };
   ExportOptions o;
   bool endOfOptions = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -225,6 +226,7 @@ int exportMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   Progress count(err, progress, inputs.files.size());
   for (size_t i = 0; i < inputs.files.size(); ++i) {
     const StormFileRef& ref = inputs.files[i];
+    if (stopped()) break;
     count.step(i + 1);
     StormRead read = readStorm(files, ref);
     if (!read.problems.empty()) {
@@ -250,6 +252,10 @@ int exportMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     points += static_cast<int>(f.points.size());
   }
   count.done();
+  if (stopped()) {
+    err << "kirvo-export: interrupted; " << o.output << " not written\n";
+    return 2;
+  }
   for (const Feature& track : tracks) {
     if (!file->add(kTracksLayer, track)) {
       err << "kirvo-export: " << file->error() << "\n";

@@ -1,6 +1,7 @@
 // kirvo-export as a user runs it: the match file, storm files it cannot read, an output that
 // exists or cannot be written, the years, the usage.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "export/exportrun.h"
 #include "model/matchfile.h"
@@ -177,6 +178,34 @@ TEST(ExportCommand, FullDiskLeavesNothingPartial) {
               (std::map<std::string, std::string>{{"s." + ext, "the old export"}}));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
   }
+}
+
+// An interrupt ends the export between two storms: the program dies of the signal, as the shell
+// expects, and leaves nothing behind it.
+TEST(ExportCommand, InterruptLeavesNothing) {
+  TempDir storms, dir;
+  for (int i = 0; i < 3000; ++i)
+    writeFile(
+        storms / ("S" + std::to_string(i) + ".'80"),
+        stormText({R"("09/01/80","00:00",20,70,50,1000)", R"("09/01/80","06:00",21,71,55,995)"}));
+  const std::string program = std::string(KIRVO_BINARY_DIR) + "/kirvo-export";
+  const std::string out = (dir / "s.gpkg").string();
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_RDWR);
+    dup2(null, 1);
+    dup2(null, 2);
+    execl(program.c_str(), program.c_str(), storms.str().c_str(), "-o", out.c_str(), nullptr);
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  // Once its work directory is there, it is reading the storms.
+  for (int i = 0; i < 5000 && fs::is_empty(dir.path()); ++i) usleep(1000);
+  kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 TEST(ExportCommand, CenturyFromGivesTheTwentyFirstCentury) {
