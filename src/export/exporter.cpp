@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 #include <set>
+#include <variant>
 
 #include "export/stormfeatures.h"
 #include "export/stormsource.h"
@@ -109,9 +110,11 @@ std::vector<std::string> outputPaths(const std::string& out, bool multiLayer) {
   return {out, tracks.string()};
 }
 
-int exportMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               const FeatureFiles& formats, bool progress, const std::atomic<bool>* stop) {
-  auto stopped = [&] { return stop && stop->load(); };
+namespace {
+
+// The options, or the exit status when there is nothing more to do (--help, a usage error).
+std::variant<ExportOptions, int> parseOptions(const std::vector<std::string>& args,
+                                              std::ostream& out, std::ostream& err) {
   ExportOptions o;
   bool endOfOptions = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -149,6 +152,58 @@ int exportMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   if (o.output.empty()) return usageError(err, "no output: give -o OUT");
   if (o.inputs.empty()) return usageError(err, "no input: give storm files or directories");
+  return o;
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Keeps the storms the match file names (DOS names: case is no matter); each name it gives
+// that no input holds is told. Returns 0 to go on, else the exit status: 2 when the file cannot
+// be read, 1 when it names nothing.
+int keepMatched(const DosFiles& files, const std::string& matchFile,
+                std::vector<StormFileRef>& storms, std::ostream& err, bool& problems) {
+  auto data = files.read(matchFile);
+  if (!data) {
+    err << "kirvo-export: " << matchFile << ": the match file cannot be read\n";
+    return 2;
+  }
+  std::set<std::string> wanted, found;
+  for (const std::string& n : parseMatchFile(*data)) {
+    const std::string name = upper(std::string(withoutTrailingBlanks(n)));
+    if (!name.empty()) wanted.insert(name);
+  }
+  if (wanted.empty()) {
+    err << "kirvo-export: " << matchFile << ": names no storm; nothing to export\n";
+    return 1;
+  }
+  std::vector<StormFileRef> kept;
+  for (StormFileRef& ref : storms) {
+    if (wanted.count(upper(ref.name))) {
+      found.insert(upper(ref.name));
+      kept.push_back(std::move(ref));
+    }
+  }
+  storms = std::move(kept);
+  for (const std::string& w : wanted) {
+    if (!found.count(w)) {
+      err << matchFile << ": " << w << " is in none of the inputs\n";
+      problems = true;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int exportMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const FeatureFiles& formats, bool progress, const std::atomic<bool>* stop) {
+  auto stopped = [&] { return stop && stop->load(); };
+  auto parsed = parseOptions(args, out, err);
+  if (const int* status = std::get_if<int>(&parsed)) return *status;
+  const ExportOptions& o = std::get<ExportOptions>(parsed);
 
   const FeatureFormat format =
       o.format.empty() ? formats.formatForPath(o.output) : formats.formatNamed(o.format);
@@ -172,46 +227,11 @@ int exportMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
 
   const DosFiles files(fs::current_path());
-  bool problems = false;
-  std::set<std::string> wanted;  // storm file names, upper case; empty: all
-  std::set<std::string> matched;
-  if (!o.matchFile.empty()) {
-    auto data = files.read(o.matchFile);
-    if (!data) {
-      err << "kirvo-export: " << o.matchFile << ": the match file cannot be read\n";
-      return 2;
-    }
-    for (const std::string& n : parseMatchFile(*data)) {
-      std::string name(withoutTrailingBlanks(n));
-      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      if (!name.empty()) wanted.insert(name);
-    }
-    if (wanted.empty()) {
-      err << "kirvo-export: " << o.matchFile << ": names no storm; nothing to export\n";
-      return 1;
-    }
-  }
-
   StormInputs inputs = stormInputs(files, o.inputs);
   for (const std::string& p : inputs.problems) err << p << "\n";
-  problems = !inputs.problems.empty();
-  if (!wanted.empty()) {
-    std::vector<StormFileRef> kept;
-    for (StormFileRef& ref : inputs.files) {
-      std::string upper = ref.name;
-      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      if (wanted.count(upper)) {
-        matched.insert(upper);
-        kept.push_back(std::move(ref));
-      }
-    }
-    inputs.files = std::move(kept);
-    for (const std::string& w : wanted) {
-      if (!matched.count(w)) {
-        err << o.matchFile << ": " << w << " is in none of the inputs\n";
-        problems = true;
-      }
-    }
+  bool problems = !inputs.problems.empty();
+  if (!o.matchFile.empty()) {
+    if (int status = keepMatched(files, o.matchFile, inputs.files, err, problems)) return status;
   }
 
   std::string error;

@@ -52,6 +52,16 @@ TEST(ExportCommand, MatchedStormMissingFromTheInputsIsSaid) {
   EXPECT_EQ(stormsIn(out), "ALLEN.'80 ALLEN.'80 ALLEN.'80 ALLEN.'80 ALLEN.'80");
 }
 
+TEST(ExportCommand, EmptyMatchFileExportsNothing) {
+  TempDir dir;
+  writeFile(dir / "MATCH.DAT", "");
+  ProgramRun r = runExport({"--match", (dir / "MATCH.DAT").string(), kFixtureStorms.string(), "-o",
+                            (dir / "m.gpkg").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(hasSubstr(r.err, "MATCH.DAT: names no storm; nothing to export")) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "m.gpkg"));
+}
+
 TEST(ExportCommand, UnreadableMatchFileIsAUsageError) {
   TempDir dir;
   ProgramRun r = runExport({"--match", (dir / "NONE.DAT").string(), kFixtureStorms.string(), "-o",
