@@ -39,6 +39,7 @@ const char* const kImportUsage =
     "                     file's are reported, not replaced)\n"
     "  --verbose          list every file written\n"
     "  --help             this text\n"
+    "  --version          the program's version\n"
     "\n"
     "Points kept: those within the map's reach (0 to 45 N, 40 to 115 W), and the point before\n"
     "and the point after each of them, so tracks enter and leave the map. A storm with no point\n"
@@ -404,6 +405,9 @@ int importMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     };
     if (arg == "--help" || arg == "-h") {
       out << kImportUsage;
+      return 0;
+    } else if (arg == "--version") {
+      out << "kirvo-import " KIRVO_VERSION "\n";
       return 0;
     } else if (arg == "--from" || arg == "--to" || arg == "--year") {
       std::optional<std::string> v = take();
