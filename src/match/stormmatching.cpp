@@ -293,20 +293,28 @@ bool parameterForm(Program& p, MatchCriteria& c) {
           form.formRevisit = true;
           p.machine.beep();
         }
+      } else if (!numberFieldFits(takenBack(text))) {
+        ROW25M(p.screen, kNumberTooLargeMessage, 15, p.ct(14));
+        form.formRevisit = true;
+        p.machine.beep();
       }
     }
     nextFormField(form, exitCode);
   }
 
   for (std::string& text : texts) text = takenBack(std::move(text));
+  // Esc may leave a refused number in its field: the value before it stays.
+  auto value = [&](size_t i, float before) {
+    return numberFieldFits(texts[i]) ? valueOf(texts[i]) : before;
+  };
   c.startYear = texts[0];
   c.endYear = texts[1];
-  c.stormLatitude = valueOf(texts[2]);
-  c.stormLongitude = valueOf(texts[3]);
-  c.stormRadius = radiusDegrees(valueOf(texts[4]));
+  c.stormLatitude = value(2, c.stormLatitude);
+  c.stormLongitude = value(3, c.stormLongitude);
+  if (numberFieldFits(texts[4])) c.stormRadius = radiusDegrees(valueOf(texts[4]));
   c.seasonStart = texts[5];
   c.seasonEnd = texts[6];
-  const float latitude = valueOf(texts[7]), longitude = valueOf(texts[8]);
+  const float latitude = value(7, city.latitude), longitude = value(8, city.longitude);
   // The city's place on the map follows its coordinates.
   if (latitude != city.latitude || longitude != city.longitude) {
     MapPoint at = projectToMap(latitude, longitude);
@@ -315,7 +323,7 @@ bool parameterForm(Program& p, MatchCriteria& c) {
   }
   city.latitude = latitude;
   city.longitude = longitude;
-  c.cityRadius = radiusDegrees(valueOf(texts[9]));
+  if (numberFieldFits(texts[9])) c.cityRadius = radiusDegrees(valueOf(texts[9]));
   return form.formCursor != form::PageEnd;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "app/errorwindow.h"
 #include "app/program.h"
 #include "model/cityfile.h"
 #include "model/settings.h"
@@ -67,6 +68,13 @@ bool setTitleMode(Program& p) {
   }
 }
 
+// The defaults file could not be read: the settings in it may be wanted again.
+void showSettingsKept(Program& p, const std::string& keptAs) {
+  p.clearScreen();
+  showErrorWindow(p, "Defaults File KIRVO6.DFT Could Not Be Read!", "It is kept as " + keptAs + ";",
+                  "the built-in defaults are used.");
+}
+
 void noGraphicsEnd(Program& p) {
   p.machine.setTextMode();
   p.screen.setColor(7, 0);
@@ -93,7 +101,7 @@ bool startProgram(Program& program, std::string_view commandTail) {
   WINSTORE(program.screen, 0, &program.windowStore, winstore::kInit, 0, 0, 0, 0, 0, 2, 8100);
   WINSTORE(program.screen, 0, &program.windowStore, winstore::kSave, 0, 1, 1, 25, 80, 1, 0);
 
-  loadSettings(program.files, program.settings);
+  const SettingsLoad load = loadSettings(program.files, program.settings);
   removeStaleRewrites(program);
   if (hasSwitch(commandTail, 'M')) program.settings.monitorType = "MONOCHROME";
   if (hasSwitch(commandTail, 'S')) program.startupOptionS = 1;
@@ -118,6 +126,7 @@ bool startProgram(Program& program, std::string_view commandTail) {
   machine.wait(3.0);
   // Every screen after the title is a text screen.
   machine.setTextMode();
+  if (!load.keptAs.empty()) showSettingsKept(program, load.keptAs);
   return true;
 }
 

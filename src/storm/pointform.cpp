@@ -19,7 +19,6 @@ namespace kirvo {
 namespace {
 
 const std::string kArrow = "\xCD\xCD\xCD\x10";
-const char* const kTooLargeMessage = "ERROR! Number Too Large";
 
 std::string twoDigitYear(int year) {
   char buf[8];
@@ -42,7 +41,7 @@ using FieldCheck = void (*)(Program&, std::string&);
 // A number the storm file could not hold (beyond single precision, say 1E99) is refused.
 bool refuseTooLarge(Program& p, double value) {
   if (fitsSingle(value)) return false;
-  message(p, kTooLargeMessage);
+  message(p, kNumberTooLargeMessage);
   p.form.formRevisit = true;
   return true;
 }
@@ -94,7 +93,7 @@ void checkWind(Program& p, std::string& t) {
   double limit = p.settings.windUnits == "MPH" ? std::numeric_limits<int16_t>::max()
                                                : static_cast<double>(kMaxStoredWind);
   if (std::fabs(roundHalfEven(textValue(t))) > limit) {
-    message(p, kTooLargeMessage);
+    message(p, kNumberTooLargeMessage);
     p.form.formRevisit = true;
   } else {
     clearMessage(p);
