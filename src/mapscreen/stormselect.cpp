@@ -2,6 +2,7 @@
 
 #include "app/framedlist.h"
 #include "app/stormmessages.h"
+#include "mapscreen/advancedelay.h"
 #include "mapscreen/mapnotice.h"
 #include "mapscreen/mapscreen.h"
 #include "match/matchfile.h"
@@ -152,7 +153,8 @@ bool askPlottingParameters(Program& p) {
   FASTPRTC(s, "<F9> Cancels the Plot, <F10> Key Activates Pan/Zoom Feature", 23,
            p.ct(role::BrightText));
   FASTPRTC(s, "<RETURN> Returns to Main Menu", 24, p.ct(role::BrightText));
-  p.stormMap.delaySetting = static_cast<float>(textValue(set.autoAdvanceDelay));
+  // A stored delay the field would refuse counts as none.
+  p.stormMap.delaySetting = advanceDelay(set.autoAdvanceDelay).value_or(0.0f);
 
   FormState& form = p.form;
   startForm(form, 7);
@@ -164,8 +166,15 @@ bool askPlottingParameters(Program& p) {
         editFormField(p.machine, f.row, kFieldColumn, f.places, f.type, text, p.ct(role::Window));
     if (i == kDelayField) {
       // The delay is kept at once, even when the other parameters are abandoned.
-      set.autoAdvanceDelay = std::string(withoutTrailingBlanks(text));
-      p.stormMap.delaySetting = static_cast<float>(textValue(set.autoAdvanceDelay));
+      if (auto delay = advanceDelay(text)) {
+        set.autoAdvanceDelay = std::string(withoutTrailingBlanks(text));
+        p.stormMap.delaySetting = *delay;
+        ROW25M(s, " ", p.ct(role::ScreenBackground), p.ct(role::ScreenBackground));
+      } else {
+        ROW25M(s, kAdvanceDelayMessage, 15, p.ct(role::Window));
+        form.formRevisit = true;
+        p.machine.beep();
+      }
     }
     nextFormField(form, exitCode);
   }

@@ -53,6 +53,10 @@ std::optional<Key> Machine::pollKey() {
 }
 
 void Machine::wait(double seconds) {
+  // Every wait ends: what is not a number waits not at all, and none waits past an hour (a
+  // longer one could not be told from the time of day either).
+  if (!(seconds > 0)) seconds = 0;
+  seconds = std::min(seconds, kLongestWait);
   frontEnd_.present(display_);
   frontEnd_.beforeTimedWait(display_);
   if (clock_.isVirtual()) {

@@ -53,7 +53,8 @@ class Machine {
   void discardTypedKeys() { frontEnd_.discardTypedKeys(); }
   // A point between two steps of long work: shows the display and delivers pending events.
   void checkPoint();
-  // Waits `seconds` on the clock; keys typed meanwhile stay typed.
+  // Waits `seconds` on the clock, at most kLongestWait; keys typed meanwhile stay typed.
+  static constexpr double kLongestWait = 3600;
   void wait(double seconds);
   // The graphics screen now shown need not reach a slow display (see FrontEnd).
   void passOverGraphics() { frontEnd_.passOverGraphics(); }

@@ -1,5 +1,6 @@
 // The storm map drawn by whole-program runs, read back from the PNG snapshots.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "mapscenario.h"
 
@@ -219,6 +220,24 @@ TEST(StormMap, ManualAdvanceWaitsForAKeyAtEveryPoint) {
   MapPicture p1 = ms.picture("p1");
   EXPECT_EQ(p1.text(29, 5, 25), kContinuePrompt);
   EXPECT_EQ(ms.picture("p2").text(1, 25, 16), " 06/01/89  00:00");
+}
+
+// A delay stored before the field refused it: the map is drawn without waiting, and ends.
+TEST(StormMapDeathTest, AStoredDelayOfNoSaneSizeNeverHangsTheMap) {
+  for (const char* delay : {"9E99", "inf", "1E39"}) {
+    SCOPED_TRACE(delay);
+    EXPECT_EXIT(
+        {
+          ::alarm(20);
+          MapScenario ms;
+          ms.settings.autoAdvanceDelay = delay;
+          ms.storm("A.'89", lineStorm({40, 50, 60}));
+          ms.settings.stormSlots[0] = "A.'89       ";
+          ms.run("ENTER", "SNAP map ENTER \"5\"");
+          std::exit(ms.sc.ended && ms.picture("map").text(1, 25, 16) == " 06/01/89  12:00" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
 }
 
 }  // namespace

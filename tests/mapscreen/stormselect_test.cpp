@@ -184,5 +184,25 @@ TEST(StormSelection, TheMatchFileSuppliesTheCandidates) {
   EXPECT_EQ(t.cells(22, 34, 9), "   A.'89 ");
 }
 
+TEST(StormSelection, ADelayThatIsNoSaneNumberOfSecondsIsRefused) {
+  for (const char* delay : {"9E99", "1E40", "-1", "61"}) {
+    SCOPED_TRACE(delay);
+    MapScenario ms;
+    ms.storm("A.'89", lineStorm({40, 50}));
+    ms.settings.stormSlots[0] = "A.'89       ";
+    ms.sc.dir.write(kDefaultsFileName, settingsFileText(ms.settings));
+    // Refused: the field is edited again; a sane delay then passes, and Esc keeps it.
+    ms.sc.run("\"3\" \"N\" ENTER ENTER ENTER \"" + std::string(delay) +
+              "\" ENTER SNAP refused HOME \"60\" DEL DEL ENTER SNAP next ESC \"5\"");
+    test::Snapshot r = ms.sc.snap("refused");
+    EXPECT_EQ(r.text[24],
+              "                  ☼  ERROR! DELAY MUST BE BETWEEN 0 & 60  ☼                     ");
+    EXPECT_EQ(r.attribute(25, 30), 0x4F);
+    EXPECT_EQ(r.attribute(9, 64), 0xCF);  // still in the delay field
+    EXPECT_EQ(ms.sc.snap("next").attribute(11, 64), 0xCF);
+    EXPECT_EQ(ms.saved().autoAdvanceDelay, "60");
+  }
+}
+
 }  // namespace
 }  // namespace kirvo
