@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "map/projection.h"
@@ -35,6 +36,10 @@ class StormMapDrawing {
   void write(int row, int col, const std::string& text) {
     g_.locate(row, col);
     g_.print(text);
+  }
+  // Ends a wait of the drawing once F9 has cancelled it.
+  std::function<bool()> cancelled() const {
+    return [this] { return m_.plotCancelled != 0; };
   }
   bool inside(int x, int y, int margin) const {
     return v_.left + margin < x && x < v_.right - margin && v_.top + margin < y &&
@@ -88,16 +93,18 @@ void StormMapDrawing::drawStorm(int k) {
   const int c = (k - 1) % 5 + 1;
   legend(k, c, std::min(k, 23));
   const int first = t.trackEnd[slot - 1] + 1, last = t.trackEnd[slot] - 1;
-  for (int i = first; i <= last; ++i) {
+  // F9 ends the drawing within the wait it came in, mid-storm too.
+  for (int i = first; i <= last && !m_.plotCancelled; ++i) {
     point(k, first, i, c);
     p_.machine.checkPoint();
   }
+  if (m_.plotCancelled) return;
   // The symbol of the storm's last point stays on the map.
   m_.symbolStored = false;
   if (k == 1 && last - first >= 1 && s_.plot12HourProjection == "Y") projection(last);
   if (s_.pauseBetweenTracks == "Y" && k < m_.nStorms) {
     write(promptRow_, 5, kContinuePrompt);
-    p_.machine.waitKey();
+    p_.machine.waitKeyUntil(cancelled());
     write(promptRow_, 5, std::string(25, ' '));
   }
 }
@@ -134,14 +141,15 @@ void StormMapDrawing::point(int k, int first, int i, int stormColour) {
   }
   if (s_.autoAdvance != "Y") {
     write(promptRow_, 5, kContinuePrompt);
-    p_.machine.waitKey();
+    p_.machine.waitKeyUntil(cancelled());
   } else if (i != first && m_.delaySetting != 0) {
     const StormPoint& before = t.point[ui - 1];
     double hours =
         elapsedHours(withCentury(before.date), withCentury(pt.date), before.time, pt.time).hours;
     double seconds = hours * m_.delaySetting;
-    if (seconds > 0) p_.machine.wait(seconds);
+    if (seconds > 0) p_.machine.wait(seconds, cancelled());
   }
+  if (m_.plotCancelled) return;
   pointBox(i);
 
   const int c = segmentColourIndex(s_.displayMethod, k, stormColour, pt.wind, s_.windUnits);

@@ -134,5 +134,22 @@ TEST(MachineDeathTest, EveryWaitEndsWithinTheLongestWait) {
   }
 }
 
+TEST(Machine, AWaitEndsEarlyWhenItsStopHolds) {
+  FrontEnd none;
+  SteppedClock r;
+  Machine m(none, r, DosFiles("."));
+  int asked = 0;
+  const double before = r.secondsSinceMidnight();
+  m.wait(100, [&] { return ++asked == 5; });
+  EXPECT_EQ(asked, 5);
+  EXPECT_LT(r.secondsSinceMidnight() - before, 1.0);
+  // On the virtual clock a stop that holds at once leaves the time as it was.
+  VirtualClock v(Date{1, 1, 1990});
+  Machine mv(none, v, DosFiles("."));
+  mv.wait(100, [] { return true; });
+  EXPECT_EQ(v.secondsSinceMidnight(), 12 * 3600.0);
+  EXPECT_EQ(mv.waitKeyUntil([] { return true; }), std::nullopt);
+}
+
 }  // namespace
 }  // namespace kirvo
