@@ -39,7 +39,8 @@ void installShippedFiles(Program& p) {
 bool isRewrittenFile(std::string_view name) {
   for (const char* own : {kDefaultsFileName, kCityFileName, kHelpFileName, "MATCH.DAT"})
     if (sameIgnoringCase(name, own)) return true;
-  return dosWildcardMatch("*.'*", name);
+  // Plot files too: a plot goes out through a temporary beside its file.
+  return dosWildcardMatch("*.'*", name) || dosWildcardMatch("*.PLT", name);
 }
 
 // A rewrite killed midway leaves its temporary file; one process runs at a time, so at start
