@@ -62,7 +62,7 @@ bool readCandidates(Program& p) {
       list = StormFileList{};
       list.names.insert(list.names.end(), names->begin(), names->end());
       list.numbers.assign(names->size() + 1, 0);
-      list.count = static_cast<int16_t>(names->size());
+      list.count = static_cast<int>(names->size());
       return list.count > 0;
     }
     showMapNotice(p, "MATCH.DAT not Found!", "You Must First Run VESPO.EXE !");

@@ -86,7 +86,7 @@ void writeMatchFile(Program& p) {
   }
   const bool written = p.files.rewrite(kMatchFileName, matchFileText(names));
   StormFileList& list = p.stormFiles;
-  list.count = static_cast<int16_t>(names.size());
+  list.count = static_cast<int>(names.size());
   list.names.assign(1, std::string());
   list.names.insert(list.names.end(), names.begin(), names.end());
   list.numbers.assign(names.size() + 1, 0);
