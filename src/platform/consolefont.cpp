@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/cp437.h"
 
@@ -112,10 +113,21 @@ std::optional<ConsoleFont> ConsoleFont::parse(std::string_view b) {
 
   // Code point -> glyph number (1-based here: 0 is the blank glyph), and the code point each
   // glyph lists first: the character it is drawn for.
-  std::map<char32_t, uint32_t> byCodePoint;
+  // Sorted below; of a code point named twice, the first glyph counts.
+  std::vector<std::pair<char32_t, uint32_t>> byCodePoint;
   std::vector<char32_t> firstOf(glyphs + 1, kNoCodePoint);
+  // Only the code points a code page 437 byte is looked up by are kept for the lookup.
+  static const std::vector<bool> wanted = [] {
+    std::vector<bool> w(0x10000, false);
+    for (int i = 0; i < 256; ++i) {
+      const char32_t cp = cp437ToCodePoint(static_cast<uint8_t>(i));
+      if (cp < w.size()) w[cp] = true;
+    }
+    w[U'\u25B6'] = w[U'\u25C0'] = true;
+    return w;
+  }();
   auto name = [&](char32_t cp, uint32_t g) {
-    byCodePoint.emplace(cp, g);
+    if (cp < wanted.size() && wanted[cp]) byCodePoint.emplace_back(cp, g);
     if (firstOf[g] == kNoCodePoint) firstOf[g] = cp;
   };
   size_t at = offset + glyphs * charSize;
@@ -153,12 +165,19 @@ std::optional<ConsoleFont> ConsoleFont::parse(std::string_view b) {
       }
     }
   }
+  std::stable_sort(byCodePoint.begin(), byCodePoint.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  auto lookup = [&](char32_t cp) {
+    auto it = std::lower_bound(byCodePoint.begin(), byCodePoint.end(), cp,
+                               [](const auto& e, char32_t c) { return e.first < c; });
+    return it != byCodePoint.end() && it->first == cp ? it : byCodePoint.end();
+  };
   // Fonts that name the triangles by their other code points.
   auto find = [&](char32_t cp) {
-    auto it = byCodePoint.find(cp);
+    auto it = lookup(cp);
     if (it != byCodePoint.end()) return it;
-    if (cp == U'\u25BA') return byCodePoint.find(U'\u25B6');
-    if (cp == U'\u25C4') return byCodePoint.find(U'\u25C0');
+    if (cp == U'\u25BA') return lookup(U'\u25B6');
+    if (cp == U'\u25C4') return lookup(U'\u25C0');
     return it;
   };
   for (int i = 0; i < 256; ++i) {

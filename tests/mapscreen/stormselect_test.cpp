@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "mapscenario.h"
-#include "match/matchfile.h"
+#include "model/matchfile.h"
 #include "tui/fastprt.h"
 
 namespace kirvo {
