@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sixel.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -617,7 +618,11 @@ void runPaneDrawing(const char* path) {
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   fe->present(d);
   fe->beforeKeyWait(d);
-  std::ofstream(path) << seconds << std::endl;
+  // The cell's pixels as the pane tells them, for placing the images.
+  winsize ws{};
+  ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws);
+  std::ofstream(path) << seconds << " " << ws.ws_xpixel / std::max<int>(1, ws.ws_col) << " "
+                      << ws.ws_ypixel / std::max<int>(1, ws.ws_row) << std::endl;
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < end) {
     std::optional<Key> k = fe->peekKey();
@@ -640,10 +645,13 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
         "../typescript; exec sleep 600",
         fs::read_symlink("/proc/self/exe").string());
   double seconds = 0;
+  int cellWidth = 0, cellHeight = 0;
   ASSERT_TRUE(eventually([&] {
     std::ifstream in(dir_ / "drawn");
-    return static_cast<bool>(in >> seconds);
+    return static_cast<bool>(in >> seconds >> cellWidth >> cellHeight);
   })) << capture();
+  // No pixel size told: the front end takes cells of 8 x 16.
+  if (cellWidth <= 0 || cellHeight <= 0) cellWidth = 8, cellHeight = 16;
   std::string out;
   // The last image is complete once the program waits for the key.
   ASSERT_TRUE(eventually([&] {
@@ -658,14 +666,39 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
   EXPECT_GE(frames, 2u);
   EXPECT_LE(static_cast<double>(frames), seconds * 15 + 2) << seconds << " seconds";
 
-  size_t begin = out.rfind("\x1bP"), end = out.find("\x1b\\", begin);
-  std::string image = out.substr(begin, end + 2 - begin);
-  unsigned char* pixels = nullptr;
-  unsigned char* palette = nullptr;
-  int w = 0, h = 0, n = 0;
-  ASSERT_FALSE(SIXEL_FAILED(sixel_decode_raw(reinterpret_cast<unsigned char*>(image.data()),
-                                             static_cast<int>(image.size()), &pixels, &w, &h,
-                                             &palette, &n, nullptr)));
+  // The frames composed where the cursor put them: the first whole, then what changed.
+  std::vector<uint8_t> shown;  // RGB of the whole picture
+  int w = 0, h = 0, row0 = 0, col0 = 0;
+  for (size_t at = out.find("\x1b"
+                            "7\x1b[");
+       at != std::string::npos; at = out.find("\x1b"
+                                              "7\x1b[",
+                                              at + 1)) {
+    int row = 0, col = 0;
+    if (std::sscanf(out.c_str() + at + 4, "%d;%dH", &row, &col) != 2) continue;
+    size_t begin = out.find("\x1bP", at), end = out.find("\x1b\\", begin);
+    if (begin != out.find('H', at) + 1 || end == std::string::npos) continue;
+    std::string image = out.substr(begin, end + 2 - begin);
+    unsigned char* pixels = nullptr;
+    unsigned char* palette = nullptr;
+    int iw = 0, ih = 0, n = 0;
+    ASSERT_FALSE(SIXEL_FAILED(sixel_decode_raw(reinterpret_cast<unsigned char*>(image.data()),
+                                               static_cast<int>(image.size()), &pixels, &iw, &ih,
+                                               &palette, &n, nullptr)));
+    if (shown.empty()) {
+      w = iw, h = ih, row0 = row, col0 = col;
+      shown.assign(static_cast<size_t>(w) * h * 3, 0);
+    }
+    const int x0 = (col - col0) * cellWidth, y0 = (row - row0) * cellHeight;
+    for (int y = 0; y < ih && y0 + y < h; ++y)
+      for (int x = 0; x < iw && x0 + x < w; ++x)
+        for (int k = 0; k < 3; ++k)
+          shown[(static_cast<size_t>(y0 + y) * w + x0 + x) * 3 + k] =
+              palette[pixels[y * iw + x] * 3 + k];
+    free(pixels);
+    free(palette);
+  }
+  ASSERT_FALSE(shown.empty());
   GraphicsScreen g;
   g.setMode(VideoMode::Cga320x200);
   for (int i = 0; i < 300; ++i) drawPoint(g, i);
@@ -677,12 +710,10 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
           want.rgb.data() +
           (static_cast<size_t>(y * 200 / h) * 320 + static_cast<size_t>(x * 320 / w)) * 3;
       for (int k = 0; k < 3; ++k)
-        if (std::abs(palette[pixels[y * w + x] * 3 + k] - p[k]) > 3 && ++wrong < 5)
+        if (std::abs(shown[(static_cast<size_t>(y) * w + x) * 3 + k] - p[k]) > 3 && ++wrong < 5)
           ADD_FAILURE() << "pixel " << x << "," << y;
     }
   EXPECT_EQ(wrong, 0);
-  free(pixels);
-  free(palette);
   send("q");
   EXPECT_TRUE(eventually([&] { return capture().find("PASSED") != std::string::npos; }))
       << capture();
