@@ -129,6 +129,16 @@ bool terminalHungUp() {
   return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+// tmux and screen take the query's APC string for a window title, and the Linux console shows
+// it as text; none of them shows kitty's images.
+bool takesKittyQuery() {
+  if (std::getenv("TMUX") || std::getenv("STY")) return false;
+  const char* term = std::getenv("TERM");
+  for (const char* prefix : {"tmux", "screen", "linux"})
+    if (term && std::strncmp(term, prefix, std::strlen(prefix)) == 0) return false;
+  return true;
+}
+
 double secondsNow() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -366,7 +376,8 @@ void TerminalFrontEnd::askTerminal() {
     if (sixel[0] == '1') images_ = Images::Sixel;
   }
   if (imagesChosen_ && images_ == Images::None) return;
-  writeAll((imagesChosen_ ? std::string() : kittyQuery()) + "\x1b[16t\x1b[c");
+  writeAll((imagesChosen_ || !takesKittyQuery() ? std::string() : kittyQuery()) +
+           "\x1b[16t\x1b[c");
   // Terminals answer in order, so the attributes come last.
   double end = secondsNow() + kReplySeconds;
   while (!answered_) {
@@ -694,7 +705,8 @@ void TerminalFrontEnd::drawHalfBlocks(const GraphicsScreen& g) {
     shownText_.clear();
     werase(stdscr);
   }
-  std::vector<HalfCell> cells = halfBlockCells(renderGraphics(g), g.palette()[0], l.cols, l.rows);
+  std::vector<HalfCell> cells = halfBlockCells(renderGraphics(g), g.palette()[0], l.cols, l.rows,
+                                               textPixels(g.textCells(), g.geometry()));
   auto drawCell = [&](size_t i) {
     const HalfCell& c = cells[i];
     wchar_t glyph[2] = {L' ', L'\0'};
