@@ -376,8 +376,7 @@ void TerminalFrontEnd::askTerminal() {
     if (sixel[0] == '1') images_ = Images::Sixel;
   }
   if (imagesChosen_ && images_ == Images::None) return;
-  writeAll((imagesChosen_ || !takesKittyQuery() ? std::string() : kittyQuery()) +
-           "\x1b[16t\x1b[c");
+  writeAll((imagesChosen_ || !takesKittyQuery() ? std::string() : kittyQuery()) + "\x1b[16t\x1b[c");
   // Terminals answer in order, so the attributes come last.
   double end = secondsNow() + kReplySeconds;
   while (!answered_) {
@@ -618,6 +617,7 @@ bool TerminalFrontEnd::drawImage(const GraphicsScreen& g) {
     if (images_ == Images::Kitty) {
       for (const auto& p : kittyPatches_) text += kittyDelete(p.second);
       kittyPatches_.clear();
+      nextKittyId_ = 2;
       data = kittyImage(image, palette, 1);
     } else {
       data = encodeSixel(image, palette);
@@ -630,25 +630,20 @@ bool TerminalFrontEnd::drawImage(const GraphicsScreen& g) {
       IndexedImage part = crop(image, r);
       std::string data;
       if (images_ == Images::Kitty) {
-        // A rectangle placed where one was before replaces it; those it covers go.
-        uint32_t id = 0;
+        // Those the rectangle covers go. Ids only grow: of two images that overlap, kitty
+        // shows the one of the higher id on top, so the newest must have the highest.
         for (auto it = kittyPatches_.begin(); it != kittyPatches_.end();) {
           const PixelRect& o = it->first;
-          if (o == r) {
-            id = it->second;
-            ++it;
-          } else if (o.x >= r.x && o.y >= r.y && o.x + o.width <= r.x + r.width &&
-                     o.y + o.height <= r.y + r.height) {
+          if (o.x >= r.x && o.y >= r.y && o.x + o.width <= r.x + r.width &&
+              o.y + o.height <= r.y + r.height) {
             text += kittyDelete(it->second);
             it = kittyPatches_.erase(it);
           } else {
             ++it;
           }
         }
-        if (id == 0) {
-          id = nextKittyId_++;
-          kittyPatches_.emplace_back(r, id);
-        }
+        const uint32_t id = nextKittyId_++;
+        kittyPatches_.emplace_back(r, id);
         data = kittyImage(part, palette, id);
       } else {
         data = encodeSixel(part, palette);
