@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 
 namespace kirvo {
@@ -18,7 +19,7 @@ OutputQueue::OutputQueue() {
 }
 
 OutputQueue::~OutputQueue() {
-  drain(true);
+  drain(true, 2);
   if (fd_ >= 0) close(fd_);
 }
 
@@ -27,8 +28,9 @@ void OutputQueue::send(std::string_view bytes) {
   drain(fd_ < 0);
 }
 
-bool OutputQueue::drain(bool wait) {
+bool OutputQueue::drain(bool wait, double limitSeconds) {
   if (pending_.empty()) return true;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
   // What ncurses buffered goes first.
   std::fflush(stdout);
   const int fd = fd_ >= 0 ? fd_ : STDOUT_FILENO;
@@ -41,7 +43,7 @@ bool OutputQueue::drain(bool wait) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!wait) break;
+      if (!wait || (limitSeconds >= 0 && std::chrono::steady_clock::now() >= end)) break;
       pollfd p{fd, POLLOUT, 0};
       if (poll(&p, 1, 1000) < 0 && errno != EINTR) break;
       if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {

@@ -19,9 +19,9 @@ class OutputQueue {
 
   // Queues `bytes` and writes what the terminal takes now.
   void send(std::string_view bytes);
-  // Writes what the terminal takes; with `wait`, until all is written (or the terminal is
-  // gone). True when nothing is left.
-  bool drain(bool wait);
+  // Writes what the terminal takes; with `wait`, until all is written, the terminal is gone or
+  // `limitSeconds` have passed (no limit when negative). True when nothing is left.
+  bool drain(bool wait, double limitSeconds = -1);
   // The terminal has not taken everything yet: bytes are queued here, or in the terminal's
   // own output queue.
   bool busy();

@@ -321,6 +321,8 @@ TerminalFrontEnd::TerminalFrontEnd() {
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() {
+  // An image still on its way goes before the terminal is given back, unless it will not go.
+  out_.drain(true, 2);
   if (gActive) {
     gActive = 0;
     curs_set(1);
