@@ -16,6 +16,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/settings.h"
@@ -102,9 +103,11 @@ Headless runHeadless(const fs::path& dir) {
   return fe.got;
 }
 
-// The program on a pseudo-terminal that reads everything it sends, until it has sent nothing
-// for `quiet` seconds after the map began.
-std::optional<std::string> record(const fs::path& dir, const std::string& graphics, double quiet) {
+// The program on a pseudo-terminal that reads everything it sends (at `bytesPerSecond`, as a
+// slow link would, when not 0), until it has sent nothing for `quiet` seconds after the map
+// began.
+std::optional<std::string> record(const fs::path& dir, const std::string& graphics, double quiet,
+                                  double bytesPerSecond) {
   winsize ws{};
   ws.ws_row = kRows;
   ws.ws_col = kCols;
@@ -133,9 +136,11 @@ std::optional<std::string> record(const fs::path& dir, const std::string& graphi
     pollfd p{master, POLLIN, 0};
     if (poll(&p, 1, 50) > 0) {
       char buf[65536];
-      ssize_t n = read(master, buf, sizeof buf);
+      ssize_t n = read(master, buf, bytesPerSecond > 0 ? 4096 : sizeof buf);
       if (n <= 0) break;
       got.append(buf, static_cast<size_t>(n));
+      if (bytesPerSecond > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(n / bytesPerSecond));
       last = Clock::now();
     } else if (got.find(graphics == "kitty" ? "\x1b_G" : "\x1bP") != std::string::npos &&
                std::chrono::duration<double>(Clock::now() - last).count() > quiet) {
@@ -268,10 +273,18 @@ std::vector<std::optional<RgbImage>> decode(const std::vector<Placed>& placed, b
   return out;
 }
 
-struct MapFrames : testing::TestWithParam<const char*> {};
+struct Link {
+  const char* graphics;
+  double bytesPerSecond;  // 0: as fast as the program sends
+};
 
+struct MapFrames : testing::TestWithParam<Link> {};
+
+// Over a link too slow for every frame (128 kbit/s) the frames the terminal cannot take yet are
+// left out: fewer bytes, and still the finished map.
 TEST_P(MapFrames, AnimatedMapComposesToTheHeadlessPictureWithinTheBudget) {
-  const std::string graphics = GetParam();
+  const std::string graphics = GetParam().graphics;
+  const double rate = GetParam().bytesPerSecond;
   const bool kitty = graphics == "kitty";
   if (!kitty && std::system("command -v sixel2png >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "sixel2png (libsixel-bin) is not installed";
@@ -279,6 +292,7 @@ TEST_P(MapFrames, AnimatedMapComposesToTheHeadlessPictureWithinTheBudget) {
   ASSERT_FALSE(run.dir().empty());
   const int points = stormPoints();
   for (const char* delay : {"0.01", "0"}) {
+    if (rate > 0 && std::string(delay) == "0") continue;
     SCOPED_TRACE(std::string("delay ") + delay);
     const fs::path dir = run.dir() / (std::string("d") + delay);
     prepare(dir / "headless", delay);
@@ -286,7 +300,7 @@ TEST_P(MapFrames, AnimatedMapComposesToTheHeadlessPictureWithinTheBudget) {
     Headless want = runHeadless(dir / "headless");
     ASSERT_EQ(want.picture.width, 640);
     const double whole = static_cast<double>(kitty ? want.kittyFrame : want.sixelFrame);
-    std::optional<std::string> out = record(dir / "run", graphics, 1.5);
+    std::optional<std::string> out = record(dir / "run", graphics, 1.5, rate);
     ASSERT_TRUE(out) << "the map did not finish";
     // From the first image on: the animation and the finished map.
     const size_t first = out->find(kitty ? "\x1b_G" : "\x1bP");
@@ -296,9 +310,10 @@ TEST_P(MapFrames, AnimatedMapComposesToTheHeadlessPictureWithinTheBudget) {
     const bool animated = std::string(delay) != "0";
     const double budget = animated ? 3 * whole + 2500.0 * points : 1.3 * whole + 12000;
     std::printf(
-        "%s, delay %s: %.0f bytes for %d points (%.0f a point), a whole frame %.0f, "
+        "%s%s, delay %s: %.0f bytes for %d points (%.0f a point), a whole frame %.0f, "
         "%.1f s at 1 Mbit/s; budget %.0f\n",
-        graphics.c_str(), delay, bytes, points, bytes / points, whole, bytes * 8 / 1e6, budget);
+        graphics.c_str(), rate > 0 ? " read at 128 kbit/s" : "", delay, bytes, points,
+        bytes / points, whole, bytes * 8 / 1e6, budget);
     EXPECT_LE(bytes, budget);
 
     // The images composed on the terminal's pixels.
@@ -341,8 +356,12 @@ TEST_P(MapFrames, AnimatedMapComposesToTheHeadlessPictureWithinTheBudget) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Protocols, MapFrames, testing::Values("sixel", "kitty"),
-                         [](const auto& param) { return std::string(param.param); });
+INSTANTIATE_TEST_SUITE_P(Protocols, MapFrames,
+                         testing::Values(Link{"sixel", 0}, Link{"kitty", 0}, Link{"sixel", 16000}),
+                         [](const auto& param) {
+                           return std::string(param.param.graphics) +
+                                  (param.param.bytesPerSecond > 0 ? "_slow" : "");
+                         });
 
 }  // namespace
 }  // namespace kirvo
