@@ -34,12 +34,14 @@ constexpr const char* kUsage =
     "usage: kirvo [/M] [/S] [--frontend=terminal|headless|window] [options]\n"
     "  /M                 monochrome colours for this run\n"
     "  /S                 leave out the title drawing\n"
-    "  --frontend=NAME    terminal (default on a terminal), headless or window\n"
+    "  --frontend=NAME    terminal (the default when standard input and output are a\n"
+    "                     terminal), headless (the default otherwise) or window\n"
     "  --keys FILE        headless: the key script (\"-\" for standard input);\n"
     "                     window, terminal: keys typed ahead\n"
     "  --snap-dir DIR     headless: where SNAP and the final snapshot are written\n"
     "  --sound-log FILE   one line per sound: \"beep\" or \"tone HZ TICKS\"\n"
     "  --today MM/DD/YYYY fix today's date; all waits become virtual (also KIRVO_TODAY)\n"
+    "  --version          the program's version\n"
     "environment: KIRVO_GRAPHICS=sixel|kitty|blocks chooses how the terminal shows graphics\n"
     "  (sixel or kitty images, or coloured half blocks; asked of the terminal otherwise)\n";
 
@@ -50,6 +52,8 @@ struct Options {
   std::string snapDir;
   std::string soundLog;
   std::string today;
+  std::optional<kirvo::Date> todayDate;
+  bool frontendGiven = false;
 };
 
 int usageError(const std::string& what) {
@@ -107,116 +111,161 @@ int runProgram(kirvo::FrontEnd& frontEnd, kirvo::Clock& clock, kirvo::DosFiles& 
   return 0;
 }
 
-}  // namespace
+// The command line as options; `error` says what is wrong with it, when anything is.
+struct ParsedOptions {
+  Options options;
+  bool help = false;
+  bool version = false;
+  std::string error;
+};
 
-int main(int argc, char** argv) {
-  Options o;
+ParsedOptions parseOptions(int argc, char** argv) {
+  ParsedOptions r;
+  Options& o = r.options;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    auto value = [&](const char* name, std::string& into) {
+    if (a == "--help" || a == "-h") {
+      r.help = true;
+      return r;
+    }
+    if (a == "--version") {
+      r.version = true;
+      return r;
+    }
+    bool taken = false;
+    for (auto [name, into] :
+         {std::pair{"--frontend", &o.frontend}, std::pair{"--keys", &o.keysFile},
+          std::pair{"--snap-dir", &o.snapDir}, std::pair{"--sound-log", &o.soundLog},
+          std::pair{"--today", &o.today}}) {
       std::string eq = std::string(name) + "=";
       if (a.rfind(eq, 0) == 0) {
-        into = a.substr(eq.size());
-        return true;
+        *into = a.substr(eq.size());
+        taken = true;
+      } else if (a == name) {
+        if (i + 1 >= argc) {
+          r.error = std::string(name) + " needs a value";
+          return r;
+        }
+        *into = argv[++i];
+        taken = true;
       }
-      if (a == name) {
-        if (i + 1 >= argc) throw std::string(name) + " needs a value";
-        into = argv[++i];
-        return true;
-      }
-      return false;
-    };
-    try {
-      if (a == "--help" || a == "-h") {
-        std::cout << kUsage;
-        return 0;
-      }
-      if (value("--frontend", o.frontend) || value("--keys", o.keysFile) ||
-          value("--snap-dir", o.snapDir) || value("--sound-log", o.soundLog) ||
-          value("--today", o.today))
-        continue;
-    } catch (const std::string& e) {
-      return usageError(e);
+      if (taken) break;
     }
-    if (a.rfind("--", 0) == 0) return usageError("unknown option " + a);
+    if (taken) continue;
+    if (a.rfind("--", 0) == 0) {
+      r.error = "unknown option " + a;
+      return r;
+    }
     if (!o.tail.empty()) o.tail += ' ';
     o.tail += a;
   }
   if (o.today.empty()) {
     if (const char* env = std::getenv("KIRVO_TODAY")) o.today = env;
   }
-  std::optional<kirvo::Date> today;
   if (!o.today.empty()) {
-    today = kirvo::parseDate(o.today.c_str());
-    if (!today) return usageError("--today wants a date MM/DD/YYYY, not " + o.today);
+    o.todayDate = kirvo::parseDate(o.today.c_str());
+    if (!o.todayDate) r.error = "--today wants a date MM/DD/YYYY, not " + o.today;
   }
-  if (o.frontend.empty()) o.frontend = o.keysFile.empty() ? "terminal" : "headless";
+  // The terminal when there is one to run in; scripts without one run headless.
+  o.frontendGiven = !o.frontend.empty();
+  if (!o.frontendGiven)
+    o.frontend = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? "terminal" : "headless";
+  return r;
+}
+
+int runHeadless(kirvo::Clock& clock, kirvo::DosFiles& files, const Options& o) {
+  if (o.keysFile.empty())
+    return usageError(o.frontendGiven ? "the headless front end needs --keys FILE"
+                                      : "standard input and output are not a terminal: give "
+                                        "--keys FILE to run headless");
+  std::string error;
+  auto tokens = readKeys(o.keysFile, error);
+  if (!tokens) return usageError(error);
+  if (!o.snapDir.empty()) {
+    std::error_code made;
+    std::filesystem::create_directories(o.snapDir, made);
+    if (!std::filesystem::is_directory(o.snapDir, made))
+      return usageError("cannot make the snapshot directory " + o.snapDir);
+  }
+  kirvo::HeadlessFrontEnd frontEnd(std::move(*tokens), o.snapDir);
+  try {
+    return runProgram(frontEnd, clock, files, o,
+                      [&](kirvo::Machine& m) { frontEnd.writeFinal(m.display()); });
+  } catch (const kirvo::ScriptEnded&) {
+    return 0;
+  } catch (const kirvo::SnapshotFailed& e) {
+    std::cerr << "kirvo: " << e.what() << "\n";
+    return 2;
+  }
+}
+
+#ifdef KIRVO_HAVE_WINDOW
+int runWindow(kirvo::Clock& clock, kirvo::DosFiles& files, const Options& o) {
+  std::vector<kirvo::Key> typeAhead;
+  std::string error;
+  if (!typedAhead(o.keysFile, typeAhead, error)) return usageError(error);
+  try {
+    kirvo::WindowFrontEnd frontEnd;
+    frontEnd.typeAhead(typeAhead);
+    return runProgram(frontEnd, clock, files, o);
+  } catch (const kirvo::WindowClosed&) {
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "kirvo: " << e.what() << "\n";
+    return 1;
+  }
+}
+#endif
+
+#ifdef KIRVO_HAVE_TERMINAL
+int runTerminal(kirvo::Clock& clock, kirvo::DosFiles& files, const Options& o) {
+  std::vector<kirvo::Key> typeAhead;
+  std::string error;
+  if (!typedAhead(o.keysFile, typeAhead, error)) return usageError(error);
+  try {
+    auto frontEnd = kirvo::makeTerminalFrontEnd(typeAhead);
+    try {
+      return runProgram(*frontEnd, clock, files, o);
+    } catch (const kirvo::TerminalSignal& s) {
+      frontEnd.reset();
+      return 128 + s.signal;
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "kirvo: " << e.what() << "\n";
+    return 1;
+  }
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ParsedOptions parsed = parseOptions(argc, argv);
+  if (parsed.help) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (parsed.version) {
+    std::cout << "kirvo " KIRVO_VERSION "\n";
+    return 0;
+  }
+  if (!parsed.error.empty()) return usageError(parsed.error);
+  const Options& o = parsed.options;
 
   std::error_code ec;
   kirvo::DosFiles files(std::filesystem::current_path(ec));
   std::unique_ptr<kirvo::Clock> clock;
-  if (today || o.frontend == "headless")
-    clock = std::make_unique<kirvo::VirtualClock>(today.value_or(kirvo::RealClock().today()));
+  if (o.todayDate || o.frontend == "headless")
+    clock = std::make_unique<kirvo::VirtualClock>(o.todayDate.value_or(kirvo::RealClock().today()));
   else
     clock = std::make_unique<kirvo::RealClock>();
 
-  if (o.frontend == "headless") {
-    if (o.keysFile.empty()) return usageError("the headless front end needs --keys FILE");
-    std::string error;
-    auto tokens = readKeys(o.keysFile, error);
-    if (!tokens) return usageError(error);
-    if (!o.snapDir.empty()) {
-      std::error_code made;
-      std::filesystem::create_directories(o.snapDir, made);
-      if (!std::filesystem::is_directory(o.snapDir, made))
-        return usageError("cannot make the snapshot directory " + o.snapDir);
-    }
-    kirvo::HeadlessFrontEnd frontEnd(std::move(*tokens), o.snapDir);
-    try {
-      return runProgram(frontEnd, *clock, files, o,
-                        [&](kirvo::Machine& m) { frontEnd.writeFinal(m.display()); });
-    } catch (const kirvo::ScriptEnded&) {
-      return 0;
-    } catch (const kirvo::SnapshotFailed& e) {
-      std::cerr << "kirvo: " << e.what() << "\n";
-      return 2;
-    }
-  }
+  if (o.frontend == "headless") return runHeadless(*clock, files, o);
 #ifdef KIRVO_HAVE_WINDOW
-  if (o.frontend == "window") {
-    std::vector<kirvo::Key> typeAhead;
-    std::string error;
-    if (!typedAhead(o.keysFile, typeAhead, error)) return usageError(error);
-    try {
-      kirvo::WindowFrontEnd frontEnd;
-      frontEnd.typeAhead(typeAhead);
-      return runProgram(frontEnd, *clock, files, o);
-    } catch (const kirvo::WindowClosed&) {
-      return 0;
-    } catch (const std::exception& e) {
-      std::cerr << "kirvo: " << e.what() << "\n";
-      return 1;
-    }
-  }
+  if (o.frontend == "window") return runWindow(*clock, files, o);
 #endif
 #ifdef KIRVO_HAVE_TERMINAL
-  if (o.frontend == "terminal") {
-    std::vector<kirvo::Key> typeAhead;
-    std::string error;
-    if (!typedAhead(o.keysFile, typeAhead, error)) return usageError(error);
-    try {
-      auto frontEnd = kirvo::makeTerminalFrontEnd(typeAhead);
-      try {
-        return runProgram(*frontEnd, *clock, files, o);
-      } catch (const kirvo::TerminalSignal& s) {
-        frontEnd.reset();
-        return 128 + s.signal;
-      }
-    } catch (const std::exception& e) {
-      std::cerr << "kirvo: " << e.what() << "\n";
-      return 1;
-    }
-  }
+  if (o.frontend == "terminal") return runTerminal(*clock, files, o);
 #endif
   return usageError("unknown front end " + o.frontend);
 }

@@ -1,6 +1,7 @@
-// kirvo-import-benchmark [FILE [ROUNDS]]: how fast the importer goes through a best-track file,
-// against the time it takes just to read the file. Prints figures; fails only when the import
-// fails. Exit status 77 (skipped) when FILE is missing.
+// kirvo-import-benchmark [FILE [ROUNDS]]: how fast the importer goes through a best-track file
+// into a new directory, against the time it takes just to read (decompress) the file. Prints
+// figures; fails only when the import fails. Exit status 77 (skipped) when FILE is missing.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "import/besttrack.h"
@@ -28,6 +30,29 @@ double secondsSince(Clock::time_point start) {
 
 std::string readWhole(const std::string& path) {
   return kirvo::readCompressedFile(path).value_or("");
+}
+
+// What the file system alone costs for the import's files: each made anew in another new
+// directory, written and closed, nothing else.
+double writeFilesAgain(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& e : std::filesystem::directory_iterator(from))
+    files.emplace_back(e.path().filename().string(),
+                       kirvo::readCompressedFile(e.path()).value_or(""));
+  std::error_code ec;
+  std::filesystem::remove_all(to, ec);
+  std::filesystem::create_directories(to);
+  Clock::time_point t = Clock::now();
+  for (const auto& [name, bytes] : files) {
+    std::string target = (to / name).string();
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      return -1;
+    ::close(fd);
+  }
+  double seconds = secondsSince(t);
+  std::filesystem::remove_all(to, ec);
+  return seconds;
 }
 
 }  // namespace
@@ -56,15 +81,23 @@ int main(int argc, char** argv) {
     parse = std::min(parse, secondsSince(t));
     storms = track.storms.size();
 
-    // The whole command, as a user runs it: read, parse, select, write every file.
+    // The whole command, as a user runs it into a new directory: read, parse, select, write
+    // every file.
+    std::error_code gone;
+    std::filesystem::remove_all(dir, gone);
     std::ostringstream out, err;
     t = Clock::now();
-    status = kirvo::importMain({"--force", file, dir.string()}, out, err);
+    status = kirvo::importMain({file, dir.string()}, out, err);
     import = std::min(import, secondsSince(t));
     if (status != 0) {
       std::cerr << err.str() << out.str();
       break;
     }
+  }
+  double files = 1e9;
+  for (int r = 0; r < rounds && status == 0; ++r) {
+    double w = writeFilesAgain(dir, dir.string() + "-again");
+    if (w >= 0) files = std::min(files, w);
   }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
@@ -75,5 +108,10 @@ int main(int argc, char** argv) {
               storms / parse, parse / read);
   std::printf("full import:     %9.3f ms  (%.0f storms/s, %.1f x the read)\n", import * 1e3,
               storms / import, import / read);
+  std::printf("write its files:  %9.3f ms  (made, written and closed, nothing else)\n",
+              files * 1e3);
+  std::printf("import against decompressing: %.2f x (aim: at most 2 x)\n", import / read);
+  std::printf("import against decompressing and writing the files: %.2f x\n",
+              import / (read + files));
   return status == 0 ? 0 : 1;
 }

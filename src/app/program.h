@@ -39,6 +39,8 @@ struct StormMapState {
   PixelBlock symbolBackground;  // the pixels under the last symbol drawn
   LogicalPoint symbolAt;        // their top-left corner in map coordinates
   bool symbolStored = false;
+
+  std::array<bool, 5> slotCut{};  // slots 1-4: the track store ran out while loading it
 };
 
 struct Program {

@@ -85,10 +85,10 @@ LineKind parseDeckLine(std::string_view line, DeckLine& d, std::string* why) {
     return bad("date and hour \"" + std::string(dh) + "\" is not YYYYMMDDHH");
   }
   BestTrackPoint& p = d.point;
-  p.year = std::stoi(std::string(dh.substr(0, 4)));
-  p.month = std::stoi(std::string(dh.substr(4, 2)));
-  p.day = std::stoi(std::string(dh.substr(6, 2)));
-  p.hour = std::stoi(std::string(dh.substr(8, 2)));
+  p.year = digitsValue(dh.substr(0, 4));
+  p.month = digitsValue(dh.substr(4, 2));
+  p.day = digitsValue(dh.substr(6, 2));
+  p.hour = digitsValue(dh.substr(8, 2));
   if (p.month < 1 || p.month > 12 || p.day < 1 || p.day > daysInMonth(p.year, p.month) ||
       p.hour > 23) {
     return bad("date and hour \"" + std::string(dh) + "\" does not exist");
@@ -160,29 +160,63 @@ bool looksLikeBDeck(std::string_view text) {
   return deck.value_or(false);
 }
 
-BestTrack parseBDeck(std::string_view text) {
+struct BDeckParser::Held {
   BestTrack bt;
   std::vector<DeckLine> lines;
-  forEachLine(text, [&](int number, std::string_view line) {
-    DeckLine d;
-    std::string why;
-    switch (parseDeckLine(line, d, &why)) {
-      case LineKind::Malformed:
-        bt.problems.push_back({number, "malformed deck line: " + why});
-        ++bt.skippedLines;
-        return;
-      case LineKind::NotBest:
-        return;
-      case LineKind::Point:
-        d.point.line = number;
-        lines.push_back(std::move(d));
-        return;
-    }
-  });
+  int leftOut = 0;  // point lines past kMaxHeldPoints
+  std::string why;
+};
+
+BDeckParser::BDeckParser() : held_(std::make_unique<Held>()) {}
+BDeckParser::~BDeckParser() = default;
+
+void BDeckParser::line(int number, std::string_view line) {
+  Held& h = *held_;
+  DeckLine d;
+  switch (parseDeckLine(line, d, &h.why)) {
+    case LineKind::Malformed:
+      h.bt.problems.push_back({number, "malformed deck line: " + h.why});
+      ++h.bt.skippedLines;
+      return;
+    case LineKind::NotBest:
+      return;
+    case LineKind::Point:
+      break;
+  }
+  d.point.line = number;
+  // The lines of one time for its other wind radii follow each other: the same point again.
+  if (!h.lines.empty()) {
+    const DeckLine& last = h.lines.back();
+    if (last.storm == d.storm && last.name == d.name &&
+        timeOrder(last.point) == timeOrder(d.point) && samePoint(last.point, d.point))
+      return;
+  }
+  if (h.lines.size() >= static_cast<size_t>(kMaxHeldPoints)) {
+    ++h.leftOut;
+    return;
+  }
+  h.lines.push_back(std::move(d));
+}
+
+BestTrack parseBDeck(std::string_view text) {
+  BDeckParser parser;
+  forEachLine(text, [&](int number, std::string_view line) { parser.line(number, line); });
+  return parser.finish();
+}
+
+BestTrack BDeckParser::finish() {
+  Held& h = *held_;
+  BestTrack& bt = h.bt;
+  std::vector<DeckLine>& lines = h.lines;
+  if (h.leftOut > 0) {
+    bt.problems.push_back({0, std::to_string(h.leftOut) + " point lines past the first " +
+                                  std::to_string(kMaxHeldPoints) + " not read"});
+    ++bt.warnings;
+  }
   if (lines.empty()) {
     bt.problems.push_back({0, "no best-track point in the deck (a BEST line at TAU 0)"});
     ++bt.warnings;
-    return bt;
+    return std::move(bt);
   }
 
   // The deck's storm is the one most of its lines give; the first of them on a tie.
@@ -241,7 +275,7 @@ BestTrack parseBDeck(std::string_view text) {
   std::stable_sort(
       bt.problems.begin(), bt.problems.end(),
       [](const BestTrackProblem& a, const BestTrackProblem& b) { return a.line < b.line; });
-  return bt;
+  return std::move(bt);
 }
 
 }  // namespace kirvo

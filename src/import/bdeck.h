@@ -5,6 +5,7 @@
 // with their hemisphere, VMAX in knots, MSLP in millibars, and the storm's name in field 28.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "import/besttrack.h"
@@ -23,5 +24,21 @@ bool looksLikeBDeck(std::string_view text);
 // another storm than most of the deck's, is reported and skipped; a deck of another basin
 // than AL is read with a note.
 BestTrack parseBDeck(std::string_view text);
+
+// The same line by line. Only the point lines are held, each time once (a line that repeats
+// the one before it for another wind radius is not kept), at most kMaxHeldPoints of them.
+class BDeckParser {
+ public:
+  BDeckParser();
+  ~BDeckParser();
+  // One line of the deck (not empty once trimmed), numbered from 1.
+  void line(int number, std::string_view line);
+  // The deck's storm and problems, after its last line.
+  BestTrack finish();
+
+ private:
+  struct Held;
+  std::unique_ptr<Held> held_;
+};
 
 }  // namespace kirvo

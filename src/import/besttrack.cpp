@@ -37,7 +37,8 @@ bool missingMark(int v) {
 }  // namespace
 
 std::optional<BestTrackStorm> parseBestTrackHeader(std::string_view line, std::string* why) {
-  std::vector<std::string_view> f = splitFields(line);
+  thread_local std::vector<std::string_view> f;
+  splitFields(line, f);
   if (f.size() != 3) {
     fail(why,
          "storm header needs 3 fields (id, name, point count), found " + std::to_string(f.size()));
@@ -57,13 +58,14 @@ std::optional<BestTrackStorm> parseBestTrackHeader(std::string_view line, std::s
   BestTrackStorm s;
   s.id = id;
   s.name = f[1];
-  s.year = std::stoi(std::string(id.substr(4)));
+  s.year = digitsValue(id.substr(4));
   s.pointCount = *count;
   return s;
 }
 
 std::optional<BestTrackPoint> parseBestTrackPoint(std::string_view line, std::string* why) {
-  std::vector<std::string_view> f = splitFields(line);
+  thread_local std::vector<std::string_view> f;
+  splitFields(line, f);
   if (f.size() < 8) {
     fail(why, "point needs at least 8 fields, found " + std::to_string(f.size()));
     return std::nullopt;
@@ -74,9 +76,9 @@ std::optional<BestTrackPoint> parseBestTrackPoint(std::string_view line, std::st
     fail(why, "date \"" + std::string(date) + "\" is not YYYYMMDD");
     return std::nullopt;
   }
-  p.year = std::stoi(std::string(date.substr(0, 4)));
-  p.month = std::stoi(std::string(date.substr(4, 2)));
-  p.day = std::stoi(std::string(date.substr(6, 2)));
+  p.year = digitsValue(date.substr(0, 4));
+  p.month = digitsValue(date.substr(4, 2));
+  p.day = digitsValue(date.substr(6, 2));
   if (p.month < 1 || p.month > 12 || p.day < 1 || p.day > daysInMonth(p.year, p.month)) {
     fail(why, "date \"" + std::string(date) + "\" does not exist");
     return std::nullopt;
@@ -85,8 +87,8 @@ std::optional<BestTrackPoint> parseBestTrackPoint(std::string_view line, std::st
     fail(why, "time \"" + std::string(time) + "\" is not HHMM");
     return std::nullopt;
   }
-  p.hour = std::stoi(std::string(time.substr(0, 2)));
-  p.minute = std::stoi(std::string(time.substr(2, 2)));
+  p.hour = digitsValue(time.substr(0, 2));
+  p.minute = digitsValue(time.substr(2, 2));
   if (p.hour > 23 || p.minute > 59) {
     fail(why, "time \"" + std::string(time) + "\" does not exist");
     return std::nullopt;
@@ -122,70 +124,89 @@ std::optional<BestTrackPoint> parseBestTrackPoint(std::string_view line, std::st
   return p;
 }
 
-BestTrack parseBestTrack(std::string_view text) {
-  BestTrack bt;
-  BestTrackStorm* current = nullptr;
-  int linesInStorm = 0;  // point lines after the header, malformed ones too
-  int orphanFirst = 0, orphanLast = 0, orphans = 0;  // points before any good header
-  auto report = [&](int line, std::string message) {
-    bt.problems.push_back({line, std::move(message)});
-  };
-  auto closeOrphans = [&] {
-    if (orphanFirst == 0) return;
-    std::string lines = orphanFirst == orphanLast ? "line " + std::to_string(orphanFirst)
-                                                  : "lines " + std::to_string(orphanFirst) + "-" +
-                                                        std::to_string(orphanLast);
-    report(orphanFirst,
-           std::to_string(orphans) + " points without a storm header skipped (" + lines + ")");
-    bt.skippedLines += orphans;
-    orphanFirst = orphanLast = orphans = 0;
-  };
-  auto closeStorm = [&] {
-    if (current && linesInStorm != current->pointCount) {
-      report(current->line, "storm " + current->id + ": header gives " +
-                                std::to_string(current->pointCount) + " points, " +
-                                std::to_string(linesInStorm) + " found");
-      ++bt.warnings;
-    }
-    current = nullptr;
-  };
+void BestTrackParser::report(int line, std::string message) {
+  problem_({line, std::move(message)});
+}
 
-  forEachLine(text, [&](int lineNo, std::string_view line) {
-    std::string why;
-    if (std::isalpha(static_cast<unsigned char>(line.front()))) {
-      closeStorm();
-      closeOrphans();
-      std::optional<BestTrackStorm> storm = parseBestTrackHeader(line, &why);
-      if (!storm) {
-        report(lineNo, "malformed storm header: " + why);
-        ++bt.skippedLines;
-        return;
-      }
-      storm->line = lineNo;
-      bt.storms.push_back(std::move(*storm));
-      current = &bt.storms.back();
-      linesInStorm = 0;
-      orphanFirst = 0;
+void BestTrackParser::closeOrphans() {
+  if (orphanFirst_ == 0) return;
+  std::string lines = orphanFirst_ == orphanLast_ ? "line " + std::to_string(orphanFirst_)
+                                                  : "lines " + std::to_string(orphanFirst_) + "-" +
+                                                        std::to_string(orphanLast_);
+  report(orphanFirst_,
+         std::to_string(orphans_) + " points without a storm header skipped (" + lines + ")");
+  skippedLines_ += orphans_;
+  orphanFirst_ = orphanLast_ = orphans_ = 0;
+}
+
+void BestTrackParser::closeStorm() {
+  if (!current_) return;
+  if (linesInStorm_ != current_->pointCount) {
+    report(current_->line, "storm " + current_->id + ": header gives " +
+                               std::to_string(current_->pointCount) + " points, " +
+                               std::to_string(linesInStorm_) + " found");
+    ++warnings_;
+  }
+  if (current_->pointsLeftOut > 0) {
+    report(current_->line, "storm " + current_->id + ": " +
+                               std::to_string(current_->pointsLeftOut) + " points past the first " +
+                               std::to_string(kMaxHeldPoints) + " not read");
+    ++warnings_;
+  }
+  BestTrackStorm done = std::move(*current_);
+  current_.reset();
+  storm_(std::move(done));
+}
+
+void BestTrackParser::line(int lineNo, std::string_view line) {
+  if (std::isalpha(static_cast<unsigned char>(line.front()))) {
+    closeStorm();
+    closeOrphans();
+    std::optional<BestTrackStorm> storm = parseBestTrackHeader(line, &why_);
+    if (!storm) {
+      report(lineNo, "malformed storm header: " + why_);
+      ++skippedLines_;
       return;
     }
-    if (current) ++linesInStorm;
-    std::optional<BestTrackPoint> point = parseBestTrackPoint(line, &why);
-    if (!point) {
-      report(lineNo, "malformed point: " + why);
-      ++bt.skippedLines;
-      return;
-    }
-    point->line = lineNo;
-    if (current) {
-      current->points.push_back(*point);
-    } else {
-      if (orphanFirst == 0) orphanFirst = lineNo;
-      orphanLast = lineNo;
-      ++orphans;
-    }
-  });
+    storm->line = lineNo;
+    current_ = std::move(*storm);
+    linesInStorm_ = 0;
+    orphanFirst_ = 0;
+    return;
+  }
+  if (current_) ++linesInStorm_;
+  std::optional<BestTrackPoint> point = parseBestTrackPoint(line, &why_);
+  if (!point) {
+    report(lineNo, "malformed point: " + why_);
+    ++skippedLines_;
+    return;
+  }
+  point->line = lineNo;
+  if (current_) {
+    if (current_->points.size() < static_cast<size_t>(kMaxHeldPoints))
+      current_->points.push_back(*point);
+    else
+      ++current_->pointsLeftOut;
+  } else {
+    if (orphanFirst_ == 0) orphanFirst_ = lineNo;
+    orphanLast_ = lineNo;
+    ++orphans_;
+  }
+}
+
+void BestTrackParser::finish() {
   closeStorm();
   closeOrphans();
+}
+
+BestTrack parseBestTrack(std::string_view text) {
+  BestTrack bt;
+  BestTrackParser parser([&](BestTrackStorm&& s) { bt.storms.push_back(std::move(s)); },
+                         [&](BestTrackProblem&& p) { bt.problems.push_back(std::move(p)); });
+  forEachLine(text, [&](int number, std::string_view line) { parser.line(number, line); });
+  parser.finish();
+  bt.skippedLines = parser.skippedLines();
+  bt.warnings = parser.warnings();
   return bt;
 }
 

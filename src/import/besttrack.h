@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,7 @@ struct BestTrackStorm {
   int pointCount = 0;                     // as the header gives it
   int line = 0;
   std::vector<BestTrackPoint> points;
+  int pointsLeftOut = 0;  // past kMaxHeldPoints, not read
 
   std::string basin() const { return id.substr(0, 2); }
 };
@@ -56,14 +58,48 @@ struct BestTrack {
   std::vector<BestTrackProblem> notes;     // worth saying, but nothing wrong (another basin)
 };
 
+// The points of one storm held in memory at most: far more than a storm file holds, so that no
+// real storm is cut, and few enough that no input can fill the memory.
+inline constexpr int kMaxHeldPoints = 20000;
+
 // A header line, or nullopt with the reason in `why`.
 std::optional<BestTrackStorm> parseBestTrackHeader(std::string_view line, std::string* why);
 // An observation line, or nullopt with the reason in `why`.
 std::optional<BestTrackPoint> parseBestTrackPoint(std::string_view line, std::string* why);
 
-// The whole file. A malformed line is reported and skipped; a malformed header skips the
-// points that follow it up to the next header. A point count that differs from the header's
-// is reported but the points are kept.
+// The HURDAT2 layout read line by line, holding one storm at a time: each storm is handed on
+// when its last line has been read, each problem when it is found. A malformed line is
+// reported and skipped; a malformed header skips the points that follow it up to the next
+// header. A point count that differs from the header's is reported but the points are kept.
+class BestTrackParser {
+ public:
+  using StormHandler = std::function<void(BestTrackStorm&&)>;
+  using ProblemHandler = std::function<void(BestTrackProblem&&)>;
+  BestTrackParser(StormHandler storm, ProblemHandler problem)
+      : storm_(std::move(storm)), problem_(std::move(problem)) {}
+
+  // One line of the file (not empty once trimmed), numbered from 1.
+  void line(int number, std::string_view line);
+  // After the last line: hands on the storm still open.
+  void finish();
+  int skippedLines() const { return skippedLines_; }  // malformed lines, points without a header
+  int warnings() const { return warnings_; }          // problems that skip nothing
+
+ private:
+  void report(int line, std::string message);
+  void closeStorm();
+  void closeOrphans();
+
+  StormHandler storm_;
+  ProblemHandler problem_;
+  std::optional<BestTrackStorm> current_;
+  int linesInStorm_ = 0;  // point lines after the header, malformed ones too
+  int orphanFirst_ = 0, orphanLast_ = 0, orphans_ = 0;  // points before any good header
+  int skippedLines_ = 0, warnings_ = 0;
+  std::string why_;
+};
+
+// The whole file at once, through the parser.
 BestTrack parseBestTrack(std::string_view text);
 
 }  // namespace kirvo

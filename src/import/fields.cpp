@@ -14,6 +14,12 @@ std::string_view trim(std::string_view s) {
 
 std::vector<std::string_view> splitFields(std::string_view line) {
   std::vector<std::string_view> fields;
+  splitFields(line, fields);
+  return fields;
+}
+
+void splitFields(std::string_view line, std::vector<std::string_view>& fields) {
+  fields.clear();
   for (;;) {
     size_t comma = line.find(',');
     fields.push_back(trim(line.substr(0, comma)));
@@ -21,7 +27,12 @@ std::vector<std::string_view> splitFields(std::string_view line) {
     line.remove_prefix(comma + 1);
   }
   if (fields.size() > 1 && fields.back().empty()) fields.pop_back();
-  return fields;
+}
+
+int digitsValue(std::string_view digits) {
+  int v = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  return v;
 }
 
 bool allDigits(std::string_view s) {

@@ -16,8 +16,13 @@ std::string_view trim(std::string_view s);
 // The fields of a line, each trimmed. The published lines end in a comma: the empty field
 // after it is no field.
 std::vector<std::string_view> splitFields(std::string_view line);
+// The same into a vector the caller keeps.
+void splitFields(std::string_view line, std::vector<std::string_view>& fields);
 
 bool allDigits(std::string_view s);
+
+// The value of a text of digits only (allDigits), at most nine of them.
+int digitsValue(std::string_view digits);
 
 // A whole number of at most six digits, with an optional leading "-".
 std::optional<int> integerField(std::string_view s);

@@ -1,11 +1,18 @@
 #include "import/importer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <random>
 #include <sstream>
 
 #include "import/bdeck.h"
@@ -13,6 +20,7 @@
 #include "import/mapreach.h"
 #include "import/stormnames.h"
 #include "platform/compressedfile.h"
+#include "platform/dosfiles.h"
 
 namespace kirvo {
 
@@ -33,12 +41,14 @@ const char* const kImportUsage =
     "  --name ID=NAME     name the storm ID in its file name (--name AL011900=GALV1900)\n"
     "  --named            leave out storms without a name (UNNAMED and not given --name)\n"
     "  --force            overwrite storm files that exist already (default: keep them,\n"
-    "                     report and skip the storm)\n"
-    "  --update           add to an existing storm file the points later than its last one\n"
-    "                     (the file's lines are kept; earlier points that differ from the\n"
-    "                     file's are reported, not replaced)\n"
+    "                     report and skip the storm; a file that is empty or whose last\n"
+    "                     line has no line end is reported as damaged)\n"
+    "  --update           append to an existing storm file the points later than its last\n"
+    "                     one (the file's lines are kept; earlier points that differ from the\n"
+    "                     file's are reported, not replaced; a damaged file is not added to)\n"
     "  --verbose          list every file written\n"
     "  --help             this text\n"
+    "  --version          the program's version\n"
     "\n"
     "Points kept: those within the map's reach (0 to 45 N, 40 to 115 W), and the point before\n"
     "and the point after each of them, so tracks enter and leave the map. A storm with no point\n"
@@ -56,9 +66,14 @@ const char* const kImportUsage =
     "by the last name the deck gives (TWELVE, then HELENE: HELENE.'24), by its id when it has\n"
     "none (INVEST: AL922024.'24). A deck of another basin than AL is read with a warning.\n"
     "\n"
+    "A storm file holds at most 400 points: of a longer storm the first 400 are imported, and\n"
+    "that is said. Every new file is written to a temporary file renamed into place, so a file\n"
+    "is there whole or not at all.\n"
+    "\n"
     "A malformed line is reported with its line number and skipped. Exit status: 0 when all\n"
-    "went well, 1 when lines, storms or files were skipped or problems reported, 2 for a usage\n"
-    "error or a FILE that cannot be read.\n";
+    "went well, 1 when lines, storms or files were skipped or problems reported, or when\n"
+    "nothing was imported (an empty FILE, every point off the map), 2 for a usage error or a\n"
+    "FILE that cannot be read (damaged compressed data: the storms before it are imported).\n";
 
 StormPoint toStormPoint(const BestTrackPoint& p) {
   auto two = [](int v) {
@@ -116,46 +131,184 @@ bool selected(const BestTrackStorm& storm, const ImportOptions& o) {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // The track store of the program holds 400 points.
 constexpr size_t kMaxStormPoints = 400;
+// Problems listed one by one at most; the rest are counted.
+constexpr int kMaxListedProblems = 1000;
+// The temporaries of the importer: ".NAME.kirvo-import.XXXXXX" beside the storm file.
+constexpr std::string_view kTemporaryMark = ".kirvo-import.";
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
 
+bool isLineEnd(char c) {
+  return c == '\r' || c == '\n';
+}
+
+// True for a temporary an importer killed midway left: its own ".NAME.kirvo-import.XXXXXX",
+// or the fixed "NAME.kirvo-import" of earlier versions.
+bool isStaleTemporary(std::string_view name) {
+  if (name.size() > 21 && name[0] == '.' &&
+      name.substr(name.size() - 20, kTemporaryMark.size()) == kTemporaryMark) {
+    for (char c : name.substr(name.size() - 6))
+      if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+  }
+  return name.size() > 13 && name.ends_with(".kirvo-import");
+}
+
+// Removes the stale temporaries of the directory (plain files only: a link is none of ours).
+int removeStaleTemporaries(const fs::path& dir) {
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fileEc;
+    if (isStaleTemporary(it->path().filename().string()) && !it->is_symlink(fileEc) &&
+        it->is_regular_file(fileEc) && ::unlink(it->path().c_str()) == 0)
+      ++removed;
+  }
+  return removed;
+}
+
 // The files of the output directory by their upper-case names: the program finds its storm
 // files without regard to case, so "galv1900.'00" is the file GALV1900.'00 would replace.
 // Listed once; looking each name up in the directory would make the import quadratic.
-std::map<std::string, std::string> filesByUpperName(const std::filesystem::path& dir) {
+std::map<std::string, std::string> filesByUpperName(const fs::path& dir) {
   std::map<std::string, std::string> files;
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
     files.emplace(upper(name), name);
   }
   return files;
 }
 
-bool writeWhole(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  f.close();
-  return !f.fail();
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
 }
 
-// Through a temporary file renamed over the old one, so a failed write leaves it whole.
-bool replaceWhole(const std::filesystem::path& path, const std::string& bytes) {
-  std::filesystem::path temp = path;
-  temp += ".kirvo-import";
-  std::error_code ec;
-  if (!writeWhole(temp, bytes)) {
-    std::filesystem::remove(temp, ec);
-    return false;
+// Makes a new temporary file "PREFIXxxxxxx" (six random letters and digits) with O_EXCL, as
+// mkstemp does, so that nothing planted at a name is followed; but with the mode 0666 less the
+// umask that a new file gets, which saves mkstemp's 0600 a change. -1 when none can be made.
+int openTemporary(std::string& path) {
+  static std::mt19937_64 random = [] {
+    std::random_device seed;
+    return std::mt19937_64((static_cast<uint64_t>(seed()) << 32) ^ seed());
+  }();
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const size_t base = path.size();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path.resize(base);
+    uint64_t r = random();
+    for (int i = 0; i < 6; ++i, r /= 62) path += kLetters[r % 62];
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) std::filesystem::remove(temp, ec);
-  return !ec;
+  return -1;
+}
+
+enum class Written { Yes, Failed, Taken };
+
+// Writes the bytes in one write to a new temporary file beside the target (unnamed, or made with
+// O_EXCL so that nothing planted at its name is followed) and puts it into place: a kill or a full
+// disk leaves the target as it was. A target that was not there is never put over a file that
+// appeared meanwhile (Taken).
+Written writeThroughTemporary(const fs::path& target, std::string_view bytes, bool replace) {
+  if (!replace) {
+    // A file without a name until it is whole: linked in only then, never over another, and a
+    // kill leaves nothing behind. Where the file system cannot, a named temporary does it.
+    int fd = ::open(target.parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      bool ok = writeAll(fd, bytes);
+      // Linked by the descriptor where the process may (it saves a walk through /proc),
+      // else through /proc/self/fd.
+      int linked = ok ? ::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) : -1;
+      if (ok && linked != 0 && errno != EEXIST) {
+        std::string self = "/proc/self/fd/" + std::to_string(fd);
+        linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW);
+      }
+      int linkErrno = errno;
+      ok = ::close(fd) == 0 && ok;
+      if (!ok) {
+        if (linked == 0) ::unlink(target.c_str());
+        return Written::Failed;
+      }
+      if (linked == 0) return Written::Yes;
+      if (linkErrno == EEXIST) return Written::Taken;
+      // No /proc to link through: the named temporary below.
+    }
+  }
+  std::string tmpl = (target.parent_path() / ("." + target.filename().string())).string();
+  tmpl += kTemporaryMark;
+  int fd = openTemporary(tmpl);
+  if (fd < 0) return Written::Failed;
+  bool ok = writeAll(fd, bytes);
+  ok = ::close(fd) == 0 && ok;
+  if (ok) {
+    if (replace) {
+      if (::rename(tmpl.c_str(), target.c_str()) == 0) return Written::Yes;
+    } else if (::renameat2(AT_FDCWD, tmpl.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
+               0) {
+      return Written::Yes;
+    } else if (errno == EEXIST) {
+      ::unlink(tmpl.c_str());
+      return Written::Taken;
+    } else if (errno == EINVAL || errno == ENOSYS) {
+      // A file system without the no-replace rename: a hard link does the same.
+      if (::link(tmpl.c_str(), target.c_str()) == 0) {
+        ::unlink(tmpl.c_str());
+        return Written::Yes;
+      }
+      bool taken = errno == EEXIST;
+      ::unlink(tmpl.c_str());
+      return taken ? Written::Taken : Written::Failed;
+    }
+  }
+  ::unlink(tmpl.c_str());
+  return Written::Failed;
+}
+
+// The whole of a plain file, or nullopt when it is none or cannot be read.
+std::optional<std::string> readPlainFile(const fs::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::string> data;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    data.emplace();
+    char buf[65536];
+    for (;;) {
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        data.reset();
+        break;
+      }
+      if (n == 0) break;
+      data->append(buf, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  return data;
+}
+
+// What is wrong with a storm file that an import cut short, or "" when nothing is: empty (a
+// kill before its first write), or its last line without the line end every line gets.
+std::string damage(const std::string& bytes) {
+  if (bytes.empty()) return "it is empty";
+  if (!isLineEnd(bytes.back())) return "its last line has no line end (cut short)";
+  return "";
 }
 
 // The fields after the date and time of a storm file line: 27.3,94.5,100,1013.271
@@ -169,29 +322,36 @@ std::string valuesText(const StormPoint& p) {
 enum class UpdateResult { Appended, UpToDate, Failed };
 
 // Appends to the storm file the kept points later than its latest point, each through the line
-// writer, and reports the earlier points that the file holds otherwise or not at all. The
-// file's own lines, hand-edited ones too, stay as they are; it is replaced through a temporary
-// file, and left untouched when nothing is new.
-UpdateResult updateStormFile(const std::filesystem::path& target, const BestTrackStorm& s,
+// writer, in one write at its end, and reports the earlier points that the file holds
+// otherwise or not at all. The file's own lines, hand-edited ones too, stay as they are; it is
+// left untouched when nothing is new. A file whose last line was cut short is not added to.
+UpdateResult updateStormFile(const fs::path& target, const BestTrackStorm& s,
                              const std::vector<BestTrackPoint>& kept, const ImportOptions& o,
                              std::ostream& err, int& appended, int& reported) {
   const std::string path = target.string();
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(target, ec)) {
+  if (!fs::is_regular_file(target, ec)) {
     err << path << ": not a file, storm " << s.id << " not updated\n";
     return UpdateResult::Failed;
   }
-  std::ifstream in(target, std::ios::binary);
-  std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.is_open() || in.bad()) {
+  std::optional<std::string> read = readPlainFile(target);
+  if (!read) {
     err << path << ": cannot be read, storm " << s.id << " not updated\n";
+    return UpdateResult::Failed;
+  }
+  const std::string& old = *read;
+  // A point after a cut line would follow a wrong one.
+  if (!old.empty() && !isLineEnd(old.back())) {
+    err << path << ": damaged, its last line has no line end (cut short); storm " << s.id
+        << " not updated (--force writes the file anew)\n";
     return UpdateResult::Failed;
   }
   std::multimap<long long, StormPoint> held;
   std::optional<long long> latest;
   StormFileReader reader(old);
-  int undated = 0;
+  int undated = 0, points = 0;
   while (std::optional<StormPoint> p = reader.next()) {
+    ++points;
     std::optional<long long> t = storedTimeOrder(*p, s.year);
     if (!t) {
       ++undated;
@@ -204,14 +364,19 @@ UpdateResult updateStormFile(const std::filesystem::path& target, const BestTrac
     int lines = reader.skipped() + undated;
     err << path << ": " << lines << (lines == 1 ? " line is" : " lines are")
         << " no storm point that can be read; kept as they are\n";
+    ++reported;
   }
 
   std::string added;
-  int missing = 0;
+  int missing = 0, beyond = 0;
   for (const BestTrackPoint& p : kept) {
     long long t = timeOrder(p);
     StormPoint point = toStormPoint(p);
     if (!latest || t > *latest) {
+      if (points + appended >= static_cast<int>(kMaxStormPoints)) {
+        ++beyond;
+        continue;
+      }
       added += stormFileLine(point);
       ++appended;
       continue;
@@ -237,120 +402,169 @@ UpdateResult updateStormFile(const std::filesystem::path& target, const BestTrac
         << " points are)\n";
     ++reported;
   }
+  if (beyond > 0) {
+    err << path << ": KIRVO holds " << kMaxStormPoints << " points of a storm; " << beyond
+        << (beyond == 1 ? " new point" : " new points") << " past them not added\n";
+    ++reported;
+  }
   if (added.empty()) return UpdateResult::UpToDate;
-  // A hand-edited file may lack the line end of its last line.
-  if (!old.empty() && old.back() != '\n' && old.back() != '\r') old += "\r\n";
-  if (!replaceWhole(target, old + added)) {
+  int fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+  // Whole lines in one write, taken back when the disk takes only part of them.
+  if (fd < 0 || !AppendFile(fd).add(added)) {
+    appended = 0;
     err << path << ": cannot be written, storm " << s.id << " not updated\n";
     return UpdateResult::Failed;
   }
   return UpdateResult::Appended;
 }
 
+// The storms of one run, each written (or added to) as soon as it has been read.
+class StormImporter {
+ public:
+  StormImporter(const ImportOptions& o, std::ostream& out, std::ostream& err)
+      : o_(o), out_(out), err_(err), dir_(o.outputDir) {
+    for (const auto& [id, name] : o.names) namer_.giveName(id, name);
+    removeStaleTemporaries(dir_);
+    existingFiles_ = filesByUpperName(dir_);
+  }
+
+  void problem(const BestTrackProblem& p, bool note = false) {
+    if (++problems_ > kMaxListedProblems) return;
+    err_ << o_.input << (p.line > 0 ? ":" + std::to_string(p.line) : "") << ": "
+         << (note ? "warning: " : "") << p.message << "\n";
+    if (problems_ == kMaxListedProblems)
+      err_ << o_.input << ": further problems are counted, not listed\n";
+  }
+
+  void storm(BestTrackStorm&& s);
+
+  ImportSummary finish(int skippedLines, int warnings) {
+    sum_.skippedLines = skippedLines;
+    sum_.warnings += warnings;
+    for (const auto& [id, name] : o_.names) {
+      if (!seen_.count(id)) {
+        err_ << o_.input << ": no storm " << id << " for --name " << id << "=" << name << "\n";
+        ++sum_.warnings;
+      }
+    }
+    for (const std::string& id : o_.storms) {
+      if (!seen_.count(id)) {
+        err_ << o_.input << ": no storm " << id << " for --storm\n";
+        ++sum_.warnings;
+      }
+    }
+    return sum_;
+  }
+
+ private:
+  const ImportOptions& o_;
+  std::ostream& out_;
+  std::ostream& err_;
+  const fs::path dir_;
+  StormFileNamer namer_;
+  std::map<std::string, std::string> existingFiles_;
+  std::set<std::string> seen_;
+  ImportSummary sum_;
+  int problems_ = 0;
+  std::string text_;  // the file being written, kept for the next
+};
+
+void StormImporter::storm(BestTrackStorm&& s) {
+  ++sum_.stormsRead;
+  seen_.insert(s.id);
+  if (!selected(s, o_)) return;
+  ++sum_.selected;
+  std::vector<BestTrackPoint> kept = keepMapReach(s.points);
+  if (kept.empty()) {
+    ++sum_.outsideMap;
+    return;
+  }
+  std::string file = namer_.fileNameFor(s.id, s.name, s.year);
+  if (file.empty()) {
+    err_ << o_.input << ":" << s.line << ": storm " << s.id << ": no free file name, skipped\n";
+    ++sum_.failed;
+    return;
+  }
+  auto existing = existingFiles_.find(file);
+  bool exists = existing != existingFiles_.end();
+  if (!exists && o_.update) {
+    // A storm named since the last update: its file under the earlier name stays.
+    std::vector<std::string> earlier = s.earlierNames;
+    earlier.push_back(s.id);
+    for (const std::string& name : earlier) {
+      auto old = existingFiles_.find(importFileName(cleanStormName(name), s.year));
+      if (old != existingFiles_.end() && old->first != file) {
+        err_ << (dir_ / old->second).string() << ": storm " << s.id << " under an earlier name; "
+             << file << " is written with all its points\n";
+      }
+    }
+  }
+  fs::path target = dir_ / (exists ? existing->second : file);
+  std::string path = target.string();
+  const size_t within = kept.size();
+  if (within > kMaxStormPoints) {
+    kept.resize(kMaxStormPoints);
+    err_ << path << ": " << within << " points; KIRVO holds " << kMaxStormPoints
+         << " points of a storm: the first " << kMaxStormPoints << " imported\n";
+    ++sum_.warnings;
+  }
+  if (exists && o_.update) {
+    int appended = 0;
+    UpdateResult u = updateStormFile(target, s, kept, o_, err_, appended, sum_.warnings);
+    if (u == UpdateResult::Failed) {
+      ++sum_.failed;
+      return;
+    }
+    ++(u == UpdateResult::Appended ? sum_.updated : sum_.upToDate);
+    sum_.appended += appended;
+    if (o_.verbose) {
+      out_ << existing->second << "  " << s.id << "  "
+           << (appended ? std::to_string(appended) + " points added" : "up to date") << "\n";
+    }
+    return;
+  }
+  if (exists && !o_.force) {
+    std::optional<std::string> bytes = readPlainFile(target);
+    std::string wrong = bytes ? damage(*bytes) : "";
+    if (!wrong.empty()) {
+      err_ << path << ": damaged, " << wrong << "; storm " << s.id
+           << " skipped (--force writes the file anew)\n";
+      ++sum_.damaged;
+      return;
+    }
+    err_ << path << ": exists, storm " << s.id
+         << " skipped (--update adds its new points, --force overwrites)\n";
+    ++sum_.existing;
+    return;
+  }
+  text_.clear();
+  for (const BestTrackPoint& p : kept) text_ += stormFileLine(toStormPoint(p));
+  Written w = writeThroughTemporary(target, text_, exists);
+  if (w == Written::Taken) {
+    err_ << path << ": made by another program meanwhile, kept; storm " << s.id << " skipped\n";
+    ++sum_.existing;
+    return;
+  }
+  if (w == Written::Failed) {
+    err_ << path << ": cannot be written, storm " << s.id << " skipped\n";
+    ++sum_.failed;
+    return;
+  }
+  ++sum_.written;
+  if (o_.verbose) {
+    out_ << file << "  " << s.id << "  " << kept.size() << " of " << s.points.size() << " points\n";
+  }
+}
+
 }  // namespace
 
 ImportSummary importBestTrack(const BestTrack& track, const ImportOptions& o, std::ostream& out,
                               std::ostream& err) {
-  ImportSummary sum;
-  sum.stormsRead = static_cast<int>(track.storms.size());
-  sum.skippedLines = track.skippedLines;
-  auto where = [&](int line) {
-    return o.input + (line > 0 ? ":" + std::to_string(line) : "") + ": ";
-  };
-  for (const BestTrackProblem& p : track.problems) err << where(p.line) << p.message << "\n";
-  for (const BestTrackProblem& p : track.notes)
-    err << where(p.line) << "warning: " << p.message << "\n";
-  sum.warnings = track.warnings;
-
-  std::set<std::string> seen;
-  for (const BestTrackStorm& s : track.storms) seen.insert(s.id);
-  for (const auto& [id, name] : o.names) {
-    if (!seen.count(id)) {
-      err << o.input << ": no storm " << id << " for --name " << id << "=" << name << "\n";
-      ++sum.warnings;
-    }
-  }
-  for (const std::string& id : o.storms) {
-    if (!seen.count(id)) {
-      err << o.input << ": no storm " << id << " for --storm\n";
-      ++sum.warnings;
-    }
-  }
-
-  StormFileNamer namer;
-  for (const auto& [id, name] : o.names) namer.giveName(id, name);
-  const std::filesystem::path dir(o.outputDir);
-  std::map<std::string, std::string> existingFiles = filesByUpperName(dir);
-  for (const BestTrackStorm& s : track.storms) {
-    if (!selected(s, o)) continue;
-    ++sum.selected;
-    std::vector<BestTrackPoint> kept = keepMapReach(s.points);
-    if (kept.empty()) {
-      ++sum.outsideMap;
-      continue;
-    }
-    std::string file = namer.fileNameFor(s.id, s.name, s.year);
-    if (file.empty()) {
-      err << o.input << ":" << s.line << ": storm " << s.id << ": no free file name, skipped\n";
-      ++sum.failed;
-      continue;
-    }
-    auto existing = existingFiles.find(file);
-    bool exists = existing != existingFiles.end();
-    if (!exists && o.update) {
-      // A storm named since the last update: its file under the earlier name stays.
-      std::vector<std::string> earlier = s.earlierNames;
-      earlier.push_back(s.id);
-      for (const std::string& name : earlier) {
-        auto old = existingFiles.find(importFileName(cleanStormName(name), s.year));
-        if (old != existingFiles.end() && old->first != file) {
-          err << (dir / old->second).string() << ": storm " << s.id << " under an earlier name; "
-              << file << " is written with all its points\n";
-        }
-      }
-    }
-    std::filesystem::path target = dir / (exists ? existing->second : file);
-    std::string path = target.string();
-    if (kept.size() > kMaxStormPoints) {
-      err << path << ": " << kept.size() << " points; KIRVO holds " << kMaxStormPoints
-          << " points of a storm\n";
-      ++sum.warnings;
-    }
-    if (exists && o.update) {
-      int appended = 0;
-      UpdateResult u = updateStormFile(target, s, kept, o, err, appended, sum.warnings);
-      if (u == UpdateResult::Failed) {
-        ++sum.failed;
-        continue;
-      }
-      ++(u == UpdateResult::Appended ? sum.updated : sum.upToDate);
-      sum.appended += appended;
-      if (o.verbose) {
-        out << existing->second << "  " << s.id << "  "
-            << (appended ? std::to_string(appended) + " points added" : "up to date") << "\n";
-      }
-      continue;
-    }
-    if (exists && !o.force) {
-      err << path << ": exists, storm " << s.id
-          << " skipped (--update adds its new points, --force overwrites)\n";
-      ++sum.existing;
-      continue;
-    }
-    std::string text = stormFileText(kept);
-    bool ok = exists ? replaceWhole(target, text) : writeWhole(target, text);
-    if (!ok) {
-      err << path << ": cannot be written, storm " << s.id << " skipped\n";
-      ++sum.failed;
-      continue;
-    }
-    ++sum.written;
-    if (o.verbose) {
-      out << file << "  " << s.id << "  " << kept.size() << " of " << s.points.size()
-          << " points\n";
-    }
-  }
-  return sum;
+  StormImporter importer(o, out, err);
+  for (const BestTrackProblem& p : track.problems) importer.problem(p);
+  for (const BestTrackProblem& p : track.notes) importer.problem(p, true);
+  for (const BestTrackStorm& s : track.storms) importer.storm(BestTrackStorm(s));
+  return importer.finish(track.skippedLines, track.warnings);
 }
 
 namespace {
@@ -375,10 +589,11 @@ void printSummary(std::ostream& out, const ImportSummary& s, bool update) {
         << " up to date";
   }
   out << "\n";
-  int skipped = s.outsideMap + s.existing + s.failed;
+  int skipped = s.outsideMap + s.existing + s.damaged + s.failed;
   out << "skipped: " << skipped << " storms (" << s.outsideMap << " with no point over the map, "
-      << s.existing << " with an existing file, " << s.failed << " not written), " << s.skippedLines
-      << " malformed lines";
+      << s.existing << " with an existing file, ";
+  if (s.damaged) out << s.damaged << " with a damaged file, ";
+  out << s.failed << " not written), " << s.skippedLines << " malformed lines";
   if (s.warnings) out << "; " << s.warnings << " other problems reported";
   out << "\n";
 }
@@ -404,6 +619,9 @@ int importMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     };
     if (arg == "--help" || arg == "-h") {
       out << kImportUsage;
+      return 0;
+    } else if (arg == "--version") {
+      out << "kirvo-import " KIRVO_VERSION "\n";
       return 0;
     } else if (arg == "--from" || arg == "--to" || arg == "--year") {
       std::optional<std::string> v = take();
@@ -462,18 +680,34 @@ int importMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   o.input = positional[0];
   o.outputDir = positional[1];
 
-  // The input may be gzip-compressed, as the history shipped in data/ is.
+  // The input may be gzip-compressed, as the history shipped in data/ is. It is read line by
+  // line, each storm written once its lines are read, so no input can fill the memory.
   std::error_code exists;
   if (!std::filesystem::exists(o.input, exists)) {
     err << "kirvo-import: cannot open " << o.input << "\n";
     return 2;
   }
-  auto input = readCompressedFile(o.input);
-  if (!input) {  // unreadable, a directory, or damaged compressed data
+  CompressedLines input(o.input);
+  // The first lines tell the layout; they are read before anything is made, so an input that
+  // cannot be read (a directory, damaged compressed data) leaves nothing behind.
+  struct Line {
+    int number;
+    std::string text;
+  };
+  std::vector<Line> first;
+  int number = 0;
+  bool cut = false;
+  while (input.opened() && first.size() < 5) {
+    std::optional<std::string_view> line = input.next(cut);
+    if (!line) break;
+    ++number;
+    std::string_view trimmed = bestfields::trim(*line);
+    if (!trimmed.empty()) first.push_back({number, std::string(trimmed)});
+  }
+  if (!input.opened() || input.failed()) {
     err << "kirvo-import: cannot read " << o.input << "\n";
     return 2;
   }
-  const std::string& text = *input;
   std::error_code ec;
   std::filesystem::create_directories(o.outputDir, ec);
   if (!std::filesystem::is_directory(o.outputDir)) {
@@ -481,9 +715,53 @@ int importMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     return 2;
   }
 
-  BestTrack track = looksLikeBDeck(text) ? parseBDeck(text) : parseBestTrack(text);
-  ImportSummary summary = importBestTrack(track, o, out, err);
+  std::string start;
+  for (const Line& l : first) start += l.text + "\n";
+  StormImporter importer(o, out, err);
+  // Feeds the lines read so far and then the rest.
+  auto feed = [&](auto&& take) {
+    for (const Line& l : first) take(l.number, std::string_view(l.text));
+    while (std::optional<std::string_view> line = input.next(cut)) {
+      ++number;
+      std::string_view trimmed = bestfields::trim(*line);
+      if (!trimmed.empty()) take(number, trimmed);
+    }
+  };
+  ImportSummary summary;
+  if (looksLikeBDeck(start)) {
+    BDeckParser parser;
+    feed([&](int n, std::string_view l) { parser.line(n, l); });
+    if (!input.failed()) {
+      BestTrack track = parser.finish();
+      for (const BestTrackProblem& p : track.problems) importer.problem(p);
+      for (const BestTrackProblem& p : track.notes) importer.problem(p, true);
+      for (BestTrackStorm& s : track.storms) importer.storm(std::move(s));
+      summary = importer.finish(track.skippedLines, track.warnings);
+    }
+  } else {
+    BestTrackParser parser([&](BestTrackStorm&& s) { importer.storm(std::move(s)); },
+                           [&](BestTrackProblem&& p) { importer.problem(p); });
+    feed([&](int n, std::string_view l) { parser.line(n, l); });
+    // The storm the damage cut short is not written.
+    if (!input.failed()) parser.finish();
+    summary = importer.finish(parser.skippedLines(), parser.warnings());
+  }
+  if (input.failed()) {
+    err << "kirvo-import: " << o.input << " cannot be read past line " << number
+        << " (damaged compressed data); the storms before it were imported\n";
+    printSummary(out, summary, o.update);
+    return 2;
+  }
   printSummary(out, summary, o.update);
+  if (summary.stormsRead == 0) {
+    err << "kirvo-import: " << o.input << " holds no storm; nothing imported\n";
+    return 1;
+  }
+  if (summary.selected > 0 && summary.outsideMap == summary.selected) {
+    err << "kirvo-import: no point of " << (summary.selected == 1 ? "the storm" : "the storms")
+        << " lies within the map's reach (0 to 45 N, 40 to 115 W); nothing imported\n";
+    return 1;
+  }
   return summary.clean() ? 0 : 1;
 }
 

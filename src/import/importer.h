@@ -32,13 +32,16 @@ struct ImportSummary {
   int written = 0;
   int outsideMap = 0;    // selected, but no point over the map
   int existing = 0;      // file there already, kept (no --force, no --update)
+  int damaged = 0;       // file there already that does not read back whole, kept
   int updated = 0;       // --update: points appended to an existing file
   int appended = 0;      //   how many in all
   int upToDate = 0;      //   existing file already holding every later point
   int failed = 0;        // file could not be written, or no name left
   int skippedLines = 0;  // malformed lines of the input
   int warnings = 0;      // other problems reported
-  bool clean() const { return existing == 0 && failed == 0 && skippedLines == 0 && warnings == 0; }
+  bool clean() const {
+    return existing == 0 && damaged == 0 && failed == 0 && skippedLines == 0 && warnings == 0;
+  }
 };
 
 // The point as a storm file holds it: "mm/dd/yy", "hh:mm", GMT, knots, millibars.

@@ -1,5 +1,6 @@
 #include "mapscreen/maprules.h"
 
+#include "model/stormtrack.h"
 #include "model/trackmath.h"
 #include "platform/numtext.h"
 
@@ -43,7 +44,7 @@ MapScreenSetup mapScreenSetup(const std::string& adapterType, const std::string&
   static constexpr std::array<uint16_t, 6> kPatterns{0, 0xFFFF, 0x3333, 0xAAAA, 0xF18F, 0x0F0F};
   const bool solid = !cga && colour;
   for (size_t i = 1; i <= 5; ++i) s.trackStyles[i] = solid ? kSolidLine : kPatterns[i];
-  s.messageRow = cga || a == MapAdapter::Ega ? 23 : 27;
+  s.messageRow = mapMessageRow(a);
   s.messageCol = cga ? 10 : 15;
   s.promptRow = a == MapAdapter::Vga ? 29 : 24;
   return s;
@@ -81,6 +82,23 @@ std::vector<PointBoxLine> pointBoxLines(const StormPoint& p, const Settings& s, 
   return {
       {1, 15, formatUsing(" \\      \\ \\   \\ ##.# ###.#", {p.date, p.time, lat, lon})},
       {2, 24, formatUsing(" ### \\ \\ ", {wind, s.windUnits}) + formatUsing(pressure, {press})}};
+}
+
+int mapMessageRow(MapAdapter a) {
+  return a == MapAdapter::Vga ? 27 : 23;
+}
+
+PointBoxLine trackCutNotice(int k, int kept, MapAdapter a) {
+  const bool cga = a == MapAdapter::Cga;
+  const std::string storm = "Storm " + std::to_string(k);
+  const std::string all = std::to_string(kTrackStoreSize) + (cga ? " in all" : " points in all");
+  std::string text = kept > 0 ? storm + " cut at point " + std::to_string(kept) + ": " + all
+                              : storm + " left out: " + all;
+  // Blanks before it to the width of the longest, so that it covers the notice of a storm before.
+  const size_t width = cga ? 37 : 44;
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  const int cols = cga ? 40 : 80;
+  return {mapMessageRow(a), cols + 1 - static_cast<int>(text.size()), std::move(text)};
 }
 
 PanZoomKey panZoomKeyOf(const Key& key) {

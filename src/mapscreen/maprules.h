@@ -60,6 +60,13 @@ struct PointBoxLine {
 };
 std::vector<PointBoxLine> pointBoxLines(const StormPoint& p, const Settings& s, MapAdapter a);
 
+// The row of the map's messages: the pan and zoom labels and the notices of the drawing.
+int mapMessageRow(MapAdapter a);
+// The notice that storm k was cut short after `kept` points where the track store ran out,
+// ending at the message row's last column (clear of the pan and zoom labels on 80 columns);
+// a storm that got no entry at all is "left out".
+PointBoxLine trackCutNotice(int k, int kept, MapAdapter a);
+
 // The keys of pan and zoom, recognised by the last character of their code, so the letters
 // that equal the scan codes act like the keys.
 enum class PanZoomKey { ZoomIn, ZoomOut, Right, Left, Up, Down, Enter, End, Home, Other };

@@ -89,6 +89,13 @@ void PanAndZoom::run() {
   write(g_, 1, 1, side + "===\x10 PAN & ZOOM ACTIVATED \x11===" + side);
   write(g_, setup_.messageRow + 1, 2, " <F1> HELP ");
   keyHelpOn();
+  // F10 is a key like any other in here; it opens pan and zoom again once this one ends.
+  Events& e = p_.machine.events();
+  e.disarm(Event::F10);
+  struct Rearm {
+    Events& e;
+    ~Rearm() { e.hold(Event::F10); }
+  } rearm{e};
   MapView& view = p_.settings.mapWindow;
   Painter& pa = g_.painter();
   for (;;) {

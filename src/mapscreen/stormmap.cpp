@@ -83,8 +83,9 @@ void StormMapDrawing::run() {
 
 void StormMapDrawing::drawStorm(int k) {
   StormTrack& t = p_.stormTrack;
-  if (!(m_.tracksKept == 1 && k <= 3)) loadTrackSlot(p_.files, s_, p_.stormFiles, t, k);
   const size_t slot = static_cast<size_t>(std::min(k, 4));
+  if (!(m_.tracksKept == 1 && k <= 3))
+    m_.slotCut[slot] = loadTrackSlot(p_.files, s_, p_.stormFiles, t, k).storeFull;
   const int c = (k - 1) % 5 + 1;
   legend(k, c, std::min(k, 23));
   const int first = t.trackEnd[slot - 1] + 1, last = t.trackEnd[slot] - 1;
@@ -94,6 +95,10 @@ void StormMapDrawing::drawStorm(int k) {
   }
   // The symbol of the storm's last point stays on the map.
   m_.symbolStored = false;
+  if (m_.slotCut[slot]) {
+    const PointBoxLine notice = trackCutNotice(k, last - first + 1, adapter_);
+    write(notice.row, notice.col, notice.text);
+  }
   if (k == 1 && last - first >= 1 && s_.plot12HourProjection == "Y") projection(last);
   if (s_.pauseBetweenTracks == "Y" && k < m_.nStorms) {
     write(promptRow_, 5, kContinuePrompt);

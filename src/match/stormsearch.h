@@ -24,6 +24,11 @@ bool yearsMatch(const MatchCriteria& c, std::string_view fileName);
 // otherwise they are tested as stored.
 bool pointsMatch(const MatchCriteria& c, const Settings& s, std::string_view data);
 
+// False when some used criterion of options 2 to 5 can be met by no point at all (an empty
+// square, a season that ends before it starts, a strength no wind exceeds, a strength place
+// that is none of the three): then no file can match and none needs reading.
+bool canMatchAnyPoint(const MatchCriteria& c, const Settings& s);
+
 // Called before each file is looked at: file i of n, with the matches found so far.
 using SearchProgress = std::function<void(int file, int fileCount, int matches)>;
 

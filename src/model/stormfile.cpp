@@ -56,12 +56,9 @@ std::string stormFilePath(const Settings& s, std::string_view fileName) {
 int16_t listStormFiles(const DosFiles& files, const Settings& s, StormFileList& list) {
   list = StormFileList{};
   const std::string pattern = s.stormFilesPath + "*.'*";
+  // Listed once: the names come with the count (the list grows to hold them).
   std::vector<std::string> found;
-  int count = kFindCountOnly;  // plain files only
-  FINDFILES(files, pattern, found, count);
-  if (count == 0 || count == -1) return 0;
-  found.assign(static_cast<size_t>(count), std::string(12, ' '));
-  count = 0;
+  int count = 0;  // plain files only
   FINDFILES(files, pattern, found, count);
   if (count <= 0) return 0;
   found.resize(std::min<size_t>(static_cast<size_t>(count),

@@ -37,12 +37,12 @@ bool toInt16(std::optional<double> v, int16_t& into) {
 }  // namespace
 
 bool StormFileReader::readPoint(StormPoint& p) {
-  auto date = fields_.nextText();
+  auto date = fields_.nextView();
   if (!date) return false;
-  auto time = fields_.nextText();
+  auto time = fields_.nextView();
   if (!time) return false;
-  p.date = std::move(*date);
-  p.time = std::move(*time);
+  p.date.assign(date->text);
+  p.time.assign(time->text);
   // A wind the miles-per-hour screens cannot show would come back changed from an edit.
   return toSingle(fields_.nextNumber(), p.latitude) &&
          toSingle(fields_.nextNumber(), p.longitude) && toInt16(fields_.nextNumber(), p.wind) &&

@@ -8,12 +8,59 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/cp437.h"
 
 namespace kirvo {
 
 namespace {
+
+constexpr char32_t kNoCodePoint = 0xFFFFFFFF;
+
+// The PC's own glyphs of the characters the console fonts draw otherwise: the triangles, which
+// they draw as arrows or not at all, and Greek letters their 8-pixel cells draw as box corners
+// or as other letters.
+struct PcGlyph {
+  uint8_t byte;
+  int height;
+  const char* rows;  // two hex digits a row, top first
+};
+constexpr PcGlyph kPcGlyphs[] = {
+    {16, 8, "80E0F8FEF8E08000"},
+    {17, 8, "020E3EFE3E0E0200"},
+    {30, 8, "00183C7EFFFF0000"},
+    {31, 8, "00FFFF7E3C180000"},
+    {224, 8, "000076DCC8DC7600"},  // alpha
+    {226, 8, "00FCCCC0C0C0C000"},  // Gamma
+    {233, 8, "386CC6FEC66C3800"},  // Theta
+    {234, 8, "386CC6C66C6CEE00"},  // Omega
+    {237, 8, "060C7EDBDB7E60C0"},  // phi
+    {16, 14, "000080C0E0F8FEF8E0C080000000"},
+    {17, 14, "000002060E3EFE3E0E0602000000"},
+    {30, 14, "0000001038387C7CFEFE00000000"},
+    {31, 14, "000000FEFE7C7C38381000000000"},
+    {16, 16, "0080C0E0F0F8FEF8F0E0C08000000000"},
+    {17, 16, "0002060E1E3EFE3E1E0E060200000000"},
+    {30, 16, "000000001038387C7CFEFE0000000000"},
+    {31, 16, "00000000FEFE7C7C3838100000000000"},
+};
+
+std::vector<uint8_t> hexRows(const char* hex) {
+  std::vector<uint8_t> rows;
+  for (; hex[0] && hex[1]; hex += 2)
+    rows.push_back(static_cast<uint8_t>(std::stoi(std::string(hex, 2), nullptr, 16)));
+  return rows;
+}
+
+// True when another byte, not a blank, has the same glyph: the font draws one of them wrong.
+bool sharesGlyph(const ConsoleFont& f, uint8_t b) {
+  const auto h = static_cast<size_t>(f.height());
+  for (int o = 1; o < 255; ++o)
+    if (o != b && o != ' ' && std::memcmp(f.glyph(static_cast<uint8_t>(o)), f.glyph(b), h) == 0)
+      return true;
+  return false;
+}
 
 uint32_t le32(std::string_view b, size_t at) {
   uint32_t v = 0;
@@ -64,8 +111,25 @@ std::optional<ConsoleFont> ConsoleFont::parse(std::string_view b) {
   font.bitmaps_.resize((glyphs + 1) * height, 0);
   std::memcpy(font.bitmaps_.data() + height, b.data() + offset, glyphs * charSize);
 
-  // Code point -> glyph number (1-based here: 0 is the blank glyph).
-  std::map<char32_t, uint32_t> byCodePoint;
+  // Code point -> glyph number (1-based here: 0 is the blank glyph), and the code point each
+  // glyph lists first: the character it is drawn for.
+  // Sorted below; of a code point named twice, the first glyph counts.
+  std::vector<std::pair<char32_t, uint32_t>> byCodePoint;
+  std::vector<char32_t> firstOf(glyphs + 1, kNoCodePoint);
+  // Only the code points a code page 437 byte is looked up by are kept for the lookup.
+  static const std::vector<bool> wanted = [] {
+    std::vector<bool> w(0x10000, false);
+    for (int i = 0; i < 256; ++i) {
+      const char32_t cp = cp437ToCodePoint(static_cast<uint8_t>(i));
+      if (cp < w.size()) w[cp] = true;
+    }
+    w[U'\u25B6'] = w[U'\u25C0'] = true;
+    return w;
+  }();
+  auto name = [&](char32_t cp, uint32_t g) {
+    if (cp < wanted.size() && wanted[cp]) byCodePoint.emplace_back(cp, g);
+    if (firstOf[g] == kNoCodePoint) firstOf[g] = cp;
+  };
   size_t at = offset + glyphs * charSize;
   if (hasTable) {
     for (uint32_t g = 0; g < glyphs && at < b.size(); ++g) {
@@ -83,7 +147,7 @@ std::optional<ConsoleFont> ConsoleFont::parse(std::string_view b) {
             continue;
           }
           char32_t cp = utf8At(b, at);
-          if (!sequence) byCodePoint.emplace(cp, g + 1);
+          if (!sequence) name(cp, g + 1);
         } else {
           if (at + 1 >= b.size()) {
             at = b.size();
@@ -96,46 +160,78 @@ std::optional<ConsoleFont> ConsoleFont::parse(std::string_view b) {
             sequence = true;
             continue;
           }
-          if (!sequence) byCodePoint.emplace(cp, g + 1);
+          if (!sequence) name(cp, g + 1);
         }
       }
     }
   }
+  std::stable_sort(byCodePoint.begin(), byCodePoint.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  auto lookup = [&](char32_t cp) {
+    auto it = std::lower_bound(byCodePoint.begin(), byCodePoint.end(), cp,
+                               [](const auto& e, char32_t c) { return e.first < c; });
+    return it != byCodePoint.end() && it->first == cp ? it : byCodePoint.end();
+  };
   // Fonts that name the triangles by their other code points.
   auto find = [&](char32_t cp) {
-    auto it = byCodePoint.find(cp);
+    auto it = lookup(cp);
     if (it != byCodePoint.end()) return it;
-    if (cp == U'\u25BA') return byCodePoint.find(U'\u25B6');
-    if (cp == U'\u25C4') return byCodePoint.find(U'\u25C0');
+    if (cp == U'\u25BA') return lookup(U'\u25B6');
+    if (cp == U'\u25C4') return lookup(U'\u25C0');
     return it;
   };
   for (int i = 0; i < 256; ++i) {
-    auto it = find(cp437ToCodePoint(static_cast<uint8_t>(i)));
-    if (it != byCodePoint.end())
-      font.glyphOf_[static_cast<size_t>(i)] = it->second;
-    else if (!hasTable && static_cast<size_t>(i) < glyphs)
-      font.glyphOf_[static_cast<size_t>(i)] = static_cast<uint32_t>(i) + 1;
+    const auto u = static_cast<size_t>(i);
+    const char32_t cp = cp437ToCodePoint(static_cast<uint8_t>(i));
+    auto it = find(cp);
+    if (it != byCodePoint.end()) {
+      font.glyphOf_[u] = it->second;
+      // Drawn for another character of the code page, and only named for this one.
+      const char32_t first = firstOf[it->second];
+      const int drawnFor = first == cp ? -1 : utf8ToCp437(first);
+      font.standIn_[u] = drawnFor >= 0 && cp437ToCodePoint(static_cast<uint8_t>(drawnFor)) != cp;
+    } else if (!hasTable && u < glyphs) {
+      font.glyphOf_[u] = static_cast<uint32_t>(i) + 1;
+    }
   }
   return font;
+}
+
+std::vector<uint8_t> ConsoleFont::glyphAt(uint8_t cp437, int height) const {
+  std::vector<uint8_t> rows(static_cast<size_t>(std::max(height, 0)), 0);
+  const uint8_t* g = glyph(cp437);
+  for (int y = 0; y < height; ++y) {
+    const int from = y * height_ / height, to = std::max(from + 1, (y + 1) * height_ / height);
+    for (int r = from; r < to; ++r) rows[static_cast<size_t>(y)] |= g[r];
+  }
+  return rows;
 }
 
 void ConsoleFont::borrowMissing(const ConsoleFont& other) {
   if (other.empty_) return;
   for (int i = 0; i < 256; ++i) {
     auto b = static_cast<uint8_t>(i);
-    auto inked = [b](const ConsoleFont& f) {
-      const uint8_t* g = f.glyph(b);
-      return std::any_of(g, g + f.height_, [](uint8_t row) { return row != 0; });
-    };
     // Only the blanks, 0 and 255 are meant to be empty; an empty glyph of another byte is a gap.
-    bool blank = b == 0 || b == ' ' || b == 255;
-    if (has(b) && (blank || inked(*this))) continue;
-    if (!other.has(b) || (!blank && !inked(other))) continue;
-    const uint8_t* g = other.glyph(b);
+    const bool blank = b == 0 || b == ' ' || b == 255;
+    auto usable = [b, blank](const ConsoleFont& f) {
+      if (f.glyphOf_[b] == 0) return false;
+      const uint8_t* g = f.glyph(b);
+      return blank || std::any_of(g, g + f.height_, [](uint8_t row) { return row != 0; });
+    };
+    if (usable(*this) && !standIn_[b]) continue;
+    if (!usable(other) || (other.standIn_[b] && usable(*this))) continue;
+    const std::vector<uint8_t> rows = other.glyphAt(b, height_);
     glyphOf_[b] = static_cast<uint32_t>(bitmaps_.size() / static_cast<size_t>(height_));
-    for (int y = 0; y < height_; ++y) bitmaps_.push_back(g[y * other.height_ / height_]);
+    bitmaps_.insert(bitmaps_.end(), rows.begin(), rows.end());
+    standIn_[b] = other.standIn_[b];
   }
   empty_ = false;
+}
+
+void ConsoleFont::setGlyph(uint8_t cp437, const uint8_t* rows) {
+  glyphOf_[cp437] = static_cast<uint32_t>(bitmaps_.size() / static_cast<size_t>(height_));
+  bitmaps_.insert(bitmaps_.end(), rows, rows + height_);
+  standIn_[cp437] = false;
 }
 
 std::optional<ConsoleFont> ConsoleFont::load(const std::filesystem::path& file) {
@@ -172,6 +268,12 @@ const ConsoleFont& vgaFont(int height) {
       for (int h : heights)
         if (auto f = ConsoleFont::load(consoleFontDir() / (family + std::to_string(h) + ".psf.gz")))
           font.borrowMissing(*f);
+    for (const PcGlyph& g : kPcGlyphs) {
+      const std::vector<uint8_t> rows = hexRows(g.rows);
+      if (g.height == height && rows.size() == static_cast<size_t>(height) &&
+          (!font.has(g.byte) || sharesGlyph(font, g.byte)))
+        font.setGlyph(g.byte, rows.data());
+    }
     it = fonts.emplace(height, std::move(font)).first;
   }
   return it->second;

@@ -22,28 +22,40 @@ class ConsoleFont {
 
   int height() const { return height_; }
   bool empty() const { return empty_; }
-  // True when the byte has a glyph of its own (blank ones included).
-  bool has(uint8_t cp437) const { return glyphOf_[cp437] != 0; }
-  // Gives the bytes this font lacks (or has only as empty glyphs) the glyphs of another,
-  // stretched to this font's height.
+  // True when the byte has a glyph of its own (blank ones included): not one the font's table
+  // lists first for another code page 437 character, as Uni2-VGA gives "▲" the glyph of "↑".
+  bool has(uint8_t cp437) const { return glyphOf_[cp437] != 0 && !standIn_[cp437]; }
+  // True when the byte's glyph is such another character's.
+  bool standIn(uint8_t cp437) const { return standIn_[cp437]; }
+  // Gives the bytes this font lacks (or has only as empty glyphs or as another character's)
+  // the glyphs of another of its own, scaled to this font's height; a byte with no glyph at all
+  // takes the other's even when that is another character's.
   void borrowMissing(const ConsoleFont& other);
+  // Gives a byte these rows (height() bytes) as its own glyph.
+  void setGlyph(uint8_t cp437, const uint8_t* rows);
   // The rows of a byte's glyph, top first, bit 7 the leftmost pixel; height() bytes.
   const uint8_t* glyph(uint8_t cp437) const {
     return bitmaps_.data() + static_cast<size_t>(glyphOf_[cp437]) * static_cast<size_t>(height_);
   }
+  // The glyph scaled to another height: rows repeated to grow, merged to shrink (so that a line
+  // one pixel thin is kept).
+  std::vector<uint8_t> glyphAt(uint8_t cp437, int height) const;
 
  private:
   int height_;
   bool empty_ = true;
   std::vector<uint8_t> bitmaps_;  // glyph 0 is kept blank for bytes the font lacks
   std::array<uint32_t, 256> glyphOf_{};
+  std::array<bool, 256> standIn_{};
 };
 
 // Where the console fonts are: KIRVO_FONT_DIR, else /usr/share/consolefonts.
 std::filesystem::path consoleFontDir();
 // The VGA font with cells 8, 14 or 16 pixels high (Uni2-VGA8/14/16), loaded on first use. Code
-// page 437 characters it lacks are taken from its other sizes and from FullGreek-VGA8/14/16 of
-// the same set. A host without any of them gets a blank font: text is missing, nothing fails.
+// page 437 characters it lacks (or draws as another character) are taken from its other sizes
+// and from FullGreek-VGA8/14/16 of the same set, and those that none of them draws as the PC
+// does (the triangles, and some Greek letters of the 8-pixel fonts) from the PC's own glyphs.
+// A host without any of the fonts gets a blank font but for those: nothing fails.
 const ConsoleFont& vgaFont(int height);
 
 }  // namespace kirvo

@@ -105,6 +105,22 @@ int openPlain(const fs::path& p, int flags) {
   return fd;
 }
 
+// The host path a DOS path names when every component is spelled as on the disk: nullopt
+// when it takes a drive letter or a "." or ".." component, which resolve() alone handles.
+std::optional<fs::path> literalPath(const fs::path& workingDir, std::string_view dosPath) {
+  if (dosPath.empty() || (dosPath.size() >= 2 && dosPath[1] == ':')) return std::nullopt;
+  std::string p;
+  if (dosPath[0] != '\\' && dosPath[0] != '/') {
+    p = workingDir.string();
+    if (p.empty() || p.back() != '/') p += '/';
+  }
+  for (char c : dosPath) p += c == '\\' ? '/' : c;
+  if (p.find("/./") != std::string::npos || p.find("/../") != std::string::npos ||
+      p.ends_with("/.") || p.ends_with("/.."))
+    return std::nullopt;
+  return fs::path(std::move(p));
+}
+
 // True for "XXXXXX", the six characters mkstemp puts in place of its template's.
 bool isMkstempSuffix(std::string_view s) {
   if (s.size() != 6) return false;
@@ -199,22 +215,48 @@ bool DosFiles::exists(std::string_view dosPath) const {
 }
 
 std::optional<std::string> DosFiles::read(std::string_view dosPath) const {
-  int fd = openPlain(resolve(dosPath), O_RDONLY);
-  if (fd < 0) return std::nullopt;
   std::string data;
-  char buf[65536];
+  if (!readInto(dosPath, data)) return std::nullopt;
+  return data;
+}
+
+bool DosFiles::readInto(std::string_view dosPath, std::string& into) const {
+  into.clear();
+  // The path as written names the file most times; only when it does not is each component
+  // looked up without regard to case.
+  int fd = -1;
+  if (auto literal = literalPath(workingDir_, dosPath)) {
+    fd = ::open(literal->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT && errno != ENOTDIR) return false;
+  }
+  if (fd < 0) fd = ::open(resolve(dosPath).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  // O_NONBLOCK kept a FIFO from holding the open; a plain file reads the same with it.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  // One byte more than the size: a plain file read whole ends in that short read. A file
+  // that grew meanwhile fills the request, and is read on.
+  size_t want = static_cast<size_t>(st.st_size) + 1;
+  size_t have = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (into.size() < have + want) into.resize(have + want);
+    ssize_t n = ::read(fd, into.data() + have, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
-      return std::nullopt;
+      into.clear();
+      return false;
     }
-    if (n == 0) break;
-    data.append(buf, static_cast<size_t>(n));
+    have += static_cast<size_t>(n);
+    if (static_cast<size_t>(n) < want) break;
+    want = 65536;
   }
   ::close(fd);
-  return data;
+  into.resize(have);
+  return true;
 }
 
 bool DosFiles::write(std::string_view dosPath, std::string_view bytes) const {

@@ -45,6 +45,9 @@ class DosFiles {
   bool exists(std::string_view dosPath) const;
   // The whole file, or nullopt when it cannot be opened or read.
   std::optional<std::string> read(std::string_view dosPath) const;
+  // The same into a buffer the caller keeps, so a run over many files reuses its memory: the
+  // file read in one call when its size holds. False when it cannot be opened or read.
+  bool readInto(std::string_view dosPath, std::string& into) const;
   // Creates or truncates the file with these bytes.
   bool write(std::string_view dosPath, std::string_view bytes) const;
   // Adds the bytes at the end of the file, creating it when missing; all or nothing.

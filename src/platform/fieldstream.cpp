@@ -34,18 +34,22 @@ bool FieldReader::atEnd() {
 }
 
 std::optional<Field> FieldReader::next() {
+  auto v = nextView();
+  if (!v) return std::nullopt;
+  return Field{std::string(v->text), v->quoted, v->line};
+}
+
+std::optional<FieldView> FieldReader::nextView() {
   if (atEnd()) return std::nullopt;
-  Field f;
+  FieldView f;
   f.line = line_;
   fieldPending_ = false;
   if (pos_ < data_.size() && data_[pos_] == '"') {
     f.quoted = true;
-    size_t close = data_.find('"', pos_ + 1);
-    size_t end = close == std::string_view::npos ? data_.size() : close;
     // A quoted text ends at its closing quote or, when that is missing, at the line end.
-    size_t lineEnd = data_.find_first_of("\r\n", pos_ + 1);
-    if (lineEnd != std::string_view::npos && lineEnd < end) end = lineEnd;
-    f.text = std::string(data_.substr(pos_ + 1, end - pos_ - 1));
+    size_t end = pos_ + 1;
+    while (end < data_.size() && data_[end] != '"' && !isLineEnd(data_[end])) ++end;
+    f.text = data_.substr(pos_ + 1, end - pos_ - 1);
     pos_ = end < data_.size() && data_[end] == '"' ? end + 1 : end;
     // Anything between the closing quote and the separator is dropped.
     while (pos_ < data_.size() && data_[pos_] != ',' && !isLineEnd(data_[pos_])) ++pos_;
@@ -54,7 +58,7 @@ std::optional<Field> FieldReader::next() {
     while (pos_ < data_.size() && data_[pos_] != ',' && !isLineEnd(data_[pos_])) ++pos_;
     size_t end = pos_;
     while (end > start && isBlank(data_[end - 1])) --end;
-    f.text = std::string(data_.substr(start, end - start));
+    f.text = data_.substr(start, end - start);
   }
   if (pos_ < data_.size()) {
     if (data_[pos_] == ',') {
@@ -70,15 +74,15 @@ std::optional<Field> FieldReader::next() {
 }
 
 std::optional<double> FieldReader::nextNumber() {
-  auto f = next();
-  if (!f || !isNumberText(f->text)) return std::nullopt;
-  return textValue(f->text);
+  auto f = nextView();
+  if (!f) return std::nullopt;
+  return numberTextValue(f->text);
 }
 
 std::optional<std::string> FieldReader::nextText() {
-  auto f = next();
+  auto f = nextView();
   if (!f) return std::nullopt;
-  return std::move(f->text);
+  return std::string(f->text);
 }
 
 void FieldReader::skipLine() {

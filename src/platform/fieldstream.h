@@ -14,6 +14,13 @@ struct Field {
   int line = 0;  // 1-based line on which the field starts
 };
 
+// A field as it stands in the data: its text points into the reader's data.
+struct FieldView {
+  std::string_view text;  // without its quotes
+  bool quoted = false;
+  int line = 0;
+};
+
 class FieldReader {
  public:
   // The data is not copied: it must outlive the reader.
@@ -21,6 +28,8 @@ class FieldReader {
 
   // The next field, or nullopt at the end of the data. An empty line yields no field.
   std::optional<Field> next();
+  // The same without copying its text.
+  std::optional<FieldView> nextView();
   // The next field as a number: nullopt at the end of the data or when the field is not a
   // decimal number (the field is consumed either way).
   std::optional<double> nextNumber();

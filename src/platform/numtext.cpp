@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -102,6 +103,61 @@ bool isNumberText(std::string_view text) {
   text = skipBlanks(text);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return !text.empty() && numberPrefix(text) == text.size();
+}
+
+namespace {
+
+// The value of digits with an optional point and no exponent, when it is exact by one division:
+// at most 15 digits (the integer they make is exact in a double) and at most 22 after the point
+// (10^22 is exact), so the quotient is rounded once, as strtod rounds.
+std::optional<double> shortDecimal(std::string_view s) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  bool negative = false;
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  uint64_t mantissa = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      if (mantissa != 0 || c != '0') ++digits;
+      if (digits > 15) return std::nullopt;
+      mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+      if (point) ++decimals;
+    } else {
+      return std::nullopt;  // an exponent: left to from_chars
+    }
+  }
+  if (decimals > 22) return std::nullopt;
+  double v = static_cast<double>(mantissa) / kPowers[decimals];
+  return negative ? -v : v;
+}
+
+}  // namespace
+
+std::optional<double> numberTextValue(std::string_view text) {
+  text = skipBlanks(text);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (text.empty() || numberPrefix(text) != text.size()) return std::nullopt;
+  if (auto v = shortDecimal(text)) return v;
+  // from_chars takes neither a leading "+" nor the exponent letter D; both are rare.
+  std::string_view digits = text.front() == '+' ? text.substr(1) : text;
+  char copy[64];
+  if (digits.find_first_of("Dd") != std::string_view::npos && digits.size() < sizeof copy) {
+    for (size_t i = 0; i < digits.size(); ++i)
+      copy[i] = digits[i] == 'D' || digits[i] == 'd' ? 'E' : digits[i];
+    digits = std::string_view(copy, digits.size());
+  }
+  double v = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  // Out of range (1E999, 1E-999) or too long to copy: strtod's infinity or zero, as textValue.
+  if (ec != std::errc() || end != digits.data() + digits.size()) return textValue(text);
+  return v;
 }
 
 namespace {

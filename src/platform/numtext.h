@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -32,6 +33,10 @@ double textValue(std::string_view text);
 
 // True when the whole text, less surrounding blanks, is one decimal number.
 bool isNumberText(std::string_view text);
+
+// The value of a text that is wholly one decimal number (as isNumberText), or nullopt: the two
+// in one pass, without copying the text, rounded as textValue rounds.
+std::optional<double> numberTextValue(std::string_view text);
 
 // One value handed to a print template: a text for a "\  \" field, a number for a "#" field.
 using UsingValue = std::variant<std::string, double>;

@@ -9,6 +9,13 @@ namespace kirvo {
 std::filesystem::path shippedDataDir() {
   if (const char* env = std::getenv("KIRVO_DATA"); env && *env) return env;
   std::error_code ec;
+  // Installed: share/kirvo beside the program's bin/, wherever the prefix is (a package
+  // unpacked elsewhere, an install with --prefix).
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    std::filesystem::path beside = exe.parent_path().parent_path() / "share" / "kirvo";
+    if (std::filesystem::is_directory(beside, ec)) return beside;
+  }
   if (std::filesystem::is_directory(KIRVO_SHARE_DIR, ec)) return KIRVO_SHARE_DIR;
   return KIRVO_SOURCE_DATA_DIR;
 }

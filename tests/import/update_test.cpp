@@ -1,6 +1,8 @@
 // --update: a storm file made by an earlier import gets the points that are new since.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <sstream>
 
 #include "import/decklines.h"
@@ -96,16 +98,17 @@ TEST(Update, VerboseSaysWhatEachFileGot) {
 TEST(Update, AHandEditedFileKeepsItsLines) {
   Following f;
   // Retyped with blanks and a trailing zero (the same point), a wind changed, a point taken
-  // out, and the last line without its line end.
+  // out, and the last line with a bare LF. (A last line without any line end is a file cut
+  // short: CutShortFilesAreDamage.)
   const std::string edited =
       "\"09/10/30\",\"00:00\",14.2,52.1,25,1009\r\n"
       "\"09/10/30\", \" 6:00\", 14.50, 53.8, 30, 1007\r\n"
       "\"09/10/30\",\"18:00\",15.3,57.2,50,1000\r\n"
       "\"09/11/30\",\"00:00\",15.8,59,60,992\r\n"
-      "\"09/11/30\",\"06:00\",16.4,60.7,70,985";
+      "\"09/11/30\",\"06:00\",16.4,60.7,70,985\n";
   writeFile(f.stormPath(), edited);
   ImportRun r = f.update(laterPoints());
-  EXPECT_EQ(f.stormFile(), edited + "\r\n" + kTwoNewLines);
+  EXPECT_EQ(f.stormFile(), edited + kTwoNewLines);
   EXPECT_EQ(r.status, 1);  // the differences are reported
   std::string file = f.stormPath().string();
   EXPECT_EQ(r.err, f.deckPath() + ":7: 09/10/30 18:00 differs from " + file +
@@ -137,9 +140,18 @@ TEST(Update, AnEmptyFileGetsEveryPoint) {
 
 TEST(Update, AFailedWriteLeavesTheFileAsItWas) {
   Following f;
-  // The temporary file's place is taken by a directory, so it cannot be written (root too).
-  std::filesystem::create_directory(f.dir.path() / "NADIRA.'30.kirvo-import");
-  ImportRun r = f.update(laterPoints());
+  // The file size limit lets only part of the new lines be written (root too): they are taken
+  // back.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  writeFile(f.deckPath(), deck(laterPoints()));
+  rlimit small = saved;
+  small.rlim_cur = kFirstFile.size() + 10;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  ImportRun r = runImport({"--update", f.deckPath(), f.dir.str()});
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(f.stormFile(), kFirstFile);
   EXPECT_TRUE(contains(r.err, "NADIRA.'30: cannot be written, storm AL122030 not updated"))

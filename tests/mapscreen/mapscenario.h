@@ -63,8 +63,13 @@ class MapPicture {
     GraphicsScreen g;
     g.setMode(mode_);
     const int first = s.adapterType == "VGA" ? (colour ? 32 : 48) : (colour ? 0 : 16);
-    if (mode_ != VideoMode::Cga320x200)
+    if (mode_ != VideoMode::Cga320x200) {
       for (int k = 0; k < 16; ++k) g.setPaletteEntry(k, palette[static_cast<size_t>(first + k)]);
+    } else {
+      ColorTable ct{};
+      applyMonitorColors(s, ct);
+      g.setCgaColors(ct[role::ScreenBackground], ct[role::CgaPalette]);
+    }
     colours_ = g.palette();
   }
 
@@ -94,6 +99,20 @@ class MapPicture {
   int atLatLon(float lat, float lon, double dx = 0, double dy = 0) const {
     MapPoint p = projectToMap(lat, lon);
     return at(p.x + dx, p.y + dy);
+  }
+
+  // The pixels of one text cell (1-based row and column) in colour `fg`, a row of 8 bits each
+  // (bit 7 the leftmost), top first.
+  std::vector<uint8_t> cellRows(int row, int col, int fg) const {
+    GraphicsScreen ref;
+    ref.setMode(mode_);
+    const int h = ref.geometry().cellHeight;
+    std::vector<uint8_t> rows(static_cast<size_t>(h), 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < 8; ++x)
+        if (pixel((col - 1) * 8 + x, (row - 1) * h + y) == fg)
+          rows[static_cast<size_t>(y)] |= static_cast<uint8_t>(0x80 >> x);
+    return rows;
   }
 
   // The characters of text cells (1-based row and column) written in colour `fg`: a cell that

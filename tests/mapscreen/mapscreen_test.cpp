@@ -4,6 +4,7 @@
 #include "mapscenario.h"
 #include "mapscreen/maprules.h"
 #include "shell/mainmenu.h"
+#include "support/glyphshape.h"
 #include "tui/fastprt.h"
 
 namespace kirvo {
@@ -114,6 +115,49 @@ TEST(MapScreen, F10DuringTheDrawingOpensPanAndZoomOnceItIsDone) {
   EXPECT_EQ(m.text(28, 2, 11), " <F1> HELP ");
   // Enter's sound, then the finished-map wait's own.
   EXPECT_EQ(ms.sc.sounds(), (std::vector<std::string>{kTone, kTone}));
+}
+
+TEST(MapScreen, F10AndOtherKeysInsidePanAndZoomAreIgnored) {
+  for (const char* key : {"F10", "ESC", "SPACE", "\"x\""}) {
+    SCOPED_TRACE(key);
+    MapScenario ms;
+    oneStorm(ms, "FULL");
+    // F10 during the drawing opens pan and zoom after it; one zoom step, the key, Enter to draw
+    // and end pan and zoom; Right on the finished map only beeps.
+    ms.run("ENTER", std::string("F10 PGUP ") + key + " ENTER RIGHT ENTER \"5\"");
+    EXPECT_EQ(ms.saved().mapWindow, (MapView{-21, -63, 416, 210}));
+    EXPECT_EQ(ms.sc.sounds(), (std::vector<std::string>{kTone, kTone, "beep", kTone}));
+    EXPECT_TRUE(ms.sc.ended);
+  }
+}
+
+TEST(MapScreen, F10OpensPanAndZoomAgainAfterItEnds) {
+  MapScenario ms;
+  oneStorm(ms, "FULL");
+  ms.run("ENTER", "F10 PGUP ENTER F10 PGUP ENTER ENTER \"5\"");
+  EXPECT_EQ(ms.saved().mapWindow, (MapView{19, -38, 376, 185}));
+  // Each Enter's sound, and the finished-map wait's once: pan and zoom ends inside that wait.
+  EXPECT_EQ(ms.sc.sounds(), (std::vector<std::string>{kTone, kTone, kTone}));
+}
+
+TEST(MapScreen, TheBannerShowsTheTrianglesOnEveryGraphicsScreen) {
+  struct Case {
+    const char* adapter;
+    int right, left, fg;  // the triangles' columns on row 1; the text colour
+  } cases[] = {{"VGA", 29, 52, 15}, {"EGA", 29, 52, 15}, {"CGA", 9, 32, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.adapter);
+    MapScenario ms;
+    oneStorm(ms, "GULF");
+    ms.settings.adapterType = c.adapter;
+    ms.run("ENTER", "F10 SNAP pz ENTER ENTER");
+    MapPicture m = ms.picture("pz");
+    EXPECT_EQ(m.text(1, c.right - 3, 3, c.fg), "===");
+    EXPECT_EQ(m.text(1, c.right + 1, 22, c.fg), " PAN & ZOOM ACTIVATED ");
+    EXPECT_EQ(m.text(1, c.left + 1, 3, c.fg), "===");
+    EXPECT_EQ(test::triangleOf(m.cellRows(1, c.right, c.fg)), test::Triangle::Right);
+    EXPECT_EQ(test::triangleOf(m.cellRows(1, c.left, c.fg)), test::Triangle::Left);
+  }
 }
 
 TEST(MapScreen, OtherKeysOnTheFinishedMapBeepAndSoundAgain) {

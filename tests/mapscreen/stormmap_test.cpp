@@ -198,6 +198,63 @@ TEST(StormMap, F9DuringTheDrawingEndsItAfterTheStormAndGoesBackToTheMenu) {
   EXPECT_EQ(ms.sc.sounds(), (std::vector<std::string>{"beep"}));
 }
 
+// A long storm over the north of the Gulf: a point every six hours, a tenth of a degree apart.
+std::vector<test::FixturePoint> longStorm(int points, float latitude) {
+  std::vector<test::FixturePoint> out;
+  for (int i = 0; i < points; ++i) {
+    const int day = 1 + i / 4, hour = i % 4 * 6;
+    out.push_back({"06/" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "/89",
+                   std::string(hour < 10 ? "0" : "") + std::to_string(hour) + ":00", latitude,
+                   95.0f - 0.1f * static_cast<float>(i), 40});
+  }
+  return out;
+}
+
+TEST(StormMap, AStormCutShortByTheTrackStoreSaysSoOnTheMessageRow) {
+  struct Case {
+    const char* adapter;
+    int storms, points;
+    const char* keys;  // after the parameters; the snapshot "map" is read
+    int row, col;
+    std::string notice;
+  } cases[] = {
+      // Three storms of 118 fill entries 1-356; the fourth gets entries 358-400.
+      {"VGA", 4, 118, "SNAP map ENTER", 27, 39, "Storm 4 cut at point 43: 400 points in all"},
+      {"EGA", 4, 118, "SNAP map ENTER", 23, 39, "Storm 4 cut at point 43: 400 points in all"},
+      {"CGA", 4, 118, "SNAP map ENTER", 23, 6, "Storm 4 cut at point 43: 400 in all"},
+      // Storm 5 goes into slot 4 after storm 4 and is cut at the same place.
+      {"VGA", 5, 118, "SNAP map ENTER", 27, 39, "Storm 5 cut at point 43: 400 points in all"},
+      // Storm 3 takes the last entries, 269-400; storm 4 gets none, and its notice covers
+      // storm 3's.
+      {"VGA", 4, 133, "SNAP map ENTER", 27, 44, "  Storm 4 left out: 400 points in all"},
+      {"CGA", 4, 133, "SNAP map ENTER", 23, 11, "  Storm 4 left out: 400 in all"},
+      // Storm 3 is kept for the redraw after pan and zoom, and its notice with it.
+      {"VGA", 3, 150, "F10 ENTER SNAP map ENTER", 27, 39,
+       "Storm 3 cut at point 98: 400 points in all"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.adapter) + " " + std::to_string(c.storms));
+    MapScenario ms;
+    ms.settings.adapterType = c.adapter;
+    for (int k = 1; k <= c.storms; ++k)
+      ms.storm("L" + std::to_string(k) + ".'89",
+               longStorm(c.points, 27.0f + 0.5f * static_cast<float>(k)));
+    ms.run("CTRL-U CTRL-T ENTER", std::string(c.keys) + " \"5\"");
+    const MapPicture m = ms.picture("map");
+    const int fg = std::string(c.adapter) == "CGA" ? 3 : 15;
+    EXPECT_EQ(m.text(c.row, c.col, static_cast<int>(c.notice.size()), fg), c.notice);
+  }
+}
+
+TEST(StormMap, NoNoticeWhenEveryStormFitsTheTrackStore) {
+  MapScenario ms;
+  for (int k = 1; k <= 4; ++k)
+    ms.storm("L" + std::to_string(k) + ".'89", longStorm(98, 27.0f + 0.5f * static_cast<float>(k)));
+  ms.run("CTRL-U CTRL-T ENTER", "SNAP map ENTER");
+  // Entries 1-98, 100-197, 199-296, 298-395: nothing left out.
+  EXPECT_NE(ms.picture("map").text(27, 39, 6), "Storm ");
+}
+
 TEST(StormMap, AutoAdvanceWaitsDelaySecondsPerStormHour) {
   MapScenario ms;
   ms.settings.autoAdvanceDelay = "1";

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "match/independentsearch.h"
 #include "match/matchfile.h"
 #include "match/matchrun.h"
 #include "match/matchscreens.h"
@@ -307,31 +308,6 @@ TEST(MatchSearch, TheProgressLines) {
   };
   EXPECT_EQ(cells(many, 11), alone("Checking Storm File 10 of 12"));
   EXPECT_EQ(cells(many, 13), alone("   2 Matches Found.  "));
-}
-
-// Reads the storm files of a directory with a parser of its own and tells which of them came
-// within the square around (latitude, longitude) and had a wind above `minWind` anywhere.
-std::vector<std::string> independentMatches(const fs::path& dir, float latitude, float longitude,
-                                            float radius, int minWind) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  std::vector<std::string> matches;
-  for (const std::string& name : names) {
-    std::ifstream in(dir / name);
-    bool near = false, strong = false;
-    for (std::string line; std::getline(in, line);) {
-      std::stringstream fields(line);
-      std::vector<std::string> f;
-      for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
-      if (f.size() < 6) continue;
-      float lat = std::strtof(f[2].c_str(), nullptr), lon = std::strtof(f[3].c_str(), nullptr);
-      near = near || (std::abs(lat - latitude) < radius && std::abs(lon - longitude) < radius);
-      strong = strong || std::atoi(f[4].c_str()) > minWind;
-    }
-    if (near && strong) matches.push_back(name);
-  }
-  return matches;
 }
 
 TEST(MatchSearch, TheShippedStormsNearHoustonThatReachedCategoryThree) {

@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "match/independentsearch.h"
 #include "match/matchfile.h"
 #include "model/stormfile.h"
+#include "platform/text.h"
+#include "support/besttrack.h"
 #include "support/tempdir.h"
 
 namespace kirvo {
@@ -170,6 +177,142 @@ TEST(MatchSearch, MatchesMoveToTheFrontInListOrder) {
   const std::vector<std::array<int, 3>> want = {
       {1, 5, 0}, {2, 5, 1}, {3, 5, 1}, {4, 5, 2}, {5, 5, 2}};
   EXPECT_EQ(calls, want);
+}
+
+// Criteria that no point can meet: no file needs reading, and none matches.
+TEST(MatchPoints, CriteriaNoPointCanMeet) {
+  struct Case {
+    const char* what;
+    std::vector<int> options;
+    void (*change)(MatchCriteria&, Settings&);
+    bool possible;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  static float tiny = std::numeric_limits<float>::denorm_min();
+  static float notANumber = nan;
+  const std::vector<Case> cases = {
+      {"as they stand", {1, 2, 3, 4, 5}, [](MatchCriteria&, Settings&) {}, true},
+      {"storm radius 0", {2}, [](MatchCriteria& c, Settings&) { c.stormRadius = 0; }, false},
+      {"storm radius 0, option not used",
+       {4},
+       [](MatchCriteria& c, Settings&) { c.stormRadius = 0; },
+       true},
+      {"storm radius below a float step at 90 degrees",
+       {2},
+       [](MatchCriteria& c, Settings&) { c.stormRadius = tiny; },
+       false},
+      {"storm radius negative",
+       {2},
+       [](MatchCriteria& c, Settings&) { c.stormRadius = -1; },
+       false},
+      {"storm centre not a number",
+       {2},
+       [](MatchCriteria& c, Settings&) { c.stormLatitude = notANumber; },
+       false},
+      {"city radius 0", {4}, [](MatchCriteria& c, Settings&) { c.cityRadius = 0; }, false},
+      {"city not a number",
+       {4},
+       [](MatchCriteria&, Settings& s) { s.trackToCity.longitude = notANumber; },
+       false},
+      {"season ends before it starts",
+       {3},
+       [](MatchCriteria& c, Settings&) { c.seasonEnd = "07/01"; },
+       false},
+      {"strength no wind exceeds",
+       {5},
+       [](MatchCriteria& c, Settings&) { c.minWind = std::numeric_limits<int16_t>::max(); },
+       false},
+      {"strength in an empty storm square",
+       {5},
+       [](MatchCriteria& c, Settings&) {
+         c.strengthPlace = strengthplace::StormSquare;
+         c.stormRadius = 0;
+       },
+       false},
+      {"strength in an empty city square",
+       {5},
+       [](MatchCriteria& c, Settings&) {
+         c.strengthPlace = strengthplace::CitySquare;
+         c.cityRadius = 0;
+       },
+       false},
+      {"strength anywhere, squares empty",
+       {5},
+       [](MatchCriteria& c, Settings&) {
+         c.stormRadius = 0;
+         c.cityRadius = 0;
+       },
+       true},
+      {"strength place none of the three",
+       {5},
+       [](MatchCriteria& c, Settings&) { c.strengthPlace = 4; },
+       false},
+  };
+  test::TempDir dir;
+  dir.write("A.'80", line("08/01/80", 25, 90, 100) + line("08/01/80", 30, 80, 100));
+  DosFiles files(dir.path());
+  for (const Case& k : cases) {
+    MatchCriteria c = using_(k.options);
+    Settings s = knots();
+    k.change(c, s);
+    EXPECT_EQ(canMatchAnyPoint(c, s), k.possible) << k.what;
+    StormFileList list;
+    ASSERT_EQ(listStormFiles(files, s, list), 1);
+    if (!k.possible) {
+      EXPECT_EQ(findMatchingStorms(files, s, c, list), 0) << k.what;
+    }
+  }
+}
+
+// The whole imported history, searched as the program searches it and by a parser of its own:
+// the same storms.
+TEST(MatchSearch, OverTheWholeHistoryAsAnIndependentParserFinds) {
+  test::TempDir dir;
+  const std::string command = "'" KIRVO_BINARY_DIR "/kirvo-import' '" +
+                              test::bestTrackHistoryPath().string() + "' '" + dir.str() +
+                              "' > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  DosFiles files(dir.path());
+  StormFileList all;
+  ASSERT_GT(listStormFiles(files, Settings{}, all), 1700);
+  struct Case {
+    const char* what;
+    int option;  // the square: 2 (storm) or 4 (city)
+    float latitude, longitude, miles;
+    int minWind;  // with option 5 when 0 or more
+  };
+  const std::vector<Case> cases = {
+      {"Houston, 100 miles, Category III", 4, 29.77f, 95.37f, 100, 95},
+      {"Houston, 100 miles", 4, 29.77f, 95.37f, 100, -1},
+      {"Miami, 50 miles, hurricanes", 2, 25.8f, 80.2f, 50, 63},
+      {"the Gulf, 400 miles, tropical storms", 2, 25, 90, 400, 33},
+  };
+  for (const Case& k : cases) {
+    std::vector<int> options = {k.option};
+    if (k.minWind >= 0) options.push_back(5);
+    MatchCriteria c = using_(options);
+    Settings s = knots();
+    const float radius = k.miles / kMatchMilesPerDegree;
+    if (k.option == 2) {
+      c.stormLatitude = k.latitude;
+      c.stormLongitude = k.longitude;
+      c.stormRadius = radius;
+    } else {
+      s.trackToCity.latitude = k.latitude;
+      s.trackToCity.longitude = k.longitude;
+      c.cityRadius = radius;
+    }
+    c.minWind = static_cast<int16_t>(std::max(k.minWind, 0));
+    StormFileList list = all;
+    int n = findMatchingStorms(files, s, c, list);
+    std::vector<std::string> got;
+    for (int i = 1; i <= n; ++i)
+      got.emplace_back(withoutTrailingBlanks(list.names[static_cast<size_t>(i)]));
+    std::vector<std::string> want =
+        test::independentMatches(dir.path(), k.latitude, k.longitude, radius, k.minWind);
+    EXPECT_GT(want.size(), 5u) << k.what;
+    EXPECT_EQ(got, want) << k.what;
+  }
 }
 
 TEST(MatchFile, OneQuotedTwelveCharacterNamePerLine) {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "support/tempdir.h"
 #include "platform/findfiles.h"
+#include "support/tempdir.h"
 
 namespace kirvo {
 namespace {
@@ -34,6 +34,35 @@ TEST(DosFiles, ComponentsAreFoundWithoutRegardToCase) {
   EXPECT_TRUE(t.exists("storms/NEW.'90"));
   EXPECT_FALSE(f.read("nothere"));
   EXPECT_FALSE(f.read("storms"));  // a directory is not a file
+}
+
+// Reading into a kept buffer: the whole file each time, whatever the buffer held, the names
+// found without regard to case as by read(), and nothing but plain files.
+TEST(DosFiles, ReadIntoReusesTheBuffer) {
+  TempDir t;
+  std::filesystem::create_directories(t / "storms");
+  const std::string big(200000, 'b');
+  t.write("storms/big.'80", big);
+  t.write("storms/small.'81", "s\r\n");
+  t.write("storms/empty.'82", "");
+  ASSERT_EQ(::mkfifo((t / "storms/fifo.'83").c_str(), 0600), 0);
+  DosFiles f(t.path());
+  std::string buffer;
+  ASSERT_TRUE(f.readInto("storms\\big.'80", buffer));
+  EXPECT_EQ(buffer, big);
+  const size_t capacity = buffer.capacity();
+  ASSERT_TRUE(f.readInto("STORMS\\SMALL.'81", buffer));
+  EXPECT_EQ(buffer, "s\r\n");
+  EXPECT_EQ(buffer.capacity(), capacity);
+  ASSERT_TRUE(f.readInto("storms/empty.'82", buffer));
+  EXPECT_EQ(buffer, "");
+  EXPECT_FALSE(f.readInto("storms\\fifo.'83", buffer));
+  EXPECT_FALSE(f.readInto("storms", buffer));
+  EXPECT_FALSE(f.readInto("storms\\gone.'84", buffer));
+  EXPECT_EQ(buffer, "");
+  // A path through "." and ".." as the host takes it.
+  ASSERT_TRUE(f.readInto(".\\STORMS\\..\\storms\\Small.'81", buffer));
+  EXPECT_EQ(buffer, "s\r\n");
 }
 
 TEST(DosFiles, RewriteReplacesWholeOrLeavesTheOldFile) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 
 #include "platform/clock.h"
 #include "platform/consolefont.h"
@@ -11,6 +12,7 @@
 #include "platform/palette.h"
 #include "platform/render.h"
 #include "platform/textscreen.h"
+#include "support/glyphshape.h"
 #include "support/tempdir.h"
 
 namespace kirvo {
@@ -106,6 +108,100 @@ TEST(ConsoleFonts, EveryCodePage437CharacterHasAGlyph) {
       EXPECT_TRUE(std::any_of(g, g + h, [](uint8_t row) { return row != 0; }))
           << "byte " << b << " at height " << h;
     }
+  }
+}
+
+std::vector<uint8_t> glyphRows(const ConsoleFont& f, uint8_t b) {
+  return {f.glyph(b), f.glyph(b) + f.height()};
+}
+
+// A glyph at another cell height: rows repeated to grow, merged to shrink.
+std::vector<uint8_t> scaledGlyph(const ConsoleFont& f, uint8_t b, int h) {
+  std::vector<uint8_t> out(static_cast<size_t>(h), 0);
+  for (int y = 0; y < h; ++y)
+    for (int r = y * f.height() / h; r < std::max(y * f.height() / h + 1, (y + 1) * f.height() / h);
+         ++r)
+      out[static_cast<size_t>(y)] |= f.glyph(b)[r];
+  return out;
+}
+
+bool isBlank(uint8_t b) {
+  return b == 0 || b == ' ' || b == 255;
+}
+
+// True when the font has a glyph for the byte's character (an empty one only for the blanks).
+bool hasGlyph(const ConsoleFont& f, uint8_t b) {
+  const std::vector<uint8_t> g = glyphRows(f, b);
+  return f.has(b) && (isBlank(b) || std::any_of(g.begin(), g.end(), [](uint8_t r) { return r; }));
+}
+
+// The byte other than `b` (and the blanks) that the font draws with these rows, or 0.
+int drawnFor(const ConsoleFont& f, uint8_t b, const std::vector<uint8_t>& rows) {
+  for (int o = 1; o < 255; ++o)
+    if (o != b && !isBlank(static_cast<uint8_t>(o)) &&
+        glyphRows(f, static_cast<uint8_t>(o)) == rows)
+      return o;
+  return 0;
+}
+
+TEST(ConsoleFonts, EveryCodePage437CharacterAsThePcDrawsIt) {
+  std::vector<ConsoleFont> set;  // the host's fonts the graphics text is drawn with
+  for (const char* family : {"Uni2-VGA", "FullGreek-VGA"})
+    for (int h : {8, 14, 16}) {
+      auto f = ConsoleFont::load(consoleFontDir() / (family + std::to_string(h) + ".psf.gz"));
+      ASSERT_TRUE(f) << family << h;
+      set.push_back(*f);
+    }
+  struct Shape {
+    uint8_t byte;
+    test::Triangle shape;
+  };
+  const Shape triangles[] = {{16, test::Triangle::Right},
+                             {17, test::Triangle::Left},
+                             {30, test::Triangle::Up},
+                             {31, test::Triangle::Down}};
+  for (int h : {8, 14, 16}) {
+    SCOPED_TRACE(h);
+    const ConsoleFont& font = vgaFont(h);
+    const ConsoleFont& unicode = set[h == 8 ? 0 : h == 14 ? 1 : 2];
+    int fromUnicode = 0, borrowed = 0;
+    std::vector<int> pc;
+    for (int i = 1; i <= 255; ++i) {
+      const auto b = static_cast<uint8_t>(i);
+      SCOPED_TRACE(i);
+      const std::vector<uint8_t> g = glyphRows(font, b);
+      if (isBlank(b)) {
+        EXPECT_EQ(g, std::vector<uint8_t>(static_cast<size_t>(h), 0));
+        continue;
+      }
+      // Every byte has a glyph of its own: no two look the same.
+      EXPECT_EQ(drawnFor(font, b, g), 0);
+      const Shape* t = std::find_if(std::begin(triangles), std::end(triangles),
+                                    [b](const Shape& s) { return s.byte == b; });
+      if (t != std::end(triangles)) {
+        EXPECT_EQ(test::triangleOf(g), t->shape);
+        pc.push_back(i);
+      } else if (hasGlyph(unicode, b) && !drawnFor(font, b, glyphRows(unicode, b))) {
+        // The Unicode font's glyph for the byte's character, unless it is another's.
+        EXPECT_EQ(g, glyphRows(unicode, b));
+        ++fromUnicode;
+      } else if (std::any_of(set.begin(), set.end(), [&](const ConsoleFont& f) {
+                   return hasGlyph(f, b) && scaledGlyph(f, b, h) == g;
+                 })) {
+        ++borrowed;  // from another size or font of the set
+      } else {
+        pc.push_back(i);  // the PC's own, where no font of the set draws it
+      }
+    }
+    // The PC's own glyphs: the four triangles, and at 8 pixels alpha, Gamma, Theta, Omega, phi
+    // (drawn by the fonts there like the box corners, beta and the division sign).
+    const std::vector<int> pcOwn = h == 8
+                                       ? std::vector<int>{16, 17, 30, 31, 224, 226, 233, 234, 237}
+                                       : std::vector<int>{16, 17, 30, 31};
+    EXPECT_EQ(pc, pcOwn);
+    EXPECT_GT(fromUnicode, 190);
+    std::cout << h << ": " << fromUnicode << " from Uni2-VGA" << h << ", " << borrowed
+              << " borrowed, " << pc.size() << " the PC's own\n";
   }
 }
 
@@ -219,6 +315,49 @@ TEST(ConsoleFonts, ParsesPsf1AndPsf2WithTheirUnicodeTables) {
 
   EXPECT_FALSE(ConsoleFont::parse("not a font"));
   EXPECT_FALSE(ConsoleFont::parse(psf2.substr(0, 34)));  // glyphs cut short
+}
+
+TEST(ConsoleFonts, AnotherCharactersGlyphIsOnlyAStandInAndGivesWayToAGlyphOfItsOwn) {
+  // PSF 2 fonts of glyphs two rows high. In `single`, glyph 0 is drawn for U+2500 (byte 196)
+  // and also named for U+2550 (byte 205); glyph 1 for U+2191 (byte 24, the arrow) and also for
+  // U+25B2 (byte 30, the triangle).
+  auto psf2 = [](int glyphs, const std::string& bitmaps, const std::string& table) {
+    return le32(0x864ab572) + le32(0) + le32(32) + le32(1) + le32(static_cast<uint32_t>(glyphs)) +
+           le32(2) + le32(2) + le32(8) + bitmaps + table;
+  };
+  auto single =
+      ConsoleFont::parse(psf2(2, std::string("\x00\xFF\x18\x3C", 4),
+                              "\xE2\x94\x80\xE2\x95\x90\xFF\xE2\x86\x91\xE2\x96\xB2\xFF"));
+  ASSERT_TRUE(single);
+  EXPECT_TRUE(single->has(196));
+  EXPECT_TRUE(single->has(24));
+  EXPECT_FALSE(single->has(205));
+  EXPECT_TRUE(single->standIn(205));
+  EXPECT_TRUE(single->standIn(30));
+  EXPECT_EQ(single->glyph(205)[1], 0xFF);  // still there as a last resort
+
+  // `doubled` draws U+2550 of its own, four rows high; U+2500 there is not taken over.
+  std::string tall = le32(0x864ab572) + le32(0) + le32(32) + le32(1) + le32(2) + le32(4) + le32(4) +
+                     le32(8) + std::string("\xFF\x00\xFF\x00\x00\x00\xFF\x00", 8) +
+                     "\xE2\x95\x90\xFF\xE2\x94\x80\xFF";
+  auto doubled = ConsoleFont::parse(tall);
+  ASSERT_TRUE(doubled);
+  EXPECT_TRUE(doubled->has(205));
+  // Shrunk to two rows, each row merges two: the lines one pixel thin are kept.
+  EXPECT_EQ(doubled->glyphAt(205, 2), (std::vector<uint8_t>{0xFF, 0xFF}));
+  EXPECT_EQ(doubled->glyphAt(196, 8), (std::vector<uint8_t>{0, 0, 0, 0, 0xFF, 0xFF, 0, 0}));
+
+  ConsoleFont font = *single;
+  font.borrowMissing(*doubled);
+  EXPECT_TRUE(font.has(205));
+  EXPECT_EQ(font.glyph(205)[0], 0xFF);
+  EXPECT_EQ(font.glyph(205)[1], 0xFF);
+  EXPECT_EQ(font.glyph(196)[0], 0x00);  // its own kept
+  EXPECT_TRUE(font.standIn(30));        // no font here draws the triangle
+  const uint8_t up[2] = {0x18, 0x7E};
+  font.setGlyph(30, up);
+  EXPECT_TRUE(font.has(30));
+  EXPECT_EQ(font.glyph(30)[1], 0x7E);
 }
 
 TEST(GraphicsText, CellsStillHoldingTheirGlyphs) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 namespace kirvo {
 namespace {
 
@@ -75,6 +78,49 @@ TEST(TextValue, LeadingNumberOrZero) {
   EXPECT_FALSE(isNumberText("12a"));
   EXPECT_FALSE(isNumberText(""));
   EXPECT_FALSE(isNumberText("."));
+}
+
+// The one-pass reading of a whole number text gives what the check and the value give, bit for
+// bit, for the storm files' forms and the odd ones alike.
+TEST(NumberTextValue, AsIsNumberTextAndTextValue) {
+  for (const char* in : {"27.3",
+                         "94.5",
+                         "-0",
+                         "1013.271",
+                         ".5",
+                         "3.",
+                         "+7",
+                         "-88",
+                         " 12.5 ",
+                         "1D3",
+                         "-2.5d-2",
+                         "1E999",
+                         "-1E999",
+                         "1E-999",
+                         "4.9E-324",
+                         "1e",
+                         "0.1",
+                         "29.92",
+                         "123456789012345678901234567890",
+                         "12a",
+                         "",
+                         "  ",
+                         ".",
+                         "-",
+                         "+-1",
+                         "1 2",
+                         "inf",
+                         "nan",
+                         "0x10",
+                         "1E+05",
+                         "-.25"}) {
+    std::optional<double> v = numberTextValue(in);
+    ASSERT_EQ(v.has_value(), isNumberText(in)) << in;
+    if (!v) continue;
+    double want = textValue(in);
+    EXPECT_EQ(std::signbit(*v), std::signbit(want)) << in;
+    EXPECT_TRUE(*v == want || (std::isnan(*v) && std::isnan(want))) << in << ": " << *v;
+  }
 }
 
 TEST(FormatUsing, TemplatesFillFieldsInOrder) {

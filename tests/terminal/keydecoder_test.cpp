@@ -93,6 +93,12 @@ TEST(KeyDecoder, DecodesTable) {
       {"Esc then 1 after an idle", {ch(27, 1.0), idle(1.0 + kLate), ch('1', 2.0)}, {c(27), c('1')}},
       {"Alt+other digit is Esc and the digit", {ch(27, 1.0), ch('2', 1.001)}, {c(27), c('2')}},
       {"Alt+letter is Esc and the letter", {ch(27, 1.0), ch('x', 1.001)}, {c(27), c('x')}},
+      // xterm without Esc-prefixed Alt keys: Alt+digit as the digit with bit 7 set.
+      {"8-bit Alt+1, Alt+9, Alt+0",
+       {ch(0xB1), ch(0xB9), ch(0xB0)},
+       {x(scan::F1), x(scan::F9), x(scan::F10)}},
+      {"8-bit Alt+other digit is its character", {ch(0xB2)}, {c(253)}},
+      {"8-bit Alt+1 after an Esc", {ch(27, 1.0), ch(0xB1, 1.001)}, {c(27), x(scan::F1)}},
       {"Esc Esc", {ch(27, 1.0), ch(27, 1.001), idle(2.0)}, {c(27), c(27)}},
       {"Esc before a key code", {ch(27, 1.0), code(KEY_UP)}, {c(27), x(scan::Up)}},
       {"CSI cursor key", {ch(27), ch('['), ch('A')}, {x(scan::Up)}},
@@ -112,9 +118,10 @@ TEST(KeyDecoder, DecodesTable) {
        {ch(27, 1.0), ch('[', 1.0), ch('2', 1.0), idle(2.0), ch('b', 2.0)},
        {c('b')}},
       {"CP437 letters", {ch(0xE9), ch(0xC7), ch(0xF1)}, {c(130), c(128), c(164)}},
+      // The degree sign U+00B0 is xterm's 8-bit Alt+0 (F10), as above.
       {"CP437 symbols",
-       {ch(0x2591), ch(0x2550), ch(0x263A), ch(0xB0)},
-       {c(176), c(205), c(1), c(248)}},
+       {ch(0x2591), ch(0x2550), ch(0x263A), ch(0xB7)},
+       {c(176), c(205), c(1), c(250)}},
       {"characters outside CP437 are dropped", {ch(0x4E2D), ch(0x20AC), ch('k')}, {c('k')}},
   };
   for (const Case& t : cases) {

@@ -278,6 +278,10 @@ struct Link {
   double bytesPerSecond;  // 0: as fast as the program sends
 };
 
+void PrintTo(const Link& l, std::ostream* os) {
+  *os << l.graphics << " at " << l.bytesPerSecond << " bytes a second";
+}
+
 struct MapFrames : testing::TestWithParam<Link> {};
 
 // Over a link too slow for every frame (128 kbit/s) the frames the terminal cannot take yet are

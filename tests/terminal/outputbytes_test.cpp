@@ -86,9 +86,10 @@ class RecordedTerminal {
   std::string all_;
 };
 
-// One paint of a text screen as a terminal without colour erase takes it: each row reached
-// by one cursor move, each run of cells of one attribute after one colour change (foreground
-// and background, "\e[3Xm\e[4Ym"), each character in UTF-8.
+// One paint of a text screen as a 256-colour terminal without colour erase takes it: each row
+// reached by one cursor move, each run of cells of one attribute after one colour change
+// (foreground and background, "\e[38;5;Nm\e[48;5;Nm" with N of three digits), each character
+// in UTF-8.
 size_t onePaint(const test::Snapshot& s) {
   size_t bytes = 0;
   for (int r = 1; r <= 25; ++r) {
@@ -97,7 +98,7 @@ size_t onePaint(const test::Snapshot& s) {
     for (int c = 1; c <= 80; ++c) {
       if (s.attribute(r, c) != attr) {
         attr = s.attribute(r, c);
-        bytes += 10;
+        bytes += 22;
       }
       bytes += s.cells(r, c, 1).size();
     }
@@ -136,7 +137,8 @@ TEST_P(OutputBytes, StartUpAndAListMove) {
   auto move = t.readUntilQuiet();
   ASSERT_TRUE(move);
   std::printf("%s: one line down in a list %zu bytes\n", GetParam(), move->size());
-  EXPECT_LT(move->size(), 100u);
+  // The two lines' changed cells with their 256-colour changes, far from a whole paint.
+  EXPECT_LT(move->size(), 140u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, OutputBytes, testing::Values("xterm-256color", "tmux-256color"),

@@ -27,8 +27,10 @@
 #include "platform/headless/keyscript.h"
 #include "platform/headless/png.h"
 #include "platform/machine.h"
+#include "platform/palette.h"
 #include "platform/render.h"
 #include "platform/terminal/halfblocks.h"
+#include "platform/terminal/pccolors.h"
 #include "platform/terminal/terminal.h"
 #include "shell/startup.h"
 #include "terminal/testrun.h"
@@ -81,6 +83,9 @@ struct Shown {
   bool operator==(const Shown&) const = default;
 };
 
+// A direct colour as parseColours gives it, above any colour number.
+constexpr int kDirect = 1 << 24;
+
 // The cells of `capture-pane -e` lines: SGR sequences give each character its colours.
 std::vector<std::vector<Shown>> parseColours(const std::vector<std::string>& lines) {
   std::vector<std::vector<Shown>> rows;
@@ -128,6 +133,11 @@ std::vector<std::vector<Shown>> parseColours(const std::vector<std::string>& lin
         else if ((p == 38 || p == 48) && k + 2 < params.size() && params[k + 1] == 5) {
           (p == 38 ? cur.fg : cur.bg) = params[k + 2];
           k += 2;
+        } else if ((p == 38 || p == 48) && k + 4 < params.size() && params[k + 1] == 2) {
+          // Direct colour: kDirect with the 24-bit value.
+          (p == 38 ? cur.fg : cur.bg) =
+              kDirect | params[k + 2] << 16 | params[k + 3] << 8 | params[k + 4];
+          k += 4;
         }
       }
       i = end;
@@ -137,8 +147,10 @@ std::vector<std::vector<Shown>> parseColours(const std::vector<std::string>& lin
   return rows;
 }
 
-// The ANSI colour number of each PC colour: blue 1 is ANSI 4, brown 6 is ANSI yellow 3...
-constexpr int kSgrOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+// A PC colour as a 256-colour terminal shows it: the nearest of the cube and the grey ramp.
+int shownPcColour(int pc) {
+  return nearestCube256(textColorRgb(pc));
+}
 
 class TerminalInTmux : public ::testing::Test {
  protected:
@@ -310,7 +322,7 @@ TEST_F(TerminalInTmux, MainMenuMatchesHeadlessAndFiveEnds) {
     ASSERT_EQ(colours[r].size(), 80u) << "row " << r + 1;
     for (size_t c = 0; c < 80; ++c) {
       int a = std::stoi(attrs[r].substr(2 * c, 2), nullptr, 16);
-      Shown want{kSgrOfPc[a & 15], kSgrOfPc[(a >> 4) & 7], (a & 128) != 0};
+      Shown want{shownPcColour(a & 15), shownPcColour((a >> 4) & 7), (a & 128) != 0};
       if (!(colours[r][c] == want) && ++wrong < 5)
         ADD_FAILURE() << "row " << r + 1 << " column " << c + 1 << ": attribute "
                       << attrs[r].substr(2 * c, 2) << " shown as " << colours[r][c].fg << "/"
@@ -1018,6 +1030,70 @@ TEST_F(TerminalInTmux, TracksShowInTheCellsTheyCross) {
       EXPECT_NE(capture().find(word), std::string::npos) << word << "\n" << capture();
     run(tmux_ + "kill-session -t k");
   }
+}
+
+// Without --frontend, --keys types keys ahead in the terminal when there is one, and runs the
+// script headless when standard input and output are not a terminal.
+TEST_F(TerminalInTmux, KeysWithoutFrontEndRunInTheTerminalWhenThereIsOne) {
+  std::ofstream(dir_ / "run" / "keys.txt") << "\"2\"\n";
+  start(80, 25, "\"$0\" /S --keys keys.txt --today 01/01/1990; echo \"ended $?\"; exec sleep 600");
+  // The key typed ahead took the program to the storm file menu, and it waits there.
+  ASSERT_TRUE(waitForText("change storms")) << capture();
+  EXPECT_TRUE(endLine().empty()) << capture();
+
+  // Not a terminal: headless, the final screen written where --snap-dir says.
+  fs::path h = dir_ / "headless";
+  fs::create_directories(h);
+  std::ofstream(h / "keys.txt") << "\"2\"\n";
+  int st = 0;
+  std::string out = run("cd " + shellQuote(h.string()) + " && " + shellQuote(kKirvo) +
+                            " /S --keys keys.txt --snap-dir snaps --today 01/01/1990 </dev/null",
+                        &st);
+  EXPECT_EQ(st, 0);
+  std::ifstream in(h / "snaps" / "final.txt");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_NE(ss.str().find("change storms"), std::string::npos) << ss.str();
+  // Neither a terminal nor a script: what to give is said.
+  out = run(shellQuote(kKirvo) + " </dev/null 2>&1", &st);
+  EXPECT_EQ(st, 2);
+  EXPECT_NE(out.find("not a terminal"), std::string::npos) << out;
+}
+
+// A direct-colour terminal (TERM=tmux-direct) is given the PC's values themselves; black is the
+// terminal's colour 0, the only way such a terminal description names black.
+TEST_F(TerminalInTmux, DirectColourTerminalShowsThePcValues) {
+  int st = 0;
+  run("infocmp tmux-direct >/dev/null 2>&1", &st);
+  if (st != 0) GTEST_SKIP() << "no tmux-direct terminal description (ncurses-term)";
+  start(80, 25, "TERM=tmux-direct \"$0\" /S --today 01/01/1990; echo \"ended $?\"; exec sleep 600");
+  ASSERT_TRUE(waitForText("<F1> HELP")) << capture();
+  runHeadless();
+  std::vector<std::string> text = headlessScreen("txt");
+  std::vector<std::string> attrs = headlessScreen("attr");
+  std::vector<std::vector<Shown>> colours = parseColours(splitLines(capture("-e")));
+  ASSERT_EQ(attrs.size(), 25u);
+  ASSERT_GE(colours.size(), 25u);
+  auto direct = [](int pc) {
+    Rgb c = textColorRgb(pc);
+    return pc == 0 ? 0 : kDirect | c.r << 16 | c.g << 8 | c.b;
+  };
+  int wrong = 0;
+  for (size_t r = 0; r < 25; ++r) {
+    ASSERT_EQ(colours[r].size(), 80u) << "row " << r + 1;
+    std::u32string chars = decodeUtf8(text[r]);
+    for (size_t c = 0; c < 80; ++c) {
+      int a = std::stoi(attrs[r].substr(2 * c, 2), nullptr, 16);
+      const Shown& got = colours[r][c];
+      // A blank shows no foreground, so only its background counts.
+      bool ok = got.bg == direct((a >> 4) & 7) && (chars[c] == U' ' || got.fg == direct(a & 15));
+      if (!ok && ++wrong < 5)
+        ADD_FAILURE() << "row " << r + 1 << " column " << c + 1 << ": attribute "
+                      << attrs[r].substr(2 * c, 2) << " shown as " << std::hex << got.fg << "/"
+                      << got.bg;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

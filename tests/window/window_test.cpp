@@ -19,6 +19,7 @@
 #include "platform/machine.h"
 #include "platform/window/keymap.h"
 #include "shell/startup.h"
+#include "support/glyphshape.h"
 #include "support/tempdir.h"
 
 namespace kirvo {
@@ -208,6 +209,46 @@ TEST(WindowFrontEnd, TheStormMapAsTheHeadlessPicture) {
   ASSERT_TRUE(png);
   EXPECT_EQ(window.map.width, 640);
   EXPECT_TRUE(window.map == *png);
+}
+
+// The cell's pixels in the window's frame that are not the background's colour.
+std::vector<uint8_t> cellInk(const RgbImage& f, int row, int col) {
+  std::vector<uint8_t> rows(16, 0);
+  const uint8_t* bg = &f.rgb[(static_cast<size_t>((row - 1) * 16) * 640 + (col - 1) * 8) * 3];
+  const Rgb back{bg[0], bg[1], bg[2]};
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const uint8_t* p =
+          &f.rgb[(static_cast<size_t>((row - 1) * 16 + y) * 640 + (col - 1) * 8 + x) * 3];
+      if (!(Rgb{p[0], p[1], p[2]} == back)) rows[static_cast<size_t>(y)] |= 0x80 >> x;
+    }
+  return rows;
+}
+
+// The PC's symbols on the window's text screen: the triangles, and the double lines apart
+// from the single ones.
+TEST(WindowFrontEnd, TextScreenSymbolsAsOnThePc) {
+  offscreen();
+  WindowFrontEnd window;
+  Display d;
+  const uint8_t symbols[] = {16, 17, 30, 31, 24, 196, 205, 218, 201};
+  for (size_t i = 0; i < std::size(symbols); ++i)
+    d.text.put(1, 2 + 2 * static_cast<int>(i), symbols[i], 0x1F);  // white on blue
+  window.present(d);
+  const RgbImage& f = window.frame();
+  ASSERT_EQ(f.width, 640);
+  EXPECT_EQ(test::triangleOf(cellInk(f, 1, 2)), test::Triangle::Right);
+  EXPECT_EQ(test::triangleOf(cellInk(f, 1, 4)), test::Triangle::Left);
+  EXPECT_EQ(test::triangleOf(cellInk(f, 1, 6)), test::Triangle::Up);
+  EXPECT_EQ(test::triangleOf(cellInk(f, 1, 8)), test::Triangle::Down);
+  EXPECT_EQ(test::triangleOf(cellInk(f, 1, 10)), test::Triangle::None);  // the arrow
+  // "═" is two lines across the cell, "─" one; "╔" is not "┌".
+  auto fullRows = [](const std::vector<uint8_t>& rows) {
+    return std::count(rows.begin(), rows.end(), 0xFF);
+  };
+  EXPECT_EQ(fullRows(cellInk(f, 1, 12)), 1);
+  EXPECT_EQ(fullRows(cellInk(f, 1, 14)), 2);
+  EXPECT_NE(cellInk(f, 1, 16), cellInk(f, 1, 18));
 }
 
 TEST(WindowFrontEnd, KeyEventsBecomeTypedKeysInOrder) {

@@ -3,8 +3,10 @@
 #include <curses.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "platform/cp437.h"
+#include "platform/terminal/altkeys.h"
 
 namespace kirvo {
 
@@ -95,6 +97,14 @@ int letterScan(char32_t final) {
   }
 }
 
+// The key Alt gives a digit: Alt+1, Alt+9 and Alt+0 stand for F1, F9 and F10.
+std::optional<Key> altDigitKey(char32_t digit) {
+  if (digit == '1') return Key::extended(scan::F1);
+  if (digit == '9') return Key::extended(scan::F9);
+  if (digit == '0') return Key::extended(scan::F10);
+  return std::nullopt;
+}
+
 }  // namespace
 
 void KeyDecoder::plainChar(char32_t c, std::vector<Key>& out) const {
@@ -144,9 +154,7 @@ std::vector<Key> KeyDecoder::feedChar(char32_t c, double now) {
       break;
     case State::Escape:
       state_ = State::Ground;
-      if (c == '1') return {Key::extended(scan::F1)};
-      if (c == '9') return {Key::extended(scan::F9)};
-      if (c == '0') return {Key::extended(scan::F10)};
+      if (auto k = altDigitKey(c)) return {*k};
       // Only the terminal starts an APC string; Alt with '_' stays a key unless a G follows.
       if (c == '_') {
         state_ = State::Apc;
@@ -200,6 +208,11 @@ std::vector<Key> KeyDecoder::feedChar(char32_t c, double now) {
       }
       flushPending(out);
       break;
+  }
+  // Alt+digit as an 8-bit character, from a terminal that did not take Esc-prefixed Alt keys.
+  if (auto k = altDigitKey(eightBitAltDigit(c))) {
+    out.push_back(*k);
+    return out;
   }
   if (c == ascii::Esc) {
     state_ = State::Escape;

@@ -26,12 +26,14 @@
 
 #include "platform/cp437.h"
 #include "platform/render.h"
+#include "platform/terminal/altkeys.h"
 #include "platform/terminal/cellstyle.h"
 #include "platform/terminal/frameregions.h"
 #include "platform/terminal/halfblocks.h"
 #include "platform/terminal/keydecoder.h"
 #include "platform/terminal/kittyimage.h"
 #include "platform/terminal/outputqueue.h"
+#include "platform/terminal/pccolors.h"
 #include "platform/terminal/sixelimage.h"
 #include "platform/terminal/sizenotice.h"
 
@@ -74,12 +76,19 @@ void onFatalSignal(int sig) {
   raise(sig);
 }
 
+// The terminal's own Alt key setting again; ncurses knows nothing of it.
+void restoreAltKeys() {
+  ssize_t ignored = write(STDOUT_FILENO, kAltSendsEscRestore, sizeof kAltSendsEscRestore - 1);
+  (void)ignored;
+}
+
 // For ways out that skip the front end's destructor (exit, std::terminate).
 void endCursesIfActive() {
   if (!gActive) return;
   gActive = 0;
   curs_set(1);
   endwin();
+  restoreAltKeys();
 }
 
 void onTerminate() {
@@ -113,13 +122,17 @@ void removeHandlers() {
   std::set_terminate(gOldTerminate);
 }
 
-void appendCapability(const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
+void appendRestoreText(const char* s) {
   size_t n = std::strlen(s);
   if (gRestoreLength + n > sizeof gRestoreText) return;
   std::memcpy(gRestoreText + gRestoreLength, s, n);
   gRestoreLength += n;
+}
+
+void appendCapability(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
+  appendRestoreText(s);
 }
 
 // True once the terminal hung up (its window closed): reads then fail at once, so without this
@@ -291,7 +304,12 @@ TerminalFrontEnd::TerminalFrontEnd() {
     removeHandlers();
     throw std::runtime_error("TERM is not set, so the terminal cannot be used");
   }
-  screen_ = newterm(nullptr, stdout, stdin);
+  // A terminal that has more colours than its TERM says is described by the richer type,
+  // when this machine knows it.
+  std::string richer =
+      colorTerminalType(term, std::getenv("XTERM_VERSION"), std::getenv("COLORTERM"));
+  if (richer != term) screen_ = newterm(richer.c_str(), stdout, stdin);
+  if (screen_ == nullptr) screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
     removeHandlers();
     throw std::runtime_error(std::string("cannot start the terminal of type \"") + term + "\"");
@@ -315,19 +333,17 @@ TerminalFrontEnd::TerminalFrontEnd() {
   set_escdelay(25);
   leaveok(stdscr, FALSE);
   setUpColors();
-  askTerminal();
   gRestoreLength = 0;
   for (const char* cap : {"rmkx", "sgr0", "cnorm", "rmcup"}) appendCapability(cap);
+  appendRestoreText(kAltSendsEscRestore);
+  writeAll(kAltSendsEscOn);
+  askTerminal();
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() {
   // An image still on its way goes before the terminal is given back, unless it will not go.
   out_.drain(true, 2);
-  if (gActive) {
-    gActive = 0;
-    curs_set(1);
-    endwin();
-  }
+  endCursesIfActive();
   delscreen(screen_);
   removeHandlers();
   gEndSignal = 0;
@@ -340,13 +356,19 @@ void TerminalFrontEnd::setUpColors() {
     // blanks of a cleared screen are then the terminal's, so its erase clears it.
     use_default_colors();
   }
+  // With 16 colours or more, the PC's own where the terminal has them.
+  PcColorSource source =
+      mode_ == ColorMode::Sixteen ? choosePcColorSource(COLORS) : PcColorSource::Terminal;
+  auto number = [&](int pc) { return pcColorNumber(pc, source, terminalColor(pc, mode_)); };
   for (int p = 1; p <= pairCount(mode_); ++p) {
     PairColors c = pairColors(p, mode_);
-    init_pair(static_cast<short>(p), static_cast<short>(terminalColor(c.fg, mode_)),
-              static_cast<short>(terminalColor(c.bg, mode_)));
+    init_extended_pair(p, number(c.fg), number(c.bg));
   }
   firstGraphicsPair_ = static_cast<short>(pairCount(mode_) + 1);
-  richPairs_ = mode_ == ColorMode::Sixteen && COLOR_PAIRS >= firstGraphicsPair_ + 256;
+  // The pictures' colours are numbers of the 256-colour palette, which a direct-colour
+  // terminal reads as values: there the pictures take the text screen's exact PC colours.
+  richPairs_ = mode_ == ColorMode::Sixteen && source != PcColorSource::Direct &&
+               COLOR_PAIRS >= firstGraphicsPair_ + 256;
   nextGraphicsPair_ = firstGraphicsPair_;
   for (int a = 0; a < 256; ++a) {
     CellStyle s = cellStyle(static_cast<uint8_t>(a), mode_);

@@ -1,6 +1,5 @@
 #include "platform/window/window.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "platform/window/keymap.h"
+#include "platform/window/sdlapi.h"
 
 namespace kirvo {
 
@@ -46,27 +46,30 @@ struct WindowFrontEnd::Sdl {
   Uint32 blinkPhase = ~0u;
 
   ~Sdl() {
-    if (audio) SDL_CloseAudioDevice(audio);
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
+    if (audio) sdl().SDL_CloseAudioDevice(audio);
+    if (texture) sdl().SDL_DestroyTexture(texture);
+    if (renderer) sdl().SDL_DestroyRenderer(renderer);
+    if (window) sdl().SDL_DestroyWindow(window);
+    sdl().SDL_Quit();
   }
 };
 
-WindowFrontEnd::WindowFrontEnd() : sdl_(std::make_unique<Sdl>()) {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-    throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  sdl_->window = SDL_CreateWindow("KIRVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
-                                  SDL_WINDOW_RESIZABLE);
+// The library is loaded before anything of it is held, so a machine without it gets the
+// message and nothing to undo.
+WindowFrontEnd::WindowFrontEnd() : sdl_((sdl(), std::make_unique<Sdl>())) {
+  if (sdl().SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    throw std::runtime_error(std::string("cannot start SDL: ") + sdl().SDL_GetError());
+  sdl().SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  sdl_->window = sdl().SDL_CreateWindow("KIRVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        960, 720, SDL_WINDOW_RESIZABLE);
   if (!sdl_->window)
-    throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-  sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, 0);
-  if (!sdl_->renderer) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_SOFTWARE);
+    throw std::runtime_error(std::string("cannot open a window: ") + sdl().SDL_GetError());
+  sdl_->renderer = sdl().SDL_CreateRenderer(sdl_->window, -1, 0);
   if (!sdl_->renderer)
-    throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
-  SDL_StartTextInput();
+    sdl_->renderer = sdl().SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl_->renderer)
+    throw std::runtime_error(std::string("cannot draw in the window: ") + sdl().SDL_GetError());
+  sdl().SDL_StartTextInput();
 
   openAudio();
 }
@@ -79,14 +82,14 @@ void WindowFrontEnd::openAudio() {
   int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (savedErr >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
   if (null >= 0) ::close(null);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+  if (sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{}, have{};
     want.freq = kSampleRate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 1024;
-    sdl_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (sdl_->audio) SDL_PauseAudioDevice(sdl_->audio, 0);
+    sdl_->audio = sdl().SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (sdl_->audio) sdl().SDL_PauseAudioDevice(sdl_->audio, 0);
   }
   if (savedErr >= 0) {
     ::dup2(savedErr, STDERR_FILENO);
@@ -103,7 +106,7 @@ void WindowFrontEnd::typeAhead(const std::vector<Key>& keys) {
 
 void WindowFrontEnd::pump(bool wait, int timeoutMs) {
   SDL_Event e;
-  bool got = wait ? SDL_WaitEventTimeout(&e, timeoutMs) : SDL_PollEvent(&e);
+  bool got = wait ? sdl().SDL_WaitEventTimeout(&e, timeoutMs) : sdl().SDL_PollEvent(&e);
   while (got) {
     switch (e.type) {
       case SDL_QUIT:
@@ -129,7 +132,7 @@ void WindowFrontEnd::pump(bool wait, int timeoutMs) {
       default:
         break;
     }
-    got = SDL_PollEvent(&e);
+    got = sdl().SDL_PollEvent(&e);
   }
   if (sdl_->closed) throw WindowClosed{};
 }
@@ -138,7 +141,7 @@ void WindowFrontEnd::redraw(bool force) {
   if (!display_) return;
   Display& d = *display_;
   Sdl& s = *sdl_;
-  Uint32 phase = blinkPhaseAt(SDL_GetTicks());
+  Uint32 phase = blinkPhaseAt(sdl().SDL_GetTicks());
   bool text = d.mode == VideoMode::Text80x25;
   bool changed = force || d.mode != s.mode;
   if (text) {
@@ -171,31 +174,31 @@ void WindowFrontEnd::redraw(bool force) {
   }
 
   if (!s.texture || s.textureW != frame_.width || s.textureH != frame_.height) {
-    if (s.texture) SDL_DestroyTexture(s.texture);
-    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                  frame_.width, frame_.height);
+    if (s.texture) sdl().SDL_DestroyTexture(s.texture);
+    s.texture = sdl().SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB24,
+                                        SDL_TEXTUREACCESS_STREAMING, frame_.width, frame_.height);
     s.textureW = frame_.width;
     s.textureH = frame_.height;
   }
   if (!s.texture) return;
-  SDL_UpdateTexture(s.texture, nullptr, frame_.rgb.data(), frame_.width * 3);
+  sdl().SDL_UpdateTexture(s.texture, nullptr, frame_.rgb.data(), frame_.width * 3);
   // Every mode fills a 4:3 picture, as on the PC's monitor, as large as the window allows.
   int ww = 0, wh = 0;
-  SDL_GetRendererOutputSize(s.renderer, &ww, &wh);
+  sdl().SDL_GetRendererOutputSize(s.renderer, &ww, &wh);
   int w = std::min(ww, wh * 4 / 3), h = std::min(wh, ww * 3 / 4);
   SDL_Rect dst{(ww - w) / 2, (wh - h) / 2, w, h};
-  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(s.renderer);
-  SDL_RenderCopy(s.renderer, s.texture, nullptr, &dst);
-  SDL_RenderPresent(s.renderer);
+  sdl().SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+  sdl().SDL_RenderClear(s.renderer);
+  sdl().SDL_RenderCopy(s.renderer, s.texture, nullptr, &dst);
+  sdl().SDL_RenderPresent(s.renderer);
 }
 
 RgbImage WindowFrontEnd::windowPixels() const {
   RgbImage img;
-  if (SDL_GetRendererOutputSize(sdl_->renderer, &img.width, &img.height) != 0) return {};
+  if (sdl().SDL_GetRendererOutputSize(sdl_->renderer, &img.width, &img.height) != 0) return {};
   img.rgb.resize(static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 3);
-  if (SDL_RenderReadPixels(sdl_->renderer, nullptr, SDL_PIXELFORMAT_RGB24, img.rgb.data(),
-                           img.width * 3) != 0)
+  if (sdl().SDL_RenderReadPixels(sdl_->renderer, nullptr, SDL_PIXELFORMAT_RGB24, img.rgb.data(),
+                                 img.width * 3) != 0)
     return {};
   return img;
 }
@@ -222,7 +225,7 @@ void WindowFrontEnd::popKey() {
 void WindowFrontEnd::waitForInput(double seconds) {
   if (!sdl_->keys.empty() || !sdl_->scripted.empty()) return;
   // Wakes up at the next change of the blink too.
-  Uint32 now = SDL_GetTicks();
+  Uint32 now = sdl().SDL_GetTicks();
   Uint32 toBlink = kBlinkMs - now % kBlinkMs;
   int ms = static_cast<int>(std::clamp(seconds * 1000.0, 0.0, static_cast<double>(toBlink)));
   pump(true, std::max(ms, 1));
@@ -248,7 +251,7 @@ void WindowFrontEnd::tone(double hz, double ticks) {
       if (phase >= 1) phase -= 1;
     }
   }
-  SDL_QueueAudio(sdl_->audio, samples.data(), static_cast<Uint32>(samples.size() * 2));
+  sdl().SDL_QueueAudio(sdl_->audio, samples.data(), static_cast<Uint32>(samples.size() * 2));
 }
 
 void WindowFrontEnd::beep() {

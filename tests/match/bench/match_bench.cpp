@@ -2,10 +2,16 @@
 // directory (kirvo-import, about 1,750 storm files), against reading the same files: with cat,
 // and with open and read in the process. Not a timed test: it reports its figures.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -163,7 +169,113 @@ void BM_SearchAllFiveWithProgress(benchmark::State& state) {
   setCounters(state);
 }
 
+// The history ten times over in one directory (each copy's files renamed S0000001.'YY on, the
+// year kept), for the search against its floor.
+struct Tenfold {
+  fs::path dir;
+  int files = 0;
+};
+
+bool tenfoldMade = false;
+
+const Tenfold& tenfold() {
+  static Tenfold t = [] {
+    tenfoldMade = true;
+    Tenfold made;
+    const History& h = history();
+    if (!h.error.empty()) return made;
+    made.dir = h.dir.string() + "-tenfold";
+    fs::create_directories(made.dir);
+    for (int copy = 0; copy < 10; ++copy) {
+      for (const auto& e : fs::directory_iterator(h.dir)) {
+        std::string name = e.path().filename().string();
+        char base[16];
+        std::snprintf(base, sizeof base, "S%07d", ++made.files);
+        fs::copy_file(e.path(), made.dir / (base + name.substr(name.find('.'))));
+      }
+    }
+    return made;
+  }();
+  return t;
+}
+
+// The floor: what a plain C program does for the same question. It lists the directory, opens
+// each file, and tests each line's position with strtod against the square.
+int plainScan(const fs::path& dir, double latitude, double longitude, double radius) {
+  std::vector<char> buffer(1 << 16);
+  int matches = 0;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return -1;
+  int dfd = ::dirfd(d);
+  while (dirent* e = ::readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    int fd = ::openat(dfd, e->d_name, O_RDONLY);
+    if (fd < 0) continue;
+    ssize_t n = ::read(fd, buffer.data(), buffer.size() - 1);
+    ::close(fd);
+    if (n <= 0) continue;
+    buffer[static_cast<size_t>(n)] = 0;
+    for (char* line = buffer.data(); line && *line;) {
+      char* fields[4] = {};
+      char* p = line;
+      for (int f = 0; f < 4 && p; ++f) {
+        p = std::strchr(p, ',');
+        if (p) fields[f] = ++p;
+      }
+      if (fields[1] && fields[2]) {
+        double lat = std::strtod(fields[1], nullptr), lon = std::strtod(fields[2], nullptr);
+        if (std::fabs(lat - latitude) < radius && std::fabs(lon - longitude) < radius) {
+          ++matches;
+          break;
+        }
+      }
+      line = std::strchr(line, '\n');
+      if (line) ++line;
+    }
+  }
+  ::closedir(d);
+  return matches;
+}
+
+// The search with the track-to city Houston, 100 miles (option 4), the directory listed and
+// every file read, against the plain scan; both taken in turns, the best of each kept.
+void BM_SearchTenfoldAgainstPlainScan(benchmark::State& state) {
+  const Tenfold& t = tenfold();
+  if (t.files == 0) return state.SkipWithError("no storm files");
+  DosFiles files(t.dir);
+  Settings s;
+  s.trackToCity.latitude = 29.77f;
+  s.trackToCity.longitude = 95.37f;
+  MatchCriteria c;
+  c.matchOptions = {0, 0, 0, 1, 0};
+  c.cityRadius = 100 / kMatchMilesPerDegree;
+  using Clock = std::chrono::steady_clock;
+  double best = 1e9, bestFloor = 1e9;
+  int matches = 0, plainMatches = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    StormFileList list;
+    listStormFiles(files, s, list);
+    matches = findMatchingStorms(files, s, c, list);
+    auto t1 = Clock::now();
+    plainMatches = plainScan(t.dir, 29.77, 95.37, c.cityRadius);
+    auto t2 = Clock::now();
+    best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    bestFloor = std::min(bestFloor, std::chrono::duration<double>(t2 - t1).count());
+  }
+  state.counters["files"] = t.files;
+  state.counters["matches"] = matches;
+  state.counters["plain matches"] = plainMatches;
+  state.counters["search ms"] = best * 1e3;
+  state.counters["floor ms"] = bestFloor * 1e3;
+  state.counters["ratio"] = best / bestFloor;
+  std::cout << "search over " << t.files << " files " << best * 1e3 << " ms ("
+            << best / t.files * 1e6 << " us a file), plain scan " << bestFloor * 1e3
+            << " ms: " << best / bestFloor << " x (aim: at most 1.5 x)\n";
+}
+
 BENCHMARK(BM_Cat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchTenfoldAgainstPlainScan)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ReadFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAllFive)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAllFiveWithProgress)->Unit(benchmark::kMillisecond);
@@ -180,6 +292,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (!h.dir.empty()) std::filesystem::remove_all(h.dir);
+  if (kirvo::tenfoldMade) std::filesystem::remove_all(kirvo::tenfold().dir);
   // Without its storm files the benchmark measured nothing: that is a failure.
   if (!h.error.empty()) std::cerr << h.error << "\n";
   return h.error.empty() ? 0 : 1;
