@@ -175,10 +175,13 @@ class TerminalFrontEnd final : public FrontEnd {
   // Graphics drawn step by step between timed waits go out at most a frame's time apart;
   // the text screen goes out whole.
   void beforeTimedWait(Display& display) override {
-    if (display.mode == VideoMode::Text80x25)
+    if (display.mode == VideoMode::Text80x25) {
       flush(display);
-    else
+    } else {
+      atWait_ = true;
       present(display);
+      atWait_ = false;
+    }
   }
   void passOverGraphics() override { passOverGraphics_ = true; }
   void beep() override { ::beep(); }
@@ -189,6 +192,7 @@ class TerminalFrontEnd final : public FrontEnd {
   static constexpr size_t kMaxTypedKeys = 256;
   // Drawing a map point by point changes the screen far more often than a terminal can show.
   static constexpr double kFrameSeconds = 1.0 / 15;
+  static constexpr double kLongWorkSeconds = 0.5;
   static constexpr double kReplySeconds = 0.5;
 
   void setUpColors();
@@ -270,6 +274,10 @@ class TerminalFrontEnd final : public FrontEnd {
   uint64_t shownGeneration_ = 0, shownPaletteGeneration_ = 0;
   VideoMode shownMode_ = VideoMode::Text80x25;
   double lastFrame_ = 0;
+  bool atWait_ = false;  // the program waits on the clock
+  // A whole image wanted during long work, since when: it waits longer than a frame's time,
+  // since a picture drawn without waits is mostly drawn over before anyone sees it.
+  double wholeHeldSince_ = -1;
   // Changes the terminal has not been sent yet are held until the program waits, or until
   // they are a frame's time old: a screen built in many steps goes out once, whole.
   double heldSince_ = -1;
@@ -584,6 +592,13 @@ void TerminalFrontEnd::presentGraphics(const GraphicsScreen& g, bool force) {
   // The terminal has not taken the last image yet: this frame is left out, never queued, and
   // the next one shows what changed since the last that went.
   if (!force && images_ != Images::None && out_.busy()) return;
+  if (!force && !atWait_ && images_ != Images::None &&
+      (!imageShown_ || wholeImage_ || g.mode() != shownMode_ ||
+       g.paletteGeneration() != shownPaletteGeneration_)) {
+    if (wholeHeldSince_ < 0) wholeHeldSince_ = now;
+    if (now - wholeHeldSince_ < kLongWorkSeconds) return;
+  }
+  wholeHeldSince_ = -1;
   lastFrame_ = now;
   if (g.mode() != shownMode_ || g.paletteGeneration() != shownPaletteGeneration_) {
     shownHalf_.clear();
