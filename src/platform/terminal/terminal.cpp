@@ -193,6 +193,9 @@ class TerminalFrontEnd final : public FrontEnd {
   // Drawing a map point by point changes the screen far more often than a terminal can show.
   static constexpr double kFrameSeconds = 1.0 / 15;
   static constexpr double kLongWorkSeconds = 0.5;
+  // Beyond this many images over the picture, kitty gets the whole picture again instead: a
+  // terminal keeps every placement, and draws them all.
+  static constexpr size_t kMaxKittyPatches = 256;
   static constexpr double kReplySeconds = 0.5;
 
   void setUpColors();
@@ -637,7 +640,8 @@ bool TerminalFrontEnd::drawImage(const GraphicsScreen& g) {
   // A new mode, palette or size, or most of the picture changed: the whole picture.
   bool whole = !imageShown_ ||
                !(shownImage_.width == image.width && shownImage_.height == image.height) ||
-               !(imageCell_ == cell) || imageRow_ != row || imageCol_ != col || wholeImage_;
+               !(imageCell_ == cell) || imageRow_ != row || imageCol_ != col || wholeImage_ ||
+               kittyPatches_.size() >= kMaxKittyPatches;
   std::vector<PixelRect> rects;
   if (!whole) {
     rects = changedRects(shownImage_, image, cell);
