@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/errorwindow.h"
-#include "match/matchfile.h"
 #include "match/matchscreens.h"
 #include "match/stormsearch.h"
+#include "model/matchfile.h"
 #include "platform/numtext.h"
 #include "storm/stormfilemenu.h"
 #include "tui/fastprt.h"

@@ -131,6 +131,10 @@ double dayNumber(double m, double d, double y) {
          floor(0.75 * (floor(y / 100) + 1));
 }
 
+int yearWithCentury(int twoDigitYear, int centuryFrom) {
+  return (twoDigitYear < centuryFrom ? 2000 : 1900) + twoDigitYear;
+}
+
 std::string withCentury(const std::string& date) {
   return date.substr(0, 6) + "19" + right(date, 2);
 }
@@ -240,15 +244,23 @@ int16_t windInMph(int16_t wind, std::string_view windUnits) {
   return windUnits == "Kts" ? roundToInt16(static_cast<float>(wind) * kKnotsToMph) : wind;
 }
 
-std::string stormCategory(const Settings& s, int16_t wind) {
+int stormCategoryLevel(const Settings& s, int16_t wind) {
   const int w = windInMph(wind, s.windUnits);
-  if (w < 39) return "Tropical Depression";
-  if (w <= 73) return "Tropical Storm";
-  if (w <= 95) return "Catagory I Hurricane";
-  if (w <= 110) return "Catagory II Hurricane";
-  if (w <= 130) return "Catagory III Hurricane";
-  if (w <= 155) return "Catagory IV Hurricane";
-  return "Catagory V Hurricane";
+  if (w < 39) return -1;
+  if (w <= 73) return 0;
+  if (w <= 95) return 1;
+  if (w <= 110) return 2;
+  if (w <= 130) return 3;
+  if (w <= 155) return 4;
+  return 5;
+}
+
+std::string stormCategory(const Settings& s, int16_t wind) {
+  static const char* const kNames[] = {"Tropical Depression",    "Tropical Storm",
+                                       "Catagory I Hurricane",   "Catagory II Hurricane",
+                                       "Catagory III Hurricane", "Catagory IV Hurricane",
+                                       "Catagory V Hurricane"};
+  return kNames[stormCategoryLevel(s, wind) + 1];
 }
 
 }  // namespace kirvo

@@ -36,6 +36,9 @@ void toStoredUnits(const Settings& s, StormPoint& p);
 // The day count of a Gregorian date (year with its century).
 double dayNumber(double month, double day, double year);
 
+// A two-digit year with its century: 19yy, or 20yy for a year below centuryFrom (0: never).
+int yearWithCentury(int twoDigitYear, int centuryFrom = 0);
+
 // "mm/dd/yy" as "mm/dd/19yy", the form elapsedHours takes.
 std::string withCentury(const std::string& date);
 
@@ -79,6 +82,9 @@ float forwardSpeed(SpeedAverage& avg, const Settings& s, const std::string& date
 // converted, rounded half to even.
 int16_t windInMph(int16_t wind, std::string_view windUnits);
 
+// The Saffir-Simpson level of a wind in the shown units: -1 a tropical depression, 0 a
+// tropical storm, 1 to 5 a hurricane of that category.
+int stormCategoryLevel(const Settings& s, int16_t wind);
 // The Saffir-Simpson name of a wind in the shown units.
 std::string stormCategory(const Settings& s, int16_t wind);
 

@@ -56,6 +56,12 @@ void checkInstalled(const fs::path& root, const fs::path& work) {
   EXPECT_EQ(st, 0);
   EXPECT_EQ(run(quote(root / "bin/kirvo-import") + " --version", st), "kirvo-import 6.0\n");
   EXPECT_EQ(st, 0);
+#ifdef KIRVO_HAVE_EXPORT
+  for (const char* p : {"bin/kirvo-export", "share/man/man1/kirvo-export.1"})
+    EXPECT_TRUE(fs::is_regular_file(root / p)) << root / p;
+  EXPECT_EQ(run(quote(root / "bin/kirvo-export") + " --version", st), "kirvo-export 6.0\n");
+  EXPECT_EQ(st, 0);
+#endif
   std::ofstream(root / "share/kirvo/kirvocty.dat", std::ios::app | std::ios::binary)
       << kInstalledCity;
 
@@ -106,10 +112,17 @@ TEST(Installed, TheDebianPackageUnpacked) {
                         "./usr/share/kirvo/kirvo.hlp\n", "./usr/share/kirvo/kirvocty.dat\n",
                         "./usr/share/man/man1/kirvo.1\n", "./usr/share/man/man1/kirvo-import.1\n"})
     EXPECT_NE(list.find(p), std::string::npos) << p << list;
+#ifdef KIRVO_HAVE_EXPORT
+  for (const char* p : {"./usr/bin/kirvo-export\n", "./usr/share/man/man1/kirvo-export.1\n"})
+    EXPECT_NE(list.find(p), std::string::npos) << p << list;
+#endif
   std::string info = run("dpkg-deb -f " + quote(debs[0]) + " Package Version Depends", st);
   EXPECT_NE(info.find("Package: kirvo\n"), std::string::npos) << info;
   EXPECT_NE(info.find("Version: 6.0\n"), std::string::npos) << info;
   EXPECT_NE(info.find("libncursesw6"), std::string::npos) << info;
+#ifdef KIRVO_HAVE_EXPORT
+  EXPECT_NE(info.find("libgdal"), std::string::npos) << info;
+#endif
 
   out = run("dpkg-deb -x " + quote(debs[0]) + " " + quote(tmp.path() / "root"), st);
   ASSERT_EQ(st, 0) << out;

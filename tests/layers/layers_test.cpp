@@ -31,6 +31,7 @@ const std::map<std::string, std::set<std::string>>& allowed() {
     for (const std::string& s : kScreens) r[s] = screen;
     r["shell"] = screen;
     r["import"] = {"platform", "model"};
+    r["export"] = {"platform", "model"};
     return r;
   }();
   return rules;
@@ -85,6 +86,20 @@ TEST(Layers, EveryIncludePointsDown) {
   }();
 }
 
+// GDAL belongs to its writer in platform/gis, which only kirvo-export links; the export's
+// own code and everything else reach it through platform/featurefile.h.
+TEST(Layers, OnlyTheGisWriterIncludesGdal) {
+  const std::regex gdal(R"(^\s*#\s*include\s*<(gdal|ogr|cpl)[^>]*>)");
+  for (const auto& e : fs::recursive_directory_iterator(kSrc)) {
+    if (!e.is_regular_file()) continue;
+    const std::string rel = fs::relative(e.path(), kSrc).generic_string();
+    if (rel.rfind("platform/gis/", 0) == 0) continue;
+    std::ifstream in(e.path());
+    for (std::string line; std::getline(in, line);)
+      EXPECT_FALSE(std::regex_search(line, gdal)) << rel;
+  }
+}
+
 // Pure model code knows no screen and no machine.
 TEST(Layers, ModelDrawsNothing) {
   for (const Include& inc : includesOf(kSrc)) {
@@ -131,6 +146,8 @@ TEST(Layers, TheRuleRefusesAnUpwardInclude) {
   EXPECT_FALSE(allowed().at("map").count("tui"));
   EXPECT_FALSE(allowed().at("app").count("storm"));
   EXPECT_FALSE(allowed().at("import").count("tui"));
+  EXPECT_FALSE(allowed().at("export").count("app"));
+  EXPECT_FALSE(allowed().at("export").count("match"));
   EXPECT_TRUE(allowed().at("shell").count("mapscreen"));
 }
 

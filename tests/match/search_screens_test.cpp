@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "match/independentsearch.h"
-#include "match/matchfile.h"
 #include "match/matchrun.h"
 #include "match/matchscreens.h"
+#include "model/matchfile.h"
 #include "platform/numtext.h"
 #include "tui/fastprt.h"
 

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "match/independentsearch.h"
-#include "match/matchfile.h"
+#include "model/matchfile.h"
 #include "model/stormfile.h"
 #include "platform/text.h"
 #include "support/besttrack.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "match/matchfile.h"
 #include "match/stormsearch.h"
+#include "model/matchfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kirvo;

@@ -1,4 +1,4 @@
-#include "match/matchfile.h"
+#include "model/matchfile.h"
 
 #include "platform/fieldstream.h"
 
