@@ -40,7 +40,9 @@ constexpr const char* kUsage =
     "  --snap-dir DIR     headless: where SNAP and the final snapshot are written\n"
     "  --sound-log FILE   one line per sound: \"beep\" or \"tone HZ TICKS\"\n"
     "  --today MM/DD/YYYY fix today's date; all waits become virtual (also KIRVO_TODAY)\n"
-    "  --version          the program's version\n";
+    "  --version          the program's version\n"
+    "environment: KIRVO_GRAPHICS=sixel|kitty|blocks chooses how the terminal shows graphics\n"
+    "  (sixel or kitty images, or coloured half blocks; asked of the terminal otherwise)\n";
 
 struct Options {
   std::string tail;

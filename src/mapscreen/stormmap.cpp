@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "map/projection.h"
@@ -44,6 +45,10 @@ class StormMapDrawing {
   void write(int row, int col, const std::string& text) {
     g_.locate(row, col);
     g_.print(text);
+  }
+  // Ends a wait of the drawing once F9 has cancelled it.
+  std::function<bool()> cancelled() const {
+    return [this] { return cancelled_ != 0; };
   }
   bool inside(int x, int y, int margin) const {
     return v_.left + margin < x && x < v_.right - margin && v_.top + margin < y &&
@@ -101,10 +106,12 @@ void StormMapDrawing::drawStorm(int k) {
   const int c = (k - 1) % 5 + 1;
   legend(k, c, std::min(k, 23));
   const auto [first, last] = trackSlotPoints(t, k);
-  for (int i = first; i <= last; ++i) {
+  // F9 ends the drawing within the wait it came in, mid-storm too.
+  for (int i = first; i <= last && !cancelled_; ++i) {
     point(k, first, i, c);
     p_.machine.checkPoint();
   }
+  if (cancelled_) return;
   // The symbol of the storm's last point stays on the map.
   m_.symbolStored = false;
   if (m_.slotCut[slot]) {
@@ -114,7 +121,7 @@ void StormMapDrawing::drawStorm(int k) {
   if (k == 1 && last - first >= 1 && s_.plot12HourProjection == "Y") projection(last);
   if (s_.pauseBetweenTracks == "Y" && k < m_.nStorms) {
     write(promptRow_, 5, kContinuePrompt);
-    p_.machine.waitKey();
+    p_.machine.waitKeyUntil(cancelled());
     write(promptRow_, 5, std::string(25, ' '));
   }
 }
@@ -151,14 +158,15 @@ void StormMapDrawing::point(int k, int first, int i, int stormColour) {
   }
   if (s_.autoAdvance != "Y") {
     write(promptRow_, 5, kContinuePrompt);
-    p_.machine.waitKey();
+    p_.machine.waitKeyUntil(cancelled());
   } else if (i != first && m_.delaySetting != 0) {
     const StormPoint& before = t.point[ui - 1];
     double hours =
         elapsedHours(withCentury(before.date), withCentury(pt.date), before.time, pt.time).hours;
     double seconds = hours * m_.delaySetting;
-    if (seconds > 0) p_.machine.wait(seconds);
+    if (seconds > 0) p_.machine.wait(seconds, cancelled());
   }
+  if (cancelled_) return;
   pointBox(i);
 
   const int c = segmentColourIndex(s_.displayMethod, k, stormColour, pt.wind, s_.windUnits);

@@ -2,6 +2,7 @@
 
 #include "app/framedlist.h"
 #include "app/stormmessages.h"
+#include "mapscreen/advancedelay.h"
 #include "mapscreen/mapnotice.h"
 #include "mapscreen/mapscreen.h"
 #include "match/stormmatching.h"
@@ -59,7 +60,7 @@ bool readCandidates(Program& p, bool& useMatches, StormFileList& list) {
       list = StormFileList{};
       list.names.insert(list.names.end(), names->begin(), names->end());
       list.numbers.assign(names->size() + 1, 0);
-      list.count = static_cast<int16_t>(names->size());
+      list.count = static_cast<int>(names->size());
       return list.count > 0;
     }
     showMapNotice(p, "MATCH.DAT not Found!", "You Must First Run VESPO.EXE !");
@@ -148,7 +149,8 @@ bool askPlottingParameters(Program& p, MapVisit& visit) {
   FASTPRTC(s, "<F9> Cancels the Plot, <F10> Key Activates Pan/Zoom Feature", 23,
            p.ct(role::BrightText));
   FASTPRTC(s, "<RETURN> Returns to Main Menu", 24, p.ct(role::BrightText));
-  visit.delaySetting = static_cast<float>(textValue(set.autoAdvanceDelay));
+  // A stored delay the field would refuse counts as none.
+  visit.delaySetting = advanceDelay(set.autoAdvanceDelay).value_or(0.0f);
 
   FormState form;
   startForm(form, 7);
@@ -158,12 +160,20 @@ bool askPlottingParameters(Program& p, MapVisit& visit) {
     std::string& text = texts[static_cast<size_t>(i - 1)];
     const int exitCode =
         editFormField(p.machine, f.row, kFieldColumn, f.places, f.type, text, p.ct(role::Window));
+    FieldCheck check = FieldCheck::Accept;
     if (i == kDelayField) {
       // The delay is kept at once, even when the other parameters are abandoned.
-      set.autoAdvanceDelay = std::string(withoutTrailingBlanks(text));
-      visit.delaySetting = static_cast<float>(textValue(set.autoAdvanceDelay));
+      if (auto delay = advanceDelay(text)) {
+        set.autoAdvanceDelay = std::string(withoutTrailingBlanks(text));
+        visit.delaySetting = *delay;
+        ROW25M(s, " ", p.ct(role::ScreenBackground), p.ct(role::ScreenBackground));
+      } else {
+        ROW25M(s, kAdvanceDelayMessage, 15, p.ct(role::Window));
+        check = FieldCheck::Revisit;
+        p.machine.beep();
+      }
     }
-    nextFormField(form, exitCode);
+    nextFormField(form, exitCode, check);
   }
   if (form.formCursor == form::Abandon) return false;
   for (size_t i = 0; i < 7; ++i)

@@ -85,7 +85,7 @@ bool writeMatchFile(Program& p, StormFileList& list) {
       current.clear();
   }
   const bool written = p.files.rewrite(kMatchFileName, matchFileText(names));
-  list.count = static_cast<int16_t>(names.size());
+  list.count = static_cast<int>(names.size());
   list.names.assign(1, std::string());
   list.names.insert(list.names.end(), names.begin(), names.end());
   list.numbers.assign(names.size() + 1, 0);

@@ -168,10 +168,11 @@ struct MatchTexts {
 };
 
 FieldCheck checkSeasonDay(Program& p, const std::string& text);
+FieldCheck checkNumber(Program& p, const std::string& text);
 
 // The parameter form's fields in form order: prompt (right-aligned at promptEnd), the search
-// option the field belongs to, row, column, places, type, mask, member and check (none for
-// nullptr). One table draws the form and edits it.
+// option the field belongs to, row, column, places, type, mask, member and check. One table
+// draws the form and edits it.
 struct MatchParameterField {
   const char* prompt;
   int promptEnd;
@@ -185,21 +186,23 @@ struct MatchParameterField {
 constexpr const char* kSeasonMask = "\xF9\xF9/\xF9\xF9";
 namespace o = matchoption;
 constexpr std::array<MatchParameterField, 10> kMatchParameterFields = {{
-    {"Starting year?", 40, o::Years, 5, 43, 2, "N", "", &MatchTexts::startYear, nullptr},
-    {"Ending Year?", 60, o::Years, 5, 63, 2, "N", "", &MatchTexts::endYear, nullptr},
+    {"Starting year?", 40, o::Years, 5, 43, 2, "N", "", &MatchTexts::startYear, checkNumber},
+    {"Ending Year?", 60, o::Years, 5, 63, 2, "N", "", &MatchTexts::endYear, checkNumber},
     {"Storm's Current Latitude?", 40, o::StormLocation, 9, 43, 5, "N", "",
-     &MatchTexts::stormLatitude, nullptr},
-    {"Longitude?", 60, o::StormLocation, 9, 63, 5, "N", "", &MatchTexts::stormLongitude, nullptr},
+     &MatchTexts::stormLatitude, checkNumber},
+    {"Longitude?", 60, o::StormLocation, 9, 63, 5, "N", "", &MatchTexts::stormLongitude,
+     checkNumber},
     {"Search Radius from Location, Miles?", 60, o::StormLocation, 11, 63, 5, "N", "",
-     &MatchTexts::stormRadius, nullptr},
+     &MatchTexts::stormRadius, checkNumber},
     {"Starts?", 40, o::Season, 15, 43, 5, "SN", kSeasonMask, &MatchTexts::seasonStart,
      checkSeasonDay},
     {"Ends?", 60, o::Season, 15, 63, 5, "SN", kSeasonMask, &MatchTexts::seasonEnd, checkSeasonDay},
     {" Track-to City's Latitude?", 40, o::CityLocation, 19, 43, 5, "N", "",
-     &MatchTexts::cityLatitude, nullptr},
-    {"Longitude?", 60, o::CityLocation, 19, 63, 5, "N", "", &MatchTexts::cityLongitude, nullptr},
+     &MatchTexts::cityLatitude, checkNumber},
+    {"Longitude?", 60, o::CityLocation, 19, 63, 5, "N", "", &MatchTexts::cityLongitude,
+     checkNumber},
     {"Search Radius from Track-to City, Miles?", 60, o::CityLocation, 21, 63, 5, "N", "",
-     &MatchTexts::cityRadius, nullptr},
+     &MatchTexts::cityRadius, checkNumber},
 }};
 // The season's label, before its name, on the row of its fields.
 constexpr const char* kSeasonLabel = "season \xCD\xCD\x10";
@@ -230,6 +233,14 @@ bool seasonDayValid(const std::string& text) {
   double month = textValue(text);
   double day = textValue(text.size() > 3 ? std::string_view(text).substr(3, 2) : "");
   return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+// A number the files could not hold (beyond single precision, say 1E99) is refused.
+FieldCheck checkNumber(Program& p, const std::string& text) {
+  if (numberFieldFits(takenBack(text))) return FieldCheck::Accept;
+  ROW25M(p.screen, kNumberTooLargeMessage, 15, p.ct(14));
+  p.machine.beep();
+  return FieldCheck::Revisit;
 }
 
 FieldCheck checkSeasonDay(Program& p, const std::string& text) {
@@ -293,21 +304,26 @@ bool parameterForm(Program& p, MatchCriteria& c) {
       std::string& text = t.*f.text;
       exitCode =
           editFormField(p.machine, f.row, f.column, f.places, f.type, text, p.ct(14), f.mask);
-      if (f.check) check = f.check(p, text);
+      check = f.check(p, text);
     }
     nextFormField(form, exitCode, check);
   }
 
   for (const MatchParameterField& f : kMatchParameterFields)
     t.*f.text = takenBack(std::move(t.*f.text));
+  // Esc may leave a refused number in its field: the value before it stays.
+  auto value = [](const std::string& text, float before) {
+    return numberFieldFits(text) ? valueOf(text) : before;
+  };
   c.startYear = t.startYear;
   c.endYear = t.endYear;
-  c.stormLatitude = valueOf(t.stormLatitude);
-  c.stormLongitude = valueOf(t.stormLongitude);
-  c.stormRadius = radiusDegrees(valueOf(t.stormRadius));
+  c.stormLatitude = value(t.stormLatitude, c.stormLatitude);
+  c.stormLongitude = value(t.stormLongitude, c.stormLongitude);
+  if (numberFieldFits(t.stormRadius)) c.stormRadius = radiusDegrees(valueOf(t.stormRadius));
   c.seasonStart = t.seasonStart;
   c.seasonEnd = t.seasonEnd;
-  const float latitude = valueOf(t.cityLatitude), longitude = valueOf(t.cityLongitude);
+  const float latitude = value(t.cityLatitude, city.latitude);
+  const float longitude = value(t.cityLongitude, city.longitude);
   // The city's place on the map follows its coordinates.
   if (latitude != city.latitude || longitude != city.longitude) {
     MapPoint at = projectToMap(latitude, longitude);
@@ -316,7 +332,7 @@ bool parameterForm(Program& p, MatchCriteria& c) {
   }
   city.latitude = latitude;
   city.longitude = longitude;
-  c.cityRadius = radiusDegrees(valueOf(t.cityRadius));
+  if (numberFieldFits(t.cityRadius)) c.cityRadius = radiusDegrees(valueOf(t.cityRadius));
   return form.formCursor != form::PageEnd;
 }
 

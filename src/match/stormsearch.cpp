@@ -99,8 +99,8 @@ bool pointsMatch(const MatchCriteria& c, const Settings& s, std::string_view dat
   return true;
 }
 
-int16_t findMatchingStorms(const DosFiles& files, const Settings& s, const MatchCriteria& c,
-                           StormFileList& list, const SearchProgress& progress) {
+int findMatchingStorms(const DosFiles& files, const Settings& s, const MatchCriteria& c,
+                       StormFileList& list, const SearchProgress& progress) {
   const bool readPoints = c.uses(matchoption::StormLocation) || c.uses(matchoption::Season) ||
                           c.uses(matchoption::CityLocation) || c.uses(matchoption::Strength);
   // Criteria no point can meet leave every file out unread.
@@ -123,7 +123,7 @@ int16_t findMatchingStorms(const DosFiles& files, const Settings& s, const Match
     ++m;
     if (m != i) list.names[static_cast<size_t>(m)] = name;
   }
-  list.count = static_cast<int16_t>(m);
+  list.count = m;
   return list.count;
 }
 

@@ -36,7 +36,7 @@ using SearchProgress = std::function<void(int file, int fileCount, int matches)>
 // front of it, in list order; the list's count becomes the number of matches, which is
 // returned. A file is opened only when one of options 2 to 5 is used and its years match; a
 // file that cannot be read matches no point.
-int16_t findMatchingStorms(const DosFiles& files, const Settings& s, const MatchCriteria& c,
-                           StormFileList& list, const SearchProgress& progress = {});
+int findMatchingStorms(const DosFiles& files, const Settings& s, const MatchCriteria& c,
+                       StormFileList& list, const SearchProgress& progress = {});
 
 }  // namespace kirvo

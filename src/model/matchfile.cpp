@@ -11,6 +11,12 @@ std::string padded(std::string name) {
   return name;
 }
 
+bool isPlainFileName(std::string_view name) {
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("\\/:") == std::string_view::npos;
+}
+
 }  // namespace
 
 std::string matchFileText(const std::vector<std::string>& names) {
@@ -22,7 +28,8 @@ std::string matchFileText(const std::vector<std::string>& names) {
 std::vector<std::string> parseMatchFile(std::string_view data) {
   std::vector<std::string> names;
   FieldReader fields(data);
-  while (auto name = fields.nextText()) names.push_back(padded(std::move(*name)));
+  while (auto name = fields.nextText())
+    if (isPlainFileName(*name)) names.push_back(padded(std::move(*name)));
   return names;
 }
 

@@ -17,7 +17,9 @@ inline constexpr const char* kMatchFileName = "MATCH.DAT";
 std::string matchFileText(const std::vector<std::string>& names);
 
 // The names of a match file, item by item in the general form of the data files, each padded
-// with blanks to 12 characters.
+// with blanks to 12 characters. Only plain file names are taken: a name with a directory part
+// ("..\\X.'80", "C:X.'80", "/etc/X"), "." or ".." would open a file outside the storm files
+// path, and is passed over.
 std::vector<std::string> parseMatchFile(std::string_view data);
 
 }  // namespace kirvo

@@ -81,19 +81,46 @@ bool parseSettings(std::string_view data, Settings& s) {
   return ok;
 }
 
-void loadSettings(const DosFiles& files, Settings& settings) {
+namespace {
+
+// Renames a damaged defaults file aside (kirvo6.DFT.bad, .bad2, ...): the user's settings may
+// still be in it. Returns the new name, or empty when it could not be kept.
+std::string keepAside(const DosFiles& files) {
+  for (int n = 1; n <= 99; ++n) {
+    std::string name = std::string(kDefaultsFileName) + ".bad";
+    if (n > 1) name += std::to_string(n);
+    if (files.exists(name)) continue;
+    return files.rename(kDefaultsFileName, name) ? name : std::string();
+  }
+  return {};
+}
+
+}  // namespace
+
+SettingsLoad loadSettings(const DosFiles& files, Settings& settings) {
+  SettingsLoad load;
   auto data = files.read(kDefaultsFileName);
   Settings read = settings;
   if (data && parseSettings(*data, read)) {
     settings = std::move(read);
-    return;
+    return load;
   }
+  load.defaults = true;
   restoreDefaultSettings(settings);
+  if (files.exists(kDefaultsFileName)) {
+    load.keptAs = keepAside(files);
+    // A file that cannot be kept is not written over either.
+    if (load.keptAs.empty()) return load;
+  }
   saveSettings(files, settings);
+  return load;
 }
 
 bool saveSettings(const DosFiles& files, const Settings& settings) {
-  return files.rewrite(kDefaultsFileName, settingsFileText(settings));
+  const std::string text = settingsFileText(settings);
+  Settings back;
+  if (!parseSettings(text, back)) return false;
+  return files.rewrite(kDefaultsFileName, text);
 }
 
 void applyMonitorColors(const Settings& settings, ColorTable& colors) {

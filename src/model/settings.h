@@ -48,11 +48,19 @@ std::string settingsFileText(const Settings& settings);
 // Reads the 32 fields of the defaults file in order into the record; false when a field is
 // missing or is not a number where a number belongs (the record may then be partly filled).
 bool parseSettings(std::string_view data, Settings& settings);
+// What loadSettings did.
+struct SettingsLoad {
+  bool defaults = false;  // the defaults were taken (and written)
+  // A defaults file there was but could not be read is kept under this name, renamed aside
+  // before the defaults were written; empty when there was none or it could not be kept.
+  std::string keptAs;
+};
 // Reads the defaults file into the record; a file that is missing, short or unreadable gives the
 // defaults, which are then written. Never fails towards the caller.
-void loadSettings(const DosFiles& files, Settings& settings);
+SettingsLoad loadSettings(const DosFiles& files, Settings& settings);
 // Writes the whole record to the defaults file, replacing it. A file that cannot be written
-// leaves the old one as it was; the record stays valid in memory either way.
+// leaves the old one as it was; the record stays valid in memory either way. A record whose
+// file would not read back (a number beyond single precision) is not written.
 bool saveSettings(const DosFiles& files, const Settings& settings);
 // Fills entries 1 to 22 of the colour table for the monitor of the settings.
 void applyMonitorColors(const Settings& settings, ColorTable& colors);

@@ -53,7 +53,7 @@ std::string stormFilePath(const Settings& s, std::string_view fileName) {
   return s.stormFilesPath + std::string(withoutTrailingBlanks(fileName));
 }
 
-int16_t listStormFiles(const DosFiles& files, const Settings& s, StormFileList& list) {
+int listStormFiles(const DosFiles& files, const Settings& s, StormFileList& list) {
   list = StormFileList{};
   const std::string pattern = s.stormFilesPath + "*.'*";
   // Listed once: the names come with the count (the list grows to hold them).
@@ -61,11 +61,10 @@ int16_t listStormFiles(const DosFiles& files, const Settings& s, StormFileList& 
   int count = 0;  // plain files only
   FINDFILES(files, pattern, found, count);
   if (count <= 0) return 0;
-  found.resize(std::min<size_t>(static_cast<size_t>(count),
-                                static_cast<size_t>(std::numeric_limits<int16_t>::max())));
+  found.resize(static_cast<size_t>(count));
   // std::string compares its bytes as unsigned characters, as the character codes do.
   std::sort(found.begin(), found.end());
-  list.count = static_cast<int16_t>(found.size());
+  list.count = static_cast<int>(found.size());
   list.names.insert(list.names.end(), found.begin(), found.end());
   list.numbers.assign(found.size() + 1, 0);
   return list.count;

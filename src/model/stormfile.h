@@ -24,7 +24,7 @@ std::string stormFilePath(const Settings& s, std::string_view fileName);
 
 // Fills the list from the files matching stormFilesPath + "*.'*", sorted; returns the count, 0
 // when there is none or the directory cannot be searched.
-int16_t listStormFiles(const DosFiles& files, const Settings& s, StormFileList& list);
+int listStormFiles(const DosFiles& files, const Settings& s, StormFileList& list);
 
 struct StormLoad {
   bool opened = false;     // false: the file could not be opened or read

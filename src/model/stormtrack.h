@@ -36,7 +36,7 @@ inline TrackSlotPoints trackSlotPoints(const StormTrack& t, int k) {
 struct StormFileList {
   std::vector<std::string> names{std::string()};  // entry 0 is never used
   std::vector<int16_t> numbers{0};
-  int16_t count = 0;
+  int count = 0;  // every file of the directory, however many
 };
 
 }  // namespace kirvo

@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -49,7 +50,9 @@ void RealClock::sleep(double seconds) {
 }
 
 void VirtualClock::sleep(double seconds) {
-  if (seconds <= 0) return;
+  // A day at most at a time, so the days below are counted in a few steps.
+  if (!(seconds > 0)) return;
+  seconds = std::min(seconds, 86400.0);
   seconds_ += seconds;
   while (seconds_ >= 86400.0) {
     seconds_ -= 86400.0;

@@ -33,10 +33,15 @@ void Machine::checkPoint() {
 }
 
 Key Machine::waitKey() {
+  return *waitKeyUntil({});
+}
+
+std::optional<Key> Machine::waitKeyUntil(const std::function<bool()>& stop) {
   for (;;) {
     frontEnd_.present(display_);
     frontEnd_.beforeKeyWait(display_);
     checkPoint();
+    if (stop && stop()) return std::nullopt;
     if (auto k = frontEnd_.peekKey()) {
       frontEnd_.popKey();
       return *k;
@@ -52,10 +57,19 @@ std::optional<Key> Machine::pollKey() {
   return k;
 }
 
-void Machine::wait(double seconds) {
+void Machine::wait(double seconds, const std::function<bool()>& stop) {
+  // Every wait ends: what is not a number waits not at all, and none waits past an hour (a
+  // longer one could not be told from the time of day either).
+  if (!(seconds > 0)) seconds = 0;
+  seconds = std::min(seconds, kLongestWait);
   frontEnd_.present(display_);
   frontEnd_.beforeTimedWait(display_);
   if (clock_.isVirtual()) {
+    // An event already typed may end the wait before its time has passed.
+    if (stop) {
+      checkPoint();
+      if (stop()) return;
+    }
     clock_.sleep(seconds);
     checkPoint();
     return;
@@ -67,6 +81,7 @@ void Machine::wait(double seconds) {
     double elapsed = now >= start ? now - start : now + 86400.0 - start;
     if (elapsed >= seconds) break;
     checkPoint();
+    if (stop && stop()) break;
     clock_.sleep(std::min(0.02, seconds - elapsed));
   }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,14 +47,19 @@ class Machine {
 
   // Waits for a key; F1/F9/F10 of armed events run their handlers meanwhile.
   Key waitKey();
+  // The same, giving up (nullopt) as soon as `stop` holds, asked after every event delivered.
+  std::optional<Key> waitKeyUntil(const std::function<bool()>& stop);
   // A key if one was typed, else nullopt, without waiting.
   std::optional<Key> pollKey();
   // Discards keys already typed.
   void discardTypedKeys() { frontEnd_.discardTypedKeys(); }
   // A point between two steps of long work: shows the display and delivers pending events.
   void checkPoint();
-  // Waits `seconds` on the clock; keys typed meanwhile stay typed.
-  void wait(double seconds);
+  // Waits `seconds` on the clock, at most kLongestWait; keys typed meanwhile stay typed. A
+  // `stop` given ends the wait early as soon as it holds, asked after every event delivered
+  // (a cancel key, say).
+  static constexpr double kLongestWait = 3600;
+  void wait(double seconds, const std::function<bool()>& stop = {});
   // The graphics screen now shown need not reach a slow display (see FrontEnd).
   void passOverGraphics() { frontEnd_.passOverGraphics(); }
 

@@ -26,6 +26,10 @@ bool fitsSingle(double x) {
   return std::isfinite(x) && std::fabs(x) <= std::numeric_limits<float>::max();
 }
 
+bool numberFieldFits(std::string_view text) {
+  return fitsSingle(textValue(text));
+}
+
 namespace {
 
 // Seven significant digits of a single-precision value, trailing zeros and the zero before the

@@ -18,6 +18,13 @@ int16_t roundToInt16(double x);
 // True when x is finite and within the range of a single-precision number.
 bool fitsSingle(double x);
 
+// The rule of every number field whose value reaches a data file (storm, city and defaults
+// files): the value of its text must be one the files hold and read back the same, that is
+// finite and within single precision. A field that breaks it is refused with this message on
+// row 25 and edited again; "1E-99" is kept, as 0.
+inline constexpr const char* kNumberTooLargeMessage = "ERROR! Number Too Large";
+bool numberFieldFits(std::string_view text);
+
 // The screen form of a number: a leading blank when not negative, at most seven significant
 // digits, no trailing zeros, no zero before the point (" .5", "-1.5", " 1013.271").
 std::string numberText(float x);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 
 namespace kirvo {
 
@@ -26,6 +28,9 @@ class FdPort : public OutputPort {
     if (serial_ && (failed_ || !drainedWithin(timeoutMs_))) ::tcflush(fd_, TCOFLUSH);
     ::close(fd_);
   }
+  void setInterrupt(std::function<bool()> interrupted) override {
+    interrupted_ = std::move(interrupted);
+  }
   bool write(std::string_view bytes) override {
     if (!send(bytes)) {
       // Once the device has let a write fail, later writes (the end of a plot) get only a
@@ -39,6 +44,9 @@ class FdPort : public OutputPort {
 
  private:
   static constexpr int kAfterFailureMs = 1000;
+  static constexpr int kSliceMs = 50;  // how often a waiting write asks whether to give up
+
+  bool interrupted() const { return interrupted_ && interrupted_(); }
 
   bool send(std::string_view bytes) {
     using Clock = std::chrono::steady_clock;
@@ -48,9 +56,13 @@ class FdPort : public OutputPort {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       if (left.count() <= 0) return false;
       pollfd p{fd_, POLLOUT, 0};
-      int r = ::poll(&p, 1, static_cast<int>(left.count()));
+      int r = ::poll(&p, 1, static_cast<int>(std::min<long>(left.count(), kSliceMs)));
       if (r < 0 && errno == EINTR) continue;
-      if (r <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+      if (r == 0) {
+        if (interrupted()) return false;
+        continue;
+      }
+      if (r < 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
       ssize_t n = ::write(fd_, bytes.data(), bytes.size());
       if (n < 0) {
         if (errno == EINTR || errno == EAGAIN) continue;
@@ -77,11 +89,12 @@ class FdPort : public OutputPort {
   // The plotter raises CTS when it can take data. A line without modem signals (a
   // pseudo-terminal, say) has no handshake to wait for.
   bool waitForCts(std::chrono::steady_clock::time_point deadline) {
-    for (;;) {
+    for (int turn = 1;; ++turn) {
       int lines = 0;
       if (::ioctl(fd_, TIOCMGET, &lines) != 0) return true;
       if (lines & TIOCM_CTS) return true;
       if (std::chrono::steady_clock::now() >= deadline) return false;
+      if (turn % 5 == 0 && interrupted()) return false;
       ::usleep(10000);
     }
   }
@@ -90,6 +103,43 @@ class FdPort : public OutputPort {
   int timeoutMs_;
   bool serial_;
   bool failed_ = false;
+  std::function<bool()> interrupted_;
+};
+
+// The plot file, written beside itself and put in place whole.
+class ReplacingFile : public OutputPort {
+ public:
+  ReplacingFile(int fd, std::string temporary, std::string target)
+      : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)) {}
+  ~ReplacingFile() override {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(temporary_.c_str());
+  }
+  bool write(std::string_view bytes) override {
+    while (!bytes.empty() && !failed_) {
+      ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0)
+        failed_ = true;
+      else
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return !failed_;
+  }
+  bool commit() override {
+    if (fd_ < 0 || failed_) return false;
+    bool ok = ::fsync(fd_) == 0;
+    ok = ::close(fd_) == 0 && ok;
+    fd_ = -1;
+    committed_ = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;
+    return committed_;
+  }
+
+ private:
+  int fd_;
+  std::string temporary_, target_;
+  bool failed_ = false;
+  bool committed_ = false;
 };
 
 }  // namespace
@@ -140,6 +190,38 @@ std::unique_ptr<OutputPort> openOutputFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   return std::make_unique<FdPort>(fd, 65535, false);
+}
+
+std::unique_ptr<OutputPort> openReplacingFile(const std::string& hostPath) {
+  namespace fs = std::filesystem;
+  fs::path target = hostPath;
+  std::error_code ec;
+  // Through a link to the file it names, so the link stays a link.
+  if (fs::is_symlink(target, ec)) {
+    target = fs::weakly_canonical(target, ec);
+    if (ec) return nullptr;
+  }
+  // A device or a pipe named as the plot file takes the plot as it goes.
+  if (fs::exists(target, ec) && !fs::is_regular_file(target, ec)) return openOutputFile(hostPath);
+  std::string hidden = "." + target.filename().string() + ".XXXXXX";
+  std::string temporary = (target.parent_path() / hidden).string();
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  mode_t mode = 0666;
+  if (::stat(target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode &= ~mask;
+  }
+  if (::fchmod(fd, mode) != 0 || ::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return nullptr;
+  }
+  return std::make_unique<ReplacingFile>(fd, std::move(temporary), target.string());
 }
 
 std::unique_ptr<OutputPort> openPort(std::string_view name) {

@@ -25,17 +25,32 @@ const char* const kFileFailedMessage =
 class PortPlot : public PlotOutput {
  public:
   // The program and the port outlive the plot.
+  // The plotting screen is shown before the first byte goes out, and F9 may end a write that
+  // waits on a plotter that stopped reading.
   PortPlot(Program& p, const StormFileList& storms, OutputPort& port)
-      : p_(p), storms_(storms), port_(port) {}
-  ~PortPlot() override { p_.machine.events().setHandler(Event::F9, {}); }
-
-  bool send(std::string_view line) override { return port_.write(line); }
-
-  void started() override {
-    plotCancelled_ = 0;
+      : p_(p), storms_(storms), port_(port) {
+    p_.machine.checkPoint();
+    port_.setInterrupt([this] {
+      p_.machine.checkPoint();
+      return abortPending_;
+    });
     Events& e = p_.machine.events();
     e.setHandler(Event::F9, [this] { cancel(); });
     e.arm(Event::F9);
+  }
+  ~PortPlot() override { p_.machine.events().setHandler(Event::F9, {}); }
+
+  bool send(std::string_view line) override {
+    writing_ = true;
+    const bool sent = port_.write(line);
+    writing_ = false;
+    // A cancel that ended this write: the abort follows, and the plot ends at its next check.
+    if (abortPending_) {
+      abortPending_ = false;
+      port_.write(kAbortLine);
+      return true;
+    }
+    return sent;
   }
 
   bool cancelled() override {
@@ -62,9 +77,13 @@ class PortPlot : public PlotOutput {
 
  private:
   // The F9 handler: the plotter drops what it has buffered; the plot stops at its next check.
+  // During a write the abort waits until that write has given up.
   void cancel() {
-    port_.write(kAbortLine);
     ROW25M(p_.screen, kCancelMessage, 15, p_.ct(14));
+    if (writing_)
+      abortPending_ = true;
+    else
+      port_.write(kAbortLine);
     plotCancelled_ = 1;
   }
 
@@ -72,6 +91,8 @@ class PortPlot : public PlotOutput {
   const StormFileList& storms_;
   OutputPort& port_;
   int16_t plotCancelled_ = 0;
+  bool writing_ = false;
+  bool abortPending_ = false;
 };
 
 // A one-letter answer field in the dialog's colours; the typed letter comes back upper case.
@@ -175,7 +196,7 @@ std::unique_ptr<OutputPort> openPlotterOutput(Program& p) {
   const Settings& s = p.settings;
   if (s.plotterPort == "FILE") {
     if (s.plotFileName.empty()) return nullptr;
-    return openOutputFile(p.files.resolve(s.plotFileName).string());
+    return openReplacingFile(p.files.resolve(s.plotFileName).string());
   }
   return openPort(s.plotterPort);
 }
@@ -193,9 +214,14 @@ PlotRun plotMapAndTracks(Program& p, const StormFileList& storms, int16_t nStorm
   {
     PortPlot plot(p, storms, *port);
     end = writePlot(p.settings, p.paperSize, nStorms, coast.table, plot);
+    // A cancelled plot is whole too: its end sequence went out.
+    if ((end == PlotEnd::Finished || end == PlotEnd::Cancelled) && !port->commit())
+      end = PlotEnd::OutputFailed;
     port.reset();
     p.machine.events().disarm(Event::F9);
   }
+  // Keys typed while the plot went out (at a plotter that stopped, say) answer nothing after.
+  p.machine.discardTypedKeys();
   if (end == PlotEnd::NotStarted) return PlotRun::OpenFailed;
   p.machine.beep();
   if (end == PlotEnd::OutputFailed) {

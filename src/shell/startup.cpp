@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "app/errorwindow.h"
 #include "app/program.h"
 #include "model/cityfile.h"
 #include "model/settings.h"
@@ -38,7 +39,8 @@ void installShippedFiles(Program& p) {
 bool isRewrittenFile(std::string_view name) {
   for (const char* own : {kDefaultsFileName, kCityFileName, kHelpFileName, "MATCH.DAT"})
     if (sameIgnoringCase(name, own)) return true;
-  return dosWildcardMatch("*.'*", name);
+  // Plot files too: a plot goes out through a temporary beside its file.
+  return dosWildcardMatch("*.'*", name) || dosWildcardMatch("*.PLT", name);
 }
 
 // A rewrite killed midway leaves its temporary file; one process runs at a time, so at start
@@ -67,6 +69,13 @@ bool setTitleMode(Program& p) {
   }
 }
 
+// The defaults file could not be read: the settings in it may be wanted again.
+void showSettingsKept(Program& p, const std::string& keptAs) {
+  p.clearScreen();
+  showErrorWindow(p, "Defaults File KIRVO6.DFT Could Not Be Read!", "It is kept as " + keptAs + ";",
+                  "the built-in defaults are used.");
+}
+
 void noGraphicsEnd(Program& p) {
   p.machine.setTextMode();
   p.screen.setColor(7, 0);
@@ -93,7 +102,7 @@ bool startProgram(Program& program, std::string_view commandTail) {
   WINSTORE(program.screen, 0, &program.windowStore, winstore::kInit, 0, 0, 0, 0, 0, 2, 8100);
   WINSTORE(program.screen, program.windowStore, winstore::kSave, kWholeScreen, 1);
 
-  loadSettings(program.files, program.settings);
+  const SettingsLoad load = loadSettings(program.files, program.settings);
   removeStaleRewrites(program);
   if (hasSwitch(commandTail, 'M')) program.settings.monitorType = "MONOCHROME";
   const int16_t startupOptionS = hasSwitch(commandTail, 'S') ? 1 : 0;
@@ -118,6 +127,7 @@ bool startProgram(Program& program, std::string_view commandTail) {
   machine.wait(3.0);
   // Every screen after the title is a text screen.
   machine.setTextMode();
+  if (!load.keptAs.empty()) showSettingsKept(program, load.keptAs);
   return true;
 }
 

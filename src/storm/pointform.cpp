@@ -19,7 +19,6 @@ namespace kirvo {
 namespace {
 
 const std::string kArrow = "\xCD\xCD\xCD\x10";
-const char* const kTooLargeMessage = "ERROR! Number Too Large";
 
 std::string twoDigitYear(int year) {
   char buf[8];
@@ -59,7 +58,7 @@ bool tooLarge(double value) {
 FieldCheck warnOffMap(Program& p, const std::string& text, double low, double high,
                       const char* warning) {
   double v = textValue(text);
-  if (tooLarge(v)) return refuse(p, kTooLargeMessage);
+  if (tooLarge(v)) return refuse(p, kNumberTooLargeMessage);
   if (v < low || v > high) {
     message(p, warning);
     return FieldCheck::Accept;
@@ -94,14 +93,14 @@ FieldCheck checkTime(Program& p, std::string& t) {
 FieldCheck checkWind(Program& p, std::string& t) {
   double limit = p.settings.windUnits == "MPH" ? std::numeric_limits<int16_t>::max()
                                                : static_cast<double>(kMaxStoredWind);
-  if (std::fabs(roundHalfEven(textValue(t))) > limit) return refuse(p, kTooLargeMessage);
+  if (std::fabs(roundHalfEven(textValue(t))) > limit) return refuse(p, kNumberTooLargeMessage);
   return accept(p);
 }
 
 FieldCheck checkPressure(Program& p, std::string& t) {
   double v = textValue(t);
   if (tooLarge(p.settings.pressureUnits == "in" ? v * kMillibarsPerInch : v))
-    return refuse(p, kTooLargeMessage);
+    return refuse(p, kNumberTooLargeMessage);
   return accept(p);
 }
 

@@ -2,9 +2,11 @@
 #include "mapscreen/stormmap.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "mapscenario.h"
 #include "mapscreen/mapscreen.h"
+#include "mapscreen/stormselect.h"
 
 namespace kirvo {
 namespace {
@@ -188,17 +190,47 @@ TEST(StormMap, NoProjectionWhenTheLastTwoPointsShareTheirTime) {
   EXPECT_NE(m.at(b.x + 40, b.y), kTrackColour[1]);
 }
 
-TEST(StormMap, F9DuringTheDrawingEndsItAfterTheStormAndGoesBackToTheMenu) {
+TEST(StormMap, F9DuringTheDrawingEndsItAtOnceAndGoesBackToTheMenu) {
   MapScenario ms;
   ms.settings.autoAdvanceDelay = "1";
   ms.storm("A.'89", lineStorm({40, 50, 60, 70}));
   ms.storm("B.'89", lineStorm({40, 50}, 20));
+  // No wait of the drawing follows the cancel: the second snapshot is the menu's.
   ms.run("CTRL-U CTRL-T ENTER", "WAITSNAP w1 F9 WAITSNAP w2 SNAP menu");
-  MapPicture m = ms.picture("w2");
-  EXPECT_EQ(m.text(24, 2, 28), "Plot Cancelled...Please Wait");
+  EXPECT_TRUE(ms.sc.snaps.exists("w1.png"));
+  EXPECT_FALSE(ms.sc.snaps.exists("w2.png"));
   test::Snapshot menu = ms.sc.snap("menu");
   EXPECT_EQ(menu.cells(11, 26, 24), "Track a Storm on the Map");
+  EXPECT_EQ(ms.sc.snap("w2").text, menu.text);
   EXPECT_EQ(ms.sc.sounds(), (std::vector<std::string>{"beep"}));
+}
+
+// A long delay (30 s a point) or a key at every point: F9 ends the wait it comes in, the
+// message and the beep follow, and no further point is drawn.
+TEST(StormMap, F9EndsTheWaitItComesIn) {
+  for (const char* advance : {"Y", "N"}) {
+    SCOPED_TRACE(advance);
+    MapScenario ms;
+    ms.settings.autoAdvance = advance;
+    ms.settings.autoAdvanceDelay = "5";
+    ms.settings.stormSlots[0] = "A.'89       ";
+    ms.storm("A.'89", lineStorm({40, 50, 60, 70}));
+    ms.sc.dir.write(kDefaultsFileName, settingsFileText(ms.settings));
+    double waited = -1;
+    // A cancelled drawing leaves the map at once; a finished one would wait for a key the
+    // script no longer has, and the selection would not return.
+    bool cancelled = false;
+    const std::string first = advance == std::string("Y") ? "" : "SPACE ";
+    ms.sc.runScreen("\"N\" ENTER END " + first + "WAITSNAP w1 F9", [&](Program& p) {
+      const double before = p.machine.clock().secondsSinceMidnight();
+      selectMapStorms(p);
+      waited = p.machine.clock().secondsSinceMidnight() - before;
+      cancelled = true;
+    });
+    EXPECT_TRUE(cancelled);
+    EXPECT_LT(waited, 30);
+    EXPECT_EQ(ms.sc.sounds(), (std::vector<std::string>{"beep"}));
+  }
 }
 
 // A long storm over the north of the Gulf: a point every six hours, a tenth of a degree apart.
@@ -296,6 +328,24 @@ TEST(StormMap, TheDrawingLeavesNoF9Handler) {
   });
   EXPECT_TRUE(drawn);
   EXPECT_FALSE(handlerLeft);
+}
+
+// A delay stored before the field refused it: the map is drawn without waiting, and ends.
+TEST(StormMapDeathTest, AStoredDelayOfNoSaneSizeNeverHangsTheMap) {
+  for (const char* delay : {"9E99", "inf", "1E39"}) {
+    SCOPED_TRACE(delay);
+    EXPECT_EXIT(
+        {
+          ::alarm(20);
+          MapScenario ms;
+          ms.settings.autoAdvanceDelay = delay;
+          ms.storm("A.'89", lineStorm({40, 50, 60}));
+          ms.settings.stormSlots[0] = "A.'89       ";
+          ms.run("ENTER", "SNAP map ENTER \"5\"");
+          std::exit(ms.sc.ended && ms.picture("map").text(1, 25, 16) == " 06/01/89  12:00" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
 }
 
 }  // namespace

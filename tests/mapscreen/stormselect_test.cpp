@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "mapscenario.h"
+#include "model/matchfile.h"
 #include "tui/fastprt.h"
 
 namespace kirvo {
@@ -182,6 +185,69 @@ TEST(StormSelection, TheMatchFileSuppliesTheCandidates) {
   test::Snapshot t = ms.sc.snap("tags");
   EXPECT_EQ(t.cells(21, 34, 9), " 1►C.'89 ");
   EXPECT_EQ(t.cells(22, 34, 9), "   A.'89 ");
+}
+
+TEST(StormSelection, ADelayThatIsNoSaneNumberOfSecondsIsRefused) {
+  for (const char* delay : {"9E99", "1E40", "-1", "61"}) {
+    SCOPED_TRACE(delay);
+    MapScenario ms;
+    ms.storm("A.'89", lineStorm({40, 50}));
+    ms.settings.stormSlots[0] = "A.'89       ";
+    ms.sc.dir.write(kDefaultsFileName, settingsFileText(ms.settings));
+    // Refused: the field is edited again; a sane delay then passes, and Esc keeps it.
+    ms.sc.run("\"3\" \"N\" ENTER ENTER ENTER \"" + std::string(delay) +
+              "\" ENTER SNAP refused HOME \"60\" DEL DEL ENTER SNAP next ESC \"5\"");
+    test::Snapshot r = ms.sc.snap("refused");
+    EXPECT_EQ(r.text[24],
+              "                  ☼  ERROR! DELAY MUST BE BETWEEN 0 & 60  ☼                     ");
+    EXPECT_EQ(r.attribute(25, 30), 0x4F);
+    EXPECT_EQ(r.attribute(9, 64), 0xCF);  // still in the delay field
+    EXPECT_EQ(ms.sc.snap("next").attribute(11, 64), 0xCF);
+    EXPECT_EQ(ms.saved().autoAdvanceDelay, "60");
+  }
+}
+
+// True when a row of the snapshot holds the text.
+bool shows(const test::Snapshot& s, const std::string& text) {
+  for (const std::string& row : s.text)
+    if (row.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// A match file of more names than a 16-bit count holds: every one is offered.
+TEST(StormSelection, EveryNameOfALargeMatchFileIsOffered) {
+  for (int names : {40000, 65537}) {
+    SCOPED_TRACE(names);
+    MapScenario ms;
+    ms.storm("A.'89", lineStorm({40, 50}));
+    ms.settings.stormSlots[0] = "A.'89       ";
+    ms.sc.dir.write(kDefaultsFileName, settingsFileText(ms.settings));
+    std::vector<std::string> list;
+    char name[32];
+    for (int i = 0; i < names; ++i) {
+      std::snprintf(name, sizeof name, "S%05d.'89", i);
+      list.push_back(name);
+    }
+    ms.sc.dir.write("MATCH.DAT", matchFileText(list));
+    // End goes to the last item.
+    ms.sc.run("\"3\" \"Y\" \"C\" SNAP tags END SNAP last ESC ESC");
+    EXPECT_TRUE(shows(ms.sc.snap("tags"), "S00000.'89"));
+    std::snprintf(name, sizeof name, "S%05d.'89", names - 1);
+    EXPECT_TRUE(shows(ms.sc.snap("last"), name)) << name;
+  }
+}
+
+// A name in the match file that points outside the storm files path is passed over: the map
+// never opens that file.
+TEST(StormSelection, AMatchFileNameWithADirectoryIsPassedOver) {
+  MapScenario ms;
+  ms.storm("A.'89", lineStorm({40, 50}));
+  ms.settings.stormSlots[0] = "A.'89       ";
+  ms.sc.dir.write(kDefaultsFileName, settingsFileText(ms.settings));
+  ms.sc.dir.write("MATCH.DAT", "\"..\\OUT.'89\"\r\n\"A.'89\"\r\n");
+  ms.sc.run("\"3\" \"Y\" \"C\" SNAP tags ESC ESC");
+  EXPECT_FALSE(shows(ms.sc.snap("tags"), "OUT"));
+  EXPECT_TRUE(shows(ms.sc.snap("tags"), "A.'89"));
 }
 
 }  // namespace

@@ -325,5 +325,13 @@ TEST(MatchFile, OneQuotedTwelveCharacterNamePerLine) {
   EXPECT_TRUE(parseMatchFile("").empty());
 }
 
+TEST(MatchFile, OnlyPlainFileNamesAreTaken) {
+  EXPECT_EQ(
+      parseMatchFile(
+          "\"..\\..\\etc\\x\"\r\n\"ALLEN.'80\"\r\n\"/etc/passwd\"\r\n\"C:X.'80\"\r\n"
+          "\"..\"\r\n\".   \"\r\n\"   \"\r\n\"STORMS\\A.'80\"\r\n\"A/B\"\r\n\"HUGO.'89\"\r\n"),
+      (std::vector<std::string>{"ALLEN.'80   ", "HUGO.'89    "}));
+}
+
 }  // namespace
 }  // namespace kirvo

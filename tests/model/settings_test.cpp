@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <limits>
+
 #include "platform/dosfiles.h"
 #include "support/tempdir.h"
 
@@ -42,8 +44,44 @@ TEST(Settings, ShortOrBrokenFilesGiveTheDefaultsAndAreRewritten) {
     t.write("kirvo6.DFT", changed);
     DosFiles f(t.path());
     Settings s;
-    loadSettings(f, s);
+    SettingsLoad load = loadSettings(f, s);
     EXPECT_EQ(s, Settings{}) << changed;
+    EXPECT_EQ(t.read("kirvo6.DFT"), kDefaultsFile);
+    // The file that could not be read is kept beside the new one.
+    EXPECT_TRUE(load.defaults);
+    EXPECT_EQ(load.keptAs, "kirvo6.DFT.bad");
+    EXPECT_EQ(t.read("kirvo6.DFT.bad"), changed);
+  }
+}
+
+TEST(Settings, EveryDamagedFileIsKeptUnderANameOfItsOwn) {
+  TempDir t;
+  DosFiles f(t.path());
+  for (const char* kept : {"kirvo6.DFT.bad", "kirvo6.DFT.bad2", "kirvo6.DFT.bad3"}) {
+    t.write("kirvo6.DFT", std::string("0,\"INF\"\r\n") + kept);
+    Settings s;
+    EXPECT_EQ(loadSettings(f, s).keptAs, kept);
+    EXPECT_EQ(t.read(kept), std::string("0,\"INF\"\r\n") + kept);
+  }
+  // A missing file is no damage: nothing is kept, the defaults are written.
+  TempDir empty;
+  Settings s;
+  SettingsLoad load = loadSettings(DosFiles(empty.path()), s);
+  EXPECT_TRUE(load.defaults);
+  EXPECT_EQ(load.keptAs, "");
+  EXPECT_EQ(empty.read("kirvo6.DFT"), kDefaultsFile);
+}
+
+TEST(Settings, ARecordThatWouldNotReadBackIsNotWritten) {
+  TempDir t;
+  DosFiles f(t.path());
+  Settings s;
+  ASSERT_TRUE(saveSettings(f, s));
+  for (float bad :
+       {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}) {
+    Settings broken = s;
+    broken.trackToCity.latitude = bad;
+    EXPECT_FALSE(saveSettings(f, broken));
     EXPECT_EQ(t.read("kirvo6.DFT"), kDefaultsFile);
   }
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -218,6 +220,28 @@ TEST_F(StormFiles, ListIsSortedByCharacterCodes) {
   EXPECT_EQ(l.names[3], "HUGO.'89    ");
   EXPECT_EQ(l.names[4], "allen.'80   ");
   EXPECT_EQ(l.numbers, std::vector<int16_t>(5, 0));
+}
+
+// Past the reach of a 16-bit count: every file is held, sorted, none left out.
+TEST_F(StormFiles, FortyThousandFilesAreAllHeldAndSorted) {
+  constexpr int kFiles = 40000;
+  std::vector<int> order(kFiles);
+  for (int i = 0; i < kFiles; ++i) order[static_cast<size_t>(i)] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(40000));
+  char name[16];
+  for (int i : order) {
+    std::snprintf(name, sizeof name, "S%05d.'89", i);
+    writeFile(name, "");
+  }
+  ASSERT_EQ(listStormFiles(p_.files, p_.settings, p_.stormFiles), kFiles);
+  const StormFileList& l = p_.stormFiles;
+  ASSERT_EQ(l.count, kFiles);
+  ASSERT_EQ(l.names.size(), static_cast<size_t>(kFiles) + 1);
+  ASSERT_EQ(l.numbers.size(), static_cast<size_t>(kFiles) + 1);
+  for (int i = 0; i < kFiles; ++i) {
+    std::snprintf(name, sizeof name, "S%05d.'89  ", i);
+    ASSERT_EQ(l.names[static_cast<size_t>(i) + 1], name);
+  }
 }
 
 TEST_F(StormFiles, AllenSortsAfterAl) {

@@ -1,6 +1,10 @@
 #include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <limits>
 
 #include "platform/headless/keyscript.h"
 #include "platform/machine.h"
@@ -92,6 +96,59 @@ TEST(Clock, ParseDateChecksTheCalendar) {
   c.sleep(500);
   EXPECT_EQ(c.today(), (Date{1, 1, 1990}));
   EXPECT_DOUBLE_EQ(c.secondsSinceMidnight(), 100);
+}
+
+// The time of day of a real clock, moved on by the sleeps alone.
+class SteppedClock : public Clock {
+ public:
+  Date today() override { return Date{}; }
+  double secondsSinceMidnight() override { return seconds_; }
+  void sleep(double s) override { seconds_ = std::fmod(seconds_ + s, 86400.0); }
+  bool isVirtual() const override { return false; }
+
+ private:
+  double seconds_ = 80000;  // the longest wait passes midnight
+};
+
+TEST(MachineDeathTest, EveryWaitEndsWithinTheLongestWait) {
+  const double kInf = std::numeric_limits<double>::infinity();
+  for (double seconds : {9E99, kInf, -kInf, std::nan(""), -5.0}) {
+    SCOPED_TRACE(seconds);
+    EXPECT_EXIT(
+        {
+          ::alarm(20);
+          FrontEnd none;
+          // Virtual: the time moves on by the wait, at most an hour.
+          VirtualClock v(Date{1, 1, 1990});
+          Machine mv(none, v, DosFiles("."));
+          mv.wait(seconds);
+          const double waited = v.secondsSinceMidnight() - 12 * 3600.0;
+          // Real: the busy wait on the time of day ends too.
+          SteppedClock r;
+          Machine mr(none, r, DosFiles("."));
+          mr.wait(seconds);
+          const double expected = seconds > 0 ? Machine::kLongestWait : 0;
+          std::exit(waited == expected ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
+TEST(Machine, AWaitEndsEarlyWhenItsStopHolds) {
+  FrontEnd none;
+  SteppedClock r;
+  Machine m(none, r, DosFiles("."));
+  int asked = 0;
+  const double before = r.secondsSinceMidnight();
+  m.wait(100, [&] { return ++asked == 5; });
+  EXPECT_EQ(asked, 5);
+  EXPECT_LT(r.secondsSinceMidnight() - before, 1.0);
+  // On the virtual clock a stop that holds at once leaves the time as it was.
+  VirtualClock v(Date{1, 1, 1990});
+  Machine mv(none, v, DosFiles("."));
+  mv.wait(100, [] { return true; });
+  EXPECT_EQ(v.secondsSinceMidnight(), 12 * 3600.0);
+  EXPECT_EQ(mv.waitKeyUntil([] { return true; }), std::nullopt);
 }
 
 }  // namespace

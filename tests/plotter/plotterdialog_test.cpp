@@ -1,6 +1,10 @@
 #include "plotter/plotterdialog.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include "plotrig.h"
 #include "support/scenario.h"
@@ -352,6 +356,94 @@ TEST(PlotterDialog, StormsAfterTheThirdAreLoadedIntoSlotFour) {
   size_t first = plot.find("PA117,90;CI 4,5;WG4,0,360,5;PU;");
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(plot.find("PA117,90;CI 4,5;WG4,0,360,5;PU;", first + 1), std::string::npos);
+}
+
+// The plot file's output as the dialog opens it, with a look at the directory at line `at`.
+class WatchedPort : public OutputPort {
+ public:
+  WatchedPort(std::unique_ptr<OutputPort> port, int at, std::function<void()> look)
+      : port_(std::move(port)), at_(at), look_(std::move(look)) {}
+  bool write(std::string_view bytes) override {
+    if (++lines_ == at_) look_();
+    return port_->write(bytes);
+  }
+  bool commit() override { return port_->commit(); }
+
+ private:
+  std::unique_ptr<OutputPort> port_;
+  int at_, lines_ = 0;
+  std::function<void()> look_;
+};
+
+// The names in the directory that are temporaries of the plot file.
+std::vector<std::string> plotTemporaries(const test::TempDir& dir) {
+  std::vector<std::string> found;
+  for (const auto& [name, bytes] : test::filesIn(dir.path()))
+    if (name.rfind(".KIRVO.PLT.", 0) == 0) found.push_back(name);
+  return found;
+}
+
+// The old plot stays whole until the new one has ended, finished or cancelled; it then takes
+// the old one's place, and no temporary is left.
+TEST(PlotterDialog, APlotFileReplacesTheOldOneOnlyWhenItHasEnded) {
+  for (const char* keys : {"\"y\" ENTER ENTER", "\"y\" ENTER ENTER F9"}) {
+    SCOPED_TRACE(keys);
+    Scenario sc;
+    sc.dir.write("KIRVO.PLT", "the old plot");
+    std::string midway;
+    std::vector<std::string> temporaries;
+    PlotterOpener open = [&](Program& p) -> std::unique_ptr<OutputPort> {
+      auto port = openPlotterOutput(p);
+      if (!port) return nullptr;
+      return std::make_unique<WatchedPort>(std::move(port), 5, [&] {
+        midway = sc.file("KIRVO.PLT");
+        temporaries = plotTemporaries(sc.dir);
+      });
+    };
+    sc.runScreen(keys, [&](Program& p) {
+      test::fixedCaseSettings(p.settings);
+      test::loadStorms(p, test::twoStorms());
+      plotterDialog(p, p.stormFiles, 2, open);
+    });
+    EXPECT_EQ(midway, "the old plot");
+    EXPECT_EQ(temporaries.size(), 1u);
+    const std::string plot = sc.file("KIRVO.PLT");
+    EXPECT_EQ(plot.substr(0, 5), "IN;\r\n");
+    EXPECT_EQ(plot.substr(plot.size() - 6), "SP0;\r\n");
+    EXPECT_TRUE(plotTemporaries(sc.dir).empty());
+  }
+}
+
+// A disk that fills up (here a file-size limit) cuts the plot short: the old plot stays as it
+// was, the message says so, and the temporary is gone.
+TEST(PlotterDialog, APlotFileCutShortLeavesTheOldOne) {
+  Scenario sc;
+  sc.dir.write("KIRVO.PLT", "the old plot");
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = old;
+  limit.rlim_cur = 12000;  // larger than any snapshot, half the plot
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  runDialog(sc, "\"y\" ENTER ENTER SNAP failed SPACE", test::twoStorms());
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_TRUE(sc.ended);
+  EXPECT_EQ(sc.file("KIRVO.PLT"), "the old plot");
+  EXPECT_TRUE(plotTemporaries(sc.dir).empty());
+  EXPECT_NE(row(sc.snap("failed"), 25).find("Plot File Could Not Be Written...Plot Ended."),
+            std::string::npos);
+}
+
+// A plot file that is a link is written through it: the link stays, the file it names is the
+// new plot.
+TEST(PlotterDialog, APlotFileLinkIsWrittenThrough) {
+  Scenario sc;
+  sc.dir.write("real.plt", "the old plot");
+  std::filesystem::create_symlink("real.plt", sc.dir / "KIRVO.PLT");
+  runDialog(sc, "\"y\" ENTER ENTER", test::twoStorms());
+  EXPECT_TRUE(std::filesystem::is_symlink(sc.dir / "KIRVO.PLT"));
+  EXPECT_EQ(sc.file("real.plt").substr(0, 5), "IN;\r\n");
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/headless/headless.h"
 #include "plotrig.h"
 #include "plotter/plotterdialog.h"
+#include "shell/startup.h"
 #include "support/scenario.h"
 
 namespace kirvo {
@@ -146,8 +148,14 @@ class StoppingPort : public OutputPort {
       : port_(std::move(port)), far_(far), lines_(lines) {}
   bool write(std::string_view bytes) override {
     if (++written_ == lines_) far_.stopReading();
+    if (written_ == 1 && first) first();
     return port_->write(bytes);
   }
+  void setInterrupt(std::function<bool()> interrupted) override {
+    port_->setInterrupt(std::move(interrupted));
+  }
+  bool stopped() const { return written_ >= lines_; }
+  std::function<void()> first;  // called as the first line goes out
 
  private:
   std::unique_ptr<OutputPort> port_;
@@ -182,6 +190,88 @@ TEST(SerialPlot, AFarSideThatStopsReadingEndsThePlotWithAMessage) {
             "    ☼  Plotter Not Responding...Plot Ended.  Press any Key to Continue  ☼       ");
   EXPECT_EQ(s.attribute(25, 20), 0x4F);
   EXPECT_NE(s.text[9].find("Plotting....Please Wait"), std::string::npos);
+}
+
+// The headless front end with one difference: an F9 in the script is typed only when
+// `typeF9` says so. It also records the text screen as last shown and the discards of keys.
+class LateF9FrontEnd : public HeadlessFrontEnd {
+ public:
+  using HeadlessFrontEnd::HeadlessFrontEnd;
+  std::optional<Key> peekKey() override {
+    auto k = HeadlessFrontEnd::peekKey();
+    if (k && *k == Key::extended(scan::F9) && !(typeF9 && typeF9())) return std::nullopt;
+    return k;
+  }
+  void present(Display& d) override {
+    shownRow10.clear();
+    for (int c = 1; c <= 80; ++c) shownRow10 += static_cast<char>(d.text.at(10, c).ch);
+  }
+  void discardTypedKeys() override { ++discards; }
+
+  std::function<bool()> typeF9;
+  std::string shownRow10;
+  int discards = 0;
+};
+
+// A plotter that stops reading in the middle of the plot: the plotting screen is on the display
+// before the first byte, F9 ends the wait on the port at once, and the keys typed meanwhile
+// are discarded before the message waits for its own.
+TEST(SerialPlot, F9EndsTheWaitOnAPlotterThatStoppedReading) {
+  test::TempDir dir, snaps;
+  FarSide far(dir);
+  ASSERT_TRUE(far.ready());
+  ::setenv("KIRVO_COM1", far.device().c_str(), 1);
+  std::string shownAtFirstByte;
+  Clock::time_point stoppedAt{}, ended{};
+  LateF9FrontEnd* frontEnd = nullptr;
+  StoppingPort* stopping = nullptr;
+  PlotterOpener open = [&](Program&) -> std::unique_ptr<OutputPort> {
+    // Ten seconds for CTS and room in the line, where a real one has 65.
+    auto port = openSerialDevice(portDevice("COM1"), 10000);
+    if (!port) return nullptr;
+    auto wrapped = std::make_unique<StoppingPort>(std::move(port), far, 200);
+    wrapped->first = [&] { shownAtFirstByte = frontEnd->shownRow10; };
+    stopping = wrapped.get();
+    return wrapped;
+  };
+  KeyScript script = parseKeyScript("\"y\" ENTER ENTER SPACE F9 SNAP failed SPACE");
+  ASSERT_EQ(script.error, "");
+  LateF9FrontEnd fe(std::move(script.tokens), snaps.path());
+  frontEnd = &fe;
+  // F9 half a second after the far side stopped, when a write waits on the full line.
+  fe.typeF9 = [&] {
+    if (!stopping || !stopping->stopped()) return false;
+    if (stoppedAt == Clock::time_point{}) stoppedAt = Clock::now();
+    return Clock::now() - stoppedAt > std::chrono::milliseconds(500);
+  };
+  VirtualClock clock(Date{1, 1, 1990});
+  Machine machine(fe, clock, DosFiles(dir.path()));
+  bool returned = false;
+  try {
+    Program p(machine);
+    startProgram(p, "");
+    test::fixedCaseSettings(p.settings);
+    comSettings(p.settings);
+    test::loadStorms(p, test::twoStorms());
+    plotterDialog(p, p.stormFiles, 2, open);
+    returned = true;
+  } catch (const ScriptEnded&) {
+  }
+  ended = Clock::now();
+  ::unsetenv("KIRVO_COM1");
+  EXPECT_TRUE(returned);
+  EXPECT_NE(shownAtFirstByte.find("Plotting....Please Wait"), std::string::npos)
+      << shownAtFirstByte;
+  ASSERT_NE(stoppedAt, Clock::time_point{});
+  // The abort and the end sequence get a second each at the stopped line.
+  EXPECT_LT(std::chrono::duration<double>(ended - stoppedAt).count(), 5.0);
+  EXPECT_GE(fe.discards, 1);
+  std::ifstream in(snaps.path() / "failed.txt");
+  std::vector<std::string> rows;
+  for (std::string l; std::getline(in, l);) rows.push_back(l);
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[24],
+            "    ☼  Plotter Not Responding...Plot Ended.  Press any Key to Continue  ☼       ");
 }
 
 }  // namespace

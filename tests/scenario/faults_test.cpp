@@ -358,7 +358,8 @@ TEST(FirstStart, StaleTemporariesOfKilledRewritesAreRemoved) {
   StormDir d;
   d.storm("ALLEN.'80", test::kAllen);
   const std::vector<std::string> stale = {".kirvo6.DFT.a1B2c3", ".kirvocty.dat.XXXXXX",
-                                          "STORMS/.ALLEN.'80.q9W8e7", "STORMS/.HUGO.'89.000000"};
+                                          "STORMS/.ALLEN.'80.q9W8e7", "STORMS/.HUGO.'89.000000",
+                                          ".KIRVO.PLT.x7Y8z9"};
   const std::vector<std::string> kept = {".profile", ".notes.txt.abcdef",
                                          "STORMS/.ALLEN.'80.toolong", "STORMS/.ALLEN.'80.ab"};
   for (const std::string& n : stale) d.sc.dir.write(n, "half a rewrite");

@@ -152,5 +152,25 @@ TEST(MainMenu, TheMenuShowsTheStoredCityAndStorm) {
             "                    │  Current Storm: ALLEN.'80           │                     ");
 }
 
+TEST(MainMenu, ADefaultsFileThatCannotBeReadIsKeptAsideWithANotice) {
+  Scenario sc;
+  // Written by a version that let a latitude of 1E99 through.
+  std::string file = kDefaultsFile;
+  file.replace(file.find("\"CGA\""), 5, "\"VGA\"");
+  file.replace(file.find("29.77"), 5, "INF");
+  sc.dir.write("kirvo6.DFT", file);
+  sc.run("SNAP notice SPACE SNAP menu \"5\"");
+  EXPECT_TRUE(sc.ended);
+  EXPECT_EQ(sc.file("kirvo6.DFT.bad"), file);
+  EXPECT_EQ(sc.file("kirvo6.DFT"), kDefaultsFile);
+  test::Snapshot n = sc.snap("notice");
+  EXPECT_EQ(n.cells(13, 16, 49), "   Defaults File KIRVO6.DFT Could Not Be Read!   ");
+  EXPECT_EQ(n.cells(14, 16, 49), "          It is kept as kirvo6.DFT.bad;          ");
+  EXPECT_EQ(n.cells(15, 16, 49), "         the built-in defaults are used.         ");
+  EXPECT_EQ(n.cells(16, 16, 49), "            Press any Key to Continue            ");
+  EXPECT_EQ(sc.sounds(), std::vector<std::string>{"beep"});
+  expectMenu(sc.snap("menu"), colours("COLOR"));
+}
+
 }  // namespace
 }  // namespace kirvo

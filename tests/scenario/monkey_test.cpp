@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 
@@ -39,22 +40,33 @@ const std::vector<std::string>& printableKeys() {
 // "5" and "D" would end the run at the main menu, so they come rarely.
 std::string randomKeys(std::mt19937& rng, int count) {
   static const std::vector<std::string> kKeys = {
-      "ENTER",    "ENTER", "ESC",      "UP",           "DOWN",     "LEFT",        "RIGHT",
-      "HOME",     "END",   "PGUP",     "PGDN",         "INS",      "DEL",         "BKSP",
-      "TAB",      "F1",    "F9",       "F10",          "SPACE",    "CTRL-T",      "CTRL-U",
-      "\"0\"",    "\"1\"", "\"2\"",    "\"3\"",        "\"4\"",    "\"y\"",       "\"n\"",
-      "\"Y\"",    "\"N\"", "\"L\"",    "\"U\"",        "\"E\"",    "\"R\"",       "\"H\"",
-      "\"P\"",    "\"S\"", "\"T\"",    "\"a\"",        "\"z\"",    "\"9\"",       "\".\"",
-      "\"-\"",    "\"/\"", "\"\\\\\"", "\"12/31/99\"", "\"45.1\"", "\"C:\\\\X\"", "\"1E99\"",
-      "\"\\\"\"", "\",\""};
+      "ENTER", "ENTER", "ESC", "UP", "DOWN", "LEFT", "RIGHT", "HOME", "END", "PGUP", "PGDN", "INS",
+      "DEL", "BKSP", "TAB", "F1", "F9", "F10", "SPACE", "CTRL-T", "CTRL-U", "\"0\"", "\"1\"",
+      "\"2\"", "\"3\"", "\"4\"", "\"y\"", "\"n\"", "\"Y\"", "\"N\"", "\"L\"", "\"U\"", "\"E\"",
+      "\"R\"", "\"H\"", "\"P\"", "\"S\"", "\"T\"", "\"a\"", "\"z\"", "\"9\"", "\".\"", "\"-\"",
+      "\"/\"", "\"\\\\\"", "\"12/31/99\"", "\"45.1\"", "\"C:\\\\X\"", "\"1E99\"", "\"\\\"\"",
+      "\",\"",
+      // Numbers no file can hold, and the largest and smallest a field can take.
+      "\"-1E99\"", "\"9E99\"", "\"99999\"", "\"1E-99\"", "\"1E999\"", "\"-9E9\""};
   std::uniform_int_distribution<size_t> pick(0, kKeys.size() - 1);
   std::uniform_int_distribution<size_t> printable(0, printableKeys().size() - 1);
+  // Now and then the way from the main menu to a form's number field and a number no file
+  // can hold: the matching form's city, the own city, the point form, the Auto Advance delay.
+  static const std::vector<std::string> kToNumberFields = {
+      "\"3\" \"Y\" \"N\" DOWN DOWN DOWN \"T\" ENTER END", "\"3\" \"Y\" \"N\" DOWN \"T\" ENTER END",
+      "\"4\" END ENTER ENTER", "\"1\" \"xx\" ENTER ENTER", "\"3\" \"N\" ENTER ENTER ENTER"};
+  static const std::vector<std::string> kHuge = {"\"1E99\"", "\"-1E99\"", "\"9E99\"", "\"1E999\""};
+  std::uniform_int_distribution<size_t> way(0, kToNumberFields.size() - 1);
+  std::uniform_int_distribution<size_t> huge(0, kHuge.size() - 1);
   std::uniform_int_distribution<int> rare(0, 200);
   std::uniform_int_distribution<int> kind(0, 3);
   std::string s;
   for (int i = 0; i < count; ++i) {
-    if (rare(rng) == 0)
+    const int r = rare(rng);
+    if (r == 0)
       s += "\"5\"";
+    else if (r <= 4)
+      s += "ESC ESC ESC " + kToNumberFields[way(rng)] + " " + kHuge[huge(rng)] + " ENTER";
     else if (kind(rng) == 0)
       s += printableKeys()[printable(rng)];
     else
@@ -114,9 +126,15 @@ void expectFilesReadable(const test::Scenario& sc, const std::map<std::string, s
   }
 }
 
+// KIRVO_MONKEY_RUNS sets a longer session than the 100 runs of every test run.
+int monkeyRuns() {
+  const char* runs = std::getenv("KIRVO_MONKEY_RUNS");
+  return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 100;
+}
+
 TEST(Monkey, RandomKeysNeverCrashOrHang) {
   std::mt19937 rng(19900531);
-  for (int run = 0; run < 100; ++run) {
+  for (int run = 0, runs = monkeyRuns(); run < runs; ++run) {
     test::Scenario sc;
     sc.dir.write("GALV1900.'00", shipped("GALV1900.'00"));
     sc.dir.write("ALLEN.'80", shipped("ALLEN.'80"));
@@ -128,6 +146,14 @@ TEST(Monkey, RandomKeysNeverCrashOrHang) {
     std::string script = randomKeys(rng, 600);
     ASSERT_NO_THROW(sc.run(script)) << script;
     expectFilesReadable(sc, before, script);
+    // Started again and left at once: the settings the run left are all there.
+    Settings left;
+    ASSERT_TRUE(parseSettings(sc.file(kDefaultsFileName), left)) << script;
+    ASSERT_NO_THROW(sc.run("\"5\"")) << script;
+    Settings again;
+    EXPECT_TRUE(parseSettings(sc.file(kDefaultsFileName), again)) << script;
+    EXPECT_EQ(again, left) << script;
+    EXPECT_FALSE(sc.dir.exists("kirvo6.DFT.bad")) << script;
   }
 }
 

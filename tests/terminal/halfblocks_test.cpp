@@ -42,6 +42,67 @@ TEST(HalfBlocks, EachHalfTakesItsBoxsInk) {
   }
 }
 
+// A picture of 100 x 40 pixels in 10 x 2 cells (boxes of 10 x 10): land over the left half,
+// the sea (background) elsewhere; a thin track, a dotted grid line and a label on top.
+TEST(HalfBlocks, ThinThingsWinOverAreasAndDotsShowLightly) {
+  const Rgb sea{0, 0, 170}, land{170, 85, 0}, track{255, 255, 85}, grid{85, 255, 85},
+      ink{255, 255, 255};
+  RgbImage img{100, 40, {}};
+  img.rgb.resize(100 * 40 * 3);
+  auto set = [&](int x, int y, Rgb c) {
+    uint8_t* p = img.rgb.data() + (static_cast<size_t>(y) * 100 + x) * 3;
+    p[0] = c.r, p[1] = c.g, p[2] = c.b;
+  };
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 100; ++x) set(x, y, x < 50 ? land : sea);
+  // A track one pixel wide across the land and the sea, along row 5.
+  for (int x = 0; x < 100; ++x) set(x, 5, track);
+  // A dotted grid line down column 85, a dot every 4 pixels.
+  for (int y = 0; y < 40; y += 4) set(85, y, grid);
+  // Glyph ink at pixels 20-27 of rows 30-37: a label the terminal writes as characters.
+  std::vector<bool> text(100 * 40, false);
+  for (int y = 30; y < 38; ++y)
+    for (int x = 20; x < 28; ++x) {
+      set(x, y, ink);
+      text[static_cast<size_t>(y) * 100 + x] = true;
+    }
+  // Enough land that it counts as an area: every pixel of its colour then is area.
+  std::vector<HalfCell> cells = halfBlockCells(img, sea, 10, 2, text);
+  ASSERT_EQ(cells.size(), 20u);
+  for (int cx = 0; cx < 10; ++cx) {
+    SCOPED_TRACE(cx);
+    // The track wins its boxes over land and sea alike.
+    EXPECT_EQ(cells[static_cast<size_t>(cx)].top, track);
+    EXPECT_EQ(cells[static_cast<size_t>(cx)].bottom, cx < 5 ? land : sea);
+  }
+  // The grid's dots show in every other half cell down its column (not under the track's half
+  // cell, nor the one after), the label's ink nowhere.
+  EXPECT_EQ(cells[18].top, grid);
+  EXPECT_EQ(cells[18].bottom, sea);
+  EXPECT_EQ(cells[12].top, land);
+  EXPECT_EQ(cells[12].bottom, land);
+}
+
+// Where two tracks run through one cell, each shows in one half.
+TEST(HalfBlocks, TwoTracksInOneCellShowBoth) {
+  const Rgb sea{0, 0, 170}, a{255, 85, 85}, b{85, 255, 255};
+  RgbImage img{10, 20, {}};
+  for (int i = 0; i < 200; ++i) img.rgb.insert(img.rgb.end(), {sea.r, sea.g, sea.b});
+  auto set = [&](int x, int y, Rgb c) {
+    uint8_t* p = img.rgb.data() + (static_cast<size_t>(y) * 10 + x) * 3;
+    p[0] = c.r, p[1] = c.g, p[2] = c.b;
+  };
+  // Both in the upper half: a on rows 2-3, b on row 6.
+  for (int x = 0; x < 10; ++x) {
+    set(x, 2, a);
+    set(x, 3, a);
+    set(x, 6, b);
+  }
+  std::vector<HalfCell> cells = halfBlockCells(img, sea, 1, 1);
+  ASSERT_EQ(cells.size(), 1u);
+  EXPECT_EQ(cells[0], (HalfCell{a, b}));
+}
+
 TEST(HalfBlocks, MorePixelsThanTheImageRepeatIt) {
   const Rgb k{0, 0, 0}, w{255, 255, 255};
   RgbImage img{1, 2, {255, 255, 255, 0, 0, 0}};

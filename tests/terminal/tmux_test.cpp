@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sixel.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -259,10 +260,12 @@ class TerminalInTmux : public ::testing::Test {
     } catch (const ScriptEnded&) {
     }
     titleText = halfBlockText(fe.text, fe.grid.rows, fe.grid.cols, halfBlockLayout(80, 25), 80);
+    titlePixelsOfText = textPixels(fe.text, fe.grid);
     titlePalette = fe.palette;
     return readPng(h / "title.png");
   }
   std::vector<OverlayChar> titleText;  // of the last headlessTitle, on an 80 x 25 terminal
+  std::vector<bool> titlePixelsOfText;
   Palette16 titlePalette{};
   // The pane shows `expected` (25 lines of 80 characters) with its top-left cell at row `top`,
   // column `left` (0-based), blanks around it.
@@ -429,7 +432,8 @@ TEST_F(TerminalInTmux, TitleInHalfBlocksThenMainMenuWhole) {
     // The title's corner is its background.
     Rgb background{title->rgb[0], title->rgb[1], title->rgb[2]};
     HalfBlockLayout l = halfBlockLayout(80, 25);
-    std::vector<HalfCell> cells = halfBlockCells(*title, background, l.cols, l.rows);
+    std::vector<HalfCell> cells =
+        halfBlockCells(*title, background, l.cols, l.rows, titlePixelsOfText);
 
     start(80, 25, "\"$0\"; exec sleep 600");
     auto titleShown = [&](bool report) {
@@ -629,7 +633,11 @@ void runPaneDrawing(const char* path) {
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   fe->present(d);
   fe->beforeKeyWait(d);
-  std::ofstream(path) << seconds << std::endl;
+  // The cell's pixels as the pane tells them, for placing the images.
+  winsize ws{};
+  ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws);
+  std::ofstream(path) << seconds << " " << ws.ws_xpixel / std::max<int>(1, ws.ws_col) << " "
+                      << ws.ws_ypixel / std::max<int>(1, ws.ws_row) << std::endl;
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < end) {
     std::optional<Key> k = fe->peekKey();
@@ -652,10 +660,13 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
         "../typescript; exec sleep 600",
         fs::read_symlink("/proc/self/exe").string());
   double seconds = 0;
+  int cellWidth = 0, cellHeight = 0;
   ASSERT_TRUE(eventually([&] {
     std::ifstream in(dir_ / "drawn");
-    return static_cast<bool>(in >> seconds);
+    return static_cast<bool>(in >> seconds >> cellWidth >> cellHeight);
   })) << capture();
+  // No pixel size told: the front end takes cells of 8 x 16.
+  if (cellWidth <= 0 || cellHeight <= 0) cellWidth = 8, cellHeight = 16;
   std::string out;
   // The last image is complete once the program waits for the key.
   ASSERT_TRUE(eventually([&] {
@@ -670,14 +681,39 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
   EXPECT_GE(frames, 2u);
   EXPECT_LE(static_cast<double>(frames), seconds * 15 + 2) << seconds << " seconds";
 
-  size_t begin = out.rfind("\x1bP"), end = out.find("\x1b\\", begin);
-  std::string image = out.substr(begin, end + 2 - begin);
-  unsigned char* pixels = nullptr;
-  unsigned char* palette = nullptr;
-  int w = 0, h = 0, n = 0;
-  ASSERT_FALSE(SIXEL_FAILED(sixel_decode_raw(reinterpret_cast<unsigned char*>(image.data()),
-                                             static_cast<int>(image.size()), &pixels, &w, &h,
-                                             &palette, &n, nullptr)));
+  // The frames composed where the cursor put them: the first whole, then what changed.
+  std::vector<uint8_t> shown;  // RGB of the whole picture
+  int w = 0, h = 0, row0 = 0, col0 = 0;
+  for (size_t at = out.find("\x1b"
+                            "7\x1b[");
+       at != std::string::npos; at = out.find("\x1b"
+                                              "7\x1b[",
+                                              at + 1)) {
+    int row = 0, col = 0;
+    if (std::sscanf(out.c_str() + at + 4, "%d;%dH", &row, &col) != 2) continue;
+    size_t begin = out.find("\x1bP", at), end = out.find("\x1b\\", begin);
+    if (begin != out.find('H', at) + 1 || end == std::string::npos) continue;
+    std::string image = out.substr(begin, end + 2 - begin);
+    unsigned char* pixels = nullptr;
+    unsigned char* palette = nullptr;
+    int iw = 0, ih = 0, n = 0;
+    ASSERT_FALSE(SIXEL_FAILED(sixel_decode_raw(reinterpret_cast<unsigned char*>(image.data()),
+                                               static_cast<int>(image.size()), &pixels, &iw, &ih,
+                                               &palette, &n, nullptr)));
+    if (shown.empty()) {
+      w = iw, h = ih, row0 = row, col0 = col;
+      shown.assign(static_cast<size_t>(w) * h * 3, 0);
+    }
+    const int x0 = (col - col0) * cellWidth, y0 = (row - row0) * cellHeight;
+    for (int y = 0; y < ih && y0 + y < h; ++y)
+      for (int x = 0; x < iw && x0 + x < w; ++x)
+        for (int k = 0; k < 3; ++k)
+          shown[(static_cast<size_t>(y0 + y) * w + x0 + x) * 3 + k] =
+              palette[pixels[y * iw + x] * 3 + k];
+    free(pixels);
+    free(palette);
+  }
+  ASSERT_FALSE(shown.empty());
   GraphicsScreen g;
   g.setMode(VideoMode::Cga320x200);
   for (int i = 0; i < 300; ++i) drawPoint(g, i);
@@ -689,12 +725,10 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
           want.rgb.data() +
           (static_cast<size_t>(y * 200 / h) * 320 + static_cast<size_t>(x * 320 / w)) * 3;
       for (int k = 0; k < 3; ++k)
-        if (std::abs(palette[pixels[y * w + x] * 3 + k] - p[k]) > 3 && ++wrong < 5)
+        if (std::abs(shown[(static_cast<size_t>(y) * w + x) * 3 + k] - p[k]) > 3 && ++wrong < 5)
           ADD_FAILURE() << "pixel " << x << "," << y;
     }
   EXPECT_EQ(wrong, 0);
-  free(pixels);
-  free(palette);
   send("q");
   EXPECT_TRUE(eventually([&] { return capture().find("PASSED") != std::string::npos; }))
       << capture();
@@ -765,9 +799,9 @@ TEST_F(TerminalInTmux, TheStormMapsTextsCanBeRead) {
   fs::copy_file(fs::path(KIRVO_SOURCE_DIR) / "data/storms/ALLEN.'80", dir_ / "run/ALLEN.'80");
   std::ofstream(dir_ / "run/keys") << "\"3\" \"N\" ENTER END";
   start(80, 25, "\"$0\" --frontend=terminal --keys keys --today 01/01/1990; exec sleep 600");
-  // The legend, the point box, the grid labels and Houston.
+  // The legend, the point box, the grid labels (30 at the right edge) and Houston.
   for (const char* text :
-       {"ALLEN.'80", "08/11/80  18:00 GMT", "102.9 W", "29.76 in", "Houston, TX", " 30", "100 "})
+       {"ALLEN.'80", "08/11/80  18:00 GMT", "102.9 W", "29.76 in", "Houston, TX", "30\n", "100 "})
     EXPECT_TRUE(waitForText(text, 10)) << text << "\n" << capture();
   // Pan and zoom's banner over the first row, its key help lines one under the other.
   send("F10");
@@ -880,6 +914,124 @@ TEST_F(TerminalInTmux, StormMapTextAtEachAdapterAndSize) {
   }
 }
 
+// The four-storm map in half blocks at three sizes: each track shows in the cells it crosses
+// (the cells of the headless picture's boxes holding the storm's colour outside the legend and
+// the text), whatever land it crosses, and the texts stay whole.
+TEST_F(TerminalInTmux, TracksShowInTheCellsTheyCross) {
+  const char* const storms[] = {"ALLEN.'80", "ANDREW.'92", "GILBERT.'88", "HUGO.'89"};
+  const std::string keys = "\"3\" \"N\" DOWN \"T\" DOWN \"T\" DOWN \"T\" ENTER END";
+  Settings settings;
+  settings.adapterType = "VGA";
+  settings.autoAdvanceDelay = "0";
+  settings.stormSlots = {storms[0], "", "", ""};
+  fs::path h = dir_ / "headless";
+  for (const fs::path& d : {h, dir_ / "run"}) {
+    fs::create_directories(d);
+    std::ofstream(d / kDefaultsFileName) << settingsFileText(settings);
+    for (const char* storm : storms)
+      fs::copy_file(fs::path(KIRVO_SOURCE_DIR) / "data/storms" / storm, d / storm);
+  }
+  std::ofstream(dir_ / "run/keys") << keys;
+  struct Recorder : HeadlessFrontEnd {
+    using HeadlessFrontEnd::HeadlessFrontEnd;
+    void beforeKeyWait(Display& d) override {
+      if (d.mode != VideoMode::Text80x25) {
+        picture = renderGraphics(d.graphics);
+        text = d.graphics.textCells();
+        grid = d.graphics.geometry();
+        palette = d.graphics.palette();
+      }
+      HeadlessFrontEnd::beforeKeyWait(d);
+    }
+    RgbImage picture;
+    std::vector<GraphicsText> text;
+    ModeGeometry grid{};
+    Palette16 palette{};
+  };
+  Recorder fe(parseKeyScript(keys).tokens, h);
+  VirtualClock clock(Date{6, 1, 1990});
+  Machine m(fe, clock, DosFiles(h));
+  try {
+    runKirvo(m, "");
+  } catch (const ScriptEnded&) {
+  }
+  ASSERT_EQ(fe.picture.width, 640);
+  const RgbImage& pic = fe.picture;
+  auto colourAt = [&](int x, int y) {
+    const uint8_t* p = pic.rgb.data() + (static_cast<size_t>(y) * pic.width + x) * 3;
+    return Rgb{p[0], p[1], p[2]};
+  };
+  // The storms' colours: the legend's swatches at the start of its rows, left of the names.
+  std::vector<Rgb> colours;
+  for (const GraphicsText& t : fe.text) {
+    if (t.col != 3 || t.row > 6) continue;
+    const Rgb c = colourAt(4, (t.row - 1) * fe.grid.cellHeight + fe.grid.cellHeight / 2);
+    if (std::find(colours.begin(), colours.end(), c) == colours.end()) colours.push_back(c);
+  }
+  ASSERT_EQ(colours.size(), std::size(storms));
+  // The legend's box: the rows of its names, as far as the longest.
+  const int legendBottom = 6 * fe.grid.cellHeight, legendRight = 14 * 8;
+  const std::vector<bool> textMask = textPixels(fe.text, fe.grid);
+
+  for (auto [cols, rows] : {std::pair{80, 25}, std::pair{100, 40}, std::pair{160, 50}}) {
+    SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+    start(cols, rows, "\"$0\" --frontend=terminal --keys keys --today 06/01/1990; exec sleep 600");
+    const HalfBlockLayout l = halfBlockLayout(cols, rows);
+    std::vector<OverlayChar> overlay = halfBlockText(fe.text, fe.grid.rows, fe.grid.cols, l, cols);
+    ASSERT_TRUE(waitForText("Houston, TX", 15)) << capture();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::vector<std::string> text = splitLines(capture());
+    std::vector<std::vector<Shown>> shown = parseColours(splitLines(capture("-e")));
+    ASSERT_GE(text.size(), static_cast<size_t>(rows));
+    ASSERT_GE(shown.size(), static_cast<size_t>(rows));
+    std::vector<bool> written(static_cast<size_t>(cols * rows), false);
+    for (const OverlayChar& o : overlay) written[static_cast<size_t>(o.y * cols + o.x)] = true;
+    // Which colour each half of a cell shows, as the terminal's colour number.
+    auto halves = [&](int y, int x) {
+      std::u32string line = decodeUtf8(text[static_cast<size_t>(y)]);
+      const char32_t g = static_cast<size_t>(x) < line.size() ? line[static_cast<size_t>(x)] : U' ';
+      const std::vector<Shown>& row = shown[static_cast<size_t>(y)];
+      const Shown s = static_cast<size_t>(x) < row.size() ? row[static_cast<size_t>(x)] : Shown{};
+      if (g == kUpperHalf) return std::pair{s.fg, s.bg};
+      if (g == kLowerHalf) return std::pair{s.bg, s.fg};
+      if (g == 0x2588) return std::pair{s.fg, s.fg};
+      return std::pair{s.bg, s.bg};
+    };
+    auto span = [](int i, int n, int size) {
+      return std::pair{i * size / n, std::max((i + 1) * size / n, i * size / n + 1)};
+    };
+    int crossed = 0, showing = 0;
+    for (int cy = 0; cy < l.rows; ++cy)
+      for (int cx = 0; cx < l.cols; ++cx) {
+        const int y = l.top + cy, x = l.left + cx;
+        if (written[static_cast<size_t>(y * cols + x)]) continue;
+        auto [top, bottom] = halves(y, x);
+        for (const Rgb& c : colours) {
+          bool in = false;
+          auto [x0, x1] = span(cx, l.cols, pic.width);
+          auto [y0, y1] = span(2 * cy, 2 * l.rows, pic.height);
+          y1 = span(2 * cy + 1, 2 * l.rows, pic.height).second;
+          for (int py = y0; py < y1 && !in; ++py)
+            for (int px = x0; px < x1 && !in; ++px)
+              in = colourAt(px, py) == c && !textMask[static_cast<size_t>(py) * 640 + px] &&
+                   !(py < legendBottom && px < legendRight);
+          if (!in) continue;
+          ++crossed;
+          const int want = nearestTerminalColor(c, 256);
+          showing += top == want || bottom == want;
+        }
+      }
+    const double share = crossed ? static_cast<double>(showing) / crossed : 0;
+    std::printf("%dx%d: the tracks show in %d of the %d cells they cross (%.1f %%)\n", cols, rows,
+                showing, crossed, share * 100);
+    EXPECT_GE(share, 0.95);
+    // The words of the point box and the city, clean.
+    for (const char* word : {"08/11/80", "102.9 W", "Houston, TX", "ANDREW.'92", "HUGO.'89"})
+      EXPECT_NE(capture().find(word), std::string::npos) << word << "\n" << capture();
+    run(tmux_ + "kill-session -t k");
+  }
+}
+
 // Without --frontend, --keys types keys ahead in the terminal when there is one, and runs the
 // script headless when standard input and output are not a terminal.
 TEST_F(TerminalInTmux, KeysWithoutFrontEndRunInTheTerminalWhenThereIsOne) {
@@ -914,8 +1066,7 @@ TEST_F(TerminalInTmux, DirectColourTerminalShowsThePcValues) {
   int st = 0;
   run("infocmp tmux-direct >/dev/null 2>&1", &st);
   if (st != 0) GTEST_SKIP() << "no tmux-direct terminal description (ncurses-term)";
-  start(80, 25,
-        "TERM=tmux-direct \"$0\" /S --today 01/01/1990; echo \"ended $?\"; exec sleep 600");
+  start(80, 25, "TERM=tmux-direct \"$0\" /S --today 01/01/1990; echo \"ended $?\"; exec sleep 600");
   ASSERT_TRUE(waitForText("<F1> HELP")) << capture();
   runHeadless();
   std::vector<std::string> text = headlessScreen("txt");

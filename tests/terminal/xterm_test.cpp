@@ -1,6 +1,7 @@
-// The built program in a real sixel terminal: xterm as a VT340 under a virtual X server, the
-// finished storm map taken with xwd and compared with the headless picture of the same map.
-// Skipped only when the X server cannot start; every process it starts is ended.
+// The built program in real terminals with images under a virtual X server: xterm as a VT340
+// (sixel) and kitty (its graphics protocol, drawn by software OpenGL); the finished storm map
+// taken with xwd and compared with the headless picture of the same map. Skipped only when the
+// X server cannot start; every process it starts is ended.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -106,7 +107,8 @@ std::optional<RgbImage> readXwd(const std::string& bytes) {
   };
   const uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7),
                  bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
-  if (bitsPerPixel != 32) return std::nullopt;
+  if (bitsPerPixel != 32 && bitsPerPixel != 24) return std::nullopt;
+  const uint32_t bytesPerPixel = bitsPerPixel / 8;
   const size_t start = headerSize + colours * 12;
   if (bytes.size() < start + static_cast<size_t>(bytesPerLine) * height) return std::nullopt;
   RgbImage img;
@@ -116,10 +118,10 @@ std::optional<RgbImage> readXwd(const std::string& bytes) {
   for (uint32_t y = 0; y < height; ++y)
     for (uint32_t x = 0; x < width; ++x) {
       const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + start +
-                      static_cast<size_t>(y) * bytesPerLine + x * 4;
-      uint32_t v = byteOrder == 0
-                       ? (p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24)
-                       : (static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+                      static_cast<size_t>(y) * bytesPerLine + x * bytesPerPixel;
+      uint32_t v = 0;
+      for (uint32_t k = 0; k < bytesPerPixel; ++k)
+        v |= static_cast<uint32_t>(p[k]) << (8 * (byteOrder == 0 ? k : bytesPerPixel - 1 - k));
       uint8_t* o = img.rgb.data() + (static_cast<size_t>(y) * width + x) * 3;
       o[0] = static_cast<uint8_t>(v >> 16);
       o[1] = static_cast<uint8_t>(v >> 8);
@@ -147,20 +149,29 @@ int nearest(const std::vector<Rgb>& palette, Rgb c) {
   return best;
 }
 
-void prepare(const fs::path& dir) {
+struct MapRun {
+  std::vector<std::string> storms;
+  std::string delay;
+  std::string keys;
+};
+
+void prepare(const fs::path& dir, const MapRun& map) {
   Settings s;
   s.adapterType = "VGA";
   s.defaultMap = "GULF";
-  s.autoAdvanceDelay = "0";
-  s.stormSlots = {"ALLEN.'80   ", "", "", ""};
+  s.autoAdvanceDelay = map.delay;
+  s.stormSlots = {map.storms.front(), "", "", ""};
   std::ofstream(dir / kDefaultsFileName) << settingsFileText(s);
-  fs::copy_file(fs::path(KIRVO_SOURCE_DIR) / "data/storms" / kAllen, dir / kAllen);
+  for (const std::string& storm : map.storms)
+    fs::copy_file(fs::path(KIRVO_SOURCE_DIR) / "data/storms" / storm, dir / storm);
 }
 
-const char* const kKeys = "\"3\" \"N\" ENTER END";
-
-TEST(TerminalInXterm, TheFinishedMapAsASixelImage) {
-  for (const char* tool : {"xterm", "Xvfb", "xwd"})
+// The finished map of `map` in the terminal that `terminal` starts (given the command that runs
+// the program), against the headless picture: the share `need` of the points of a grid of
+// 80 x 60 over the sea's box agree in their nearest palette colour, and the picture is 4:3.
+void expectTheMapShown(const MapRun& map, const std::vector<std::string>& terminal,
+                       const std::vector<std::string>& env, double need) {
+  for (const std::string& tool : {terminal.front(), std::string("Xvfb"), std::string("xwd")})
     ASSERT_TRUE(onPath(tool)) << tool << " is missing: scripts/deps.sh installs it";
   ASSERT_TRUE(fs::exists(kKirvo)) << kKirvo;
   // The run's own marker goes to everything started, which is ended with the run.
@@ -169,12 +180,12 @@ TEST(TerminalInXterm, TheFinishedMapAsASixelImage) {
   const fs::path dir = testRun.dir();
   fs::create_directories(dir / "headless");
   fs::create_directories(dir / "run");
-  prepare(dir / "headless");
-  prepare(dir / "run");
-  std::ofstream(dir / "run/keys") << kKeys;
+  prepare(dir / "headless", map);
+  prepare(dir / "run", map);
+  std::ofstream(dir / "run/keys") << map.keys;
 
   // The same map, headless.
-  HeadlessFrontEnd fe(parseKeyScript(std::string(kKeys) + " SNAP map").tokens, dir / "headless");
+  HeadlessFrontEnd fe(parseKeyScript(map.keys + " SNAP map").tokens, dir / "headless");
   VirtualClock clock(Date{1, 1, 1990});
   Machine m(fe, clock, DosFiles(dir / "headless"));
   try {
@@ -194,24 +205,40 @@ TEST(TerminalInXterm, TheFinishedMapAsASixelImage) {
   close(fds[0]);
   if (!display) GTEST_SKIP() << "the virtual X server did not start";
 
-  Child terminal({"xterm", "-ti", "vt340", "-geometry", "100x40", "-e", "sh", "-c",
-                  "cd '" + (dir / "run").string() + "' && exec '" + kKirvo +
-                      "' --frontend=terminal --keys keys --today 01/01/1990"},
-                 {"DISPLAY=" + *display, "KIRVO_DATA=" KIRVO_SOURCE_DIR "/data",
-                  "KIRVO_SIXEL=", "LC_ALL=C.UTF-8"});
-  ASSERT_TRUE(terminal.started());
+  std::vector<std::string> argv = terminal;
+  argv.insert(argv.end(), {"sh", "-c",
+                           "cd '" + (dir / "run").string() + "' && exec '" + kKirvo +
+                               "' --frontend=terminal --keys keys --today 01/01/1990"});
+  // The first of a name counts: the test's own settings first.
+  std::vector<std::string> environment = env;
+  environment.insert(environment.end(),
+                     {"DISPLAY=" + *display, "KIRVO_DATA=" KIRVO_SOURCE_DIR "/data",
+                      "KIRVO_SIXEL=", "KIRVO_GRAPHICS=", "LC_ALL=C.UTF-8"});
+  Child terminalProcess(argv, environment);
+  ASSERT_TRUE(terminalProcess.started());
 
-  // The palette of the map, as the sixel image shows it.
+  // The palette of the map, as the image shows it.
   std::vector<Rgb> palette;
   for (int k = 32; k < 48; ++k)
     palette.push_back(vgaValueRgb(builtInPalette()[static_cast<size_t>(k)]));
   const Rgb sea = palette[0];
+  // The sea's box in the headless picture: the two boxes are matched, so the frame around the
+  // sea does not shift the samples.
+  int wl = 640, wt = 480, wr = -1, wb = -1;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (at(*want, x, y) == sea) {
+        wl = std::min(wl, x);
+        wr = std::max(wr, x);
+        wt = std::min(wt, y);
+        wb = std::max(wb, y);
+      }
   const fs::path shot = dir / "shot.xwd";
   double agree = 0;
   int left = 0, top = 0, right = -1, bottom = -1;
-  for (int attempt = 0; attempt < 60 && agree < 0.9; ++attempt) {
+  for (int attempt = 0; attempt < 60 && agree < need; ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(terminal.running()) << "xterm ended";
+    ASSERT_TRUE(terminalProcess.running()) << terminal.front() << " ended";
     std::string command = "xwd -root -silent -display " + *display + " > '" + shot.string() + "'";
     if (std::system(command.c_str()) != 0) continue;
     std::ifstream in(shot, std::ios::binary);
@@ -232,18 +259,37 @@ TEST(TerminalInXterm, TheFinishedMapAsASixelImage) {
     int same = 0, n = 0;
     for (int gy = 0; gy < 60; ++gy)
       for (int gx = 0; gx < 80; ++gx) {
-        const int wx = gx * 8 + 4, wy = gy * 8 + 4;
-        const int sx = left + (wx * (right - left + 1)) / 640;
-        const int sy = top + (wy * (bottom - top + 1)) / 480;
+        const int wx = wl + (gx * 2 + 1) * (wr - wl + 1) / 160;
+        const int wy = wt + (gy * 2 + 1) * (wb - wt + 1) / 120;
+        const int sx = left + ((2 * (wx - wl) + 1) * (right - left + 1)) / (2 * (wr - wl + 1));
+        const int sy = top + ((2 * (wy - wt) + 1) * (bottom - top + 1)) / (2 * (wb - wt + 1));
         same += nearest(palette, at(*want, wx, wy)) == nearest(palette, at(*img, sx, sy));
         ++n;
       }
     agree = static_cast<double>(same) / n;
   }
-  EXPECT_GE(agree, 0.9) << "the picture at (" << left << ", " << top << ")-(" << right << ", "
-                        << bottom << ")";
+  std::printf("%s: %.1f %% of the points agree\n", terminal.front().c_str(), agree * 100);
+  EXPECT_GE(agree, need) << "the picture at (" << left << ", " << top << ")-(" << right << ", "
+                         << bottom << ")";
   // A 4:3 picture.
   EXPECT_NEAR(static_cast<double>(right - left + 1) / (bottom - top + 1), 4.0 / 3.0, 0.05);
+}
+
+TEST(TerminalInXterm, TheFinishedMapAsASixelImage) {
+  expectTheMapShown({{kAllen}, "0", "\"3\" \"N\" ENTER END"},
+                    {"xterm", "-ti", "vt340", "-geometry", "100x40", "-e"}, {}, 0.95);
+}
+
+// Four storms drawn point by point: the whole picture, then the changed rectangles placed over
+// it, end as the headless map.
+TEST(TerminalInKitty, TheAnimatedMapInTheKittyGraphicsProtocol) {
+  expectTheMapShown(
+      {{"ALLEN.'80", "ANDREW.'92", "GILBERT.'88", "HUGO.'89"},
+       "0.01",
+       "\"3\" \"N\" DOWN \"T\" DOWN \"T\" DOWN \"T\" ENTER END"},
+      {"kitty", "--config", "NONE", "-o", "initial_window_width=100c", "-o",
+       "initial_window_height=40c", "-o", "remember_window_size=no", "-o", "enable_audio_bell=no"},
+      {"LIBGL_ALWAYS_SOFTWARE=1"}, 0.97);
 }
 
 }  // namespace

@@ -42,10 +42,116 @@ HalfBlockLayout halfBlockLayout(int cols, int rows) {
   return l;
 }
 
-std::vector<HalfCell> halfBlockCells(const RgbImage& image, Rgb background, int cols, int rows) {
+std::vector<bool> textPixels(const std::vector<GraphicsText>& text, const ModeGeometry& g) {
+  std::vector<bool> mask(static_cast<size_t>(g.width) * static_cast<size_t>(g.height), false);
+  for (const GraphicsText& t : text)
+    for (int y = (t.row - 1) * g.cellHeight; y < t.row * g.cellHeight && y < g.height; ++y)
+      for (int x = (t.col - 1) * 8; x < t.col * 8 && x < g.width; ++x)
+        if (x >= 0 && y >= 0)
+          mask[static_cast<size_t>(y) * g.width + static_cast<size_t>(x)] = true;
+  return mask;
+}
+
+namespace {
+
+// What a pixel is to the eye, least first: a pixel a half cell shows only when nothing of a
+// higher kind is in its box.
+enum Kind : uint8_t { kNothing, kDot, kArea, kThin };
+
+// A colour is an area's (land's) when many of its pixels lie in runs of it both across and
+// down longer than a storm's symbol is wide: a 50th of the picture's width, one pixel in a
+// hundred of the picture. Every pixel of such a colour is area, its edges too, so that a line
+// through it wins the boxes along it.
+constexpr int kAreaShare = 100;
+
+std::vector<uint8_t> pixelKinds(const RgbImage& image, Rgb background,
+                                const std::vector<bool>& text) {
+  const int w = image.width, h = image.height;
+  const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+  const int areaRun = std::max(4, w / 50);
+  // Each pixel as a number of its colour, so that pixels compare as bytes (a picture of a
+  // graphics screen has 16 colours at most; beyond 255, the rest share the last number).
+  std::vector<Rgb> colours;
+  std::vector<uint8_t> index(n);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* p = image.rgb.data() + i * 3;
+    const Rgb c{p[0], p[1], p[2]};
+    size_t k = 0;
+    while (k < colours.size() && !(colours[k] == c)) ++k;
+    if (k == colours.size() && k < 255) colours.push_back(c);
+    index[i] = static_cast<uint8_t>(std::min<size_t>(k, 255));
+  }
+  auto colour = [&](size_t i) { return index[i]; };
+  const uint8_t none =
+      static_cast<uint8_t>(std::find(colours.begin(), colours.end(), background) - colours.begin());
+  // The length of the run of one colour through each pixel, across and down.
+  std::vector<uint16_t> across(n), down(n);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w;) {
+      const size_t first = static_cast<size_t>(y) * w + x;
+      int end = x + 1;
+      while (end < w && colour(first + static_cast<size_t>(end - x)) == colour(first)) ++end;
+      for (int k = x; k < end; ++k)
+        across[first + static_cast<size_t>(k - x)] =
+            static_cast<uint16_t>(std::min(end - x, 65535));
+      x = end;
+    }
+  for (int x = 0; x < w; ++x)
+    for (int y = 0; y < h;) {
+      const size_t first = static_cast<size_t>(y) * w + x;
+      int end = y + 1;
+      while (end < h && colour(static_cast<size_t>(end) * w + x) == colour(first)) ++end;
+      for (int k = y; k < end; ++k)
+        down[static_cast<size_t>(k) * w + x] = static_cast<uint16_t>(std::min(end - y, 65535));
+      y = end;
+    }
+  std::vector<size_t> thick(256, 0);  // pixels of each colour in runs both ways
+  for (size_t i = 0; i < n; ++i)
+    if (across[i] >= areaRun && down[i] >= areaRun) ++thick[colour(i)];
+  auto areaColour = [&](uint8_t c) { return thick[c] * kAreaShare >= n; };
+  // A dotted line's pixel has no neighbour of its colour and the next dot of its line a few
+  // pixels on, across or down; a colour most of whose pixels are such dots is a dotted line's,
+  // as the grid's is, and all its pixels are dots (where grid lines cross, the dots touch). A
+  // track drawn over by others leaves lone pixels too, but not in rows.
+  std::vector<size_t> dots(256, 0), all(256, 0);
+  auto same = [&](int xx, int yy, uint8_t c) {
+    return xx >= 0 && yy >= 0 && xx < w && yy < h && colour(static_cast<size_t>(yy) * w + xx) == c;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t c = colour(static_cast<size_t>(y) * w + x);
+      if (c == none) continue;
+      bool dot = true;
+      for (int dy = -1; dy <= 1 && dot; ++dy)
+        for (int dx = -1; dx <= 1 && dot; ++dx)
+          if ((dx || dy) && same(x + dx, y + dy, c)) dot = false;
+      if (dot) {
+        bool inLine = false;
+        for (int d = 2; d <= 4 && !inLine; ++d)
+          inLine = same(x - d, y, c) || same(x + d, y, c) || same(x, y - d, c) || same(x, y + d, c);
+        dot = inLine;
+      }
+      dots[c] += dot;
+      ++all[c];
+    }
+  auto dotColour = [&](uint8_t c) { return 2 * dots[c] > all[c]; };
+  std::vector<uint8_t> kind(n, kNothing);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t c = colour(i);
+    if (c == none || (!text.empty() && text[i])) continue;
+    kind[i] = areaColour(c) ? kArea : dotColour(c) ? kDot : kThin;
+  }
+  return kind;
+}
+
+}  // namespace
+
+std::vector<HalfCell> halfBlockCells(const RgbImage& image, Rgb background, int cols, int rows,
+                                     const std::vector<bool>& text) {
   std::vector<HalfCell> cells;
   if (cols <= 0 || rows <= 0 || image.width <= 0 || image.height <= 0) return cells;
   cells.resize(static_cast<size_t>(cols) * static_cast<size_t>(rows));
+  const std::vector<uint8_t> kinds = pixelKinds(image, background, text);
   auto span = [](int i, int n, int size) {
     int a = static_cast<int>(static_cast<long long>(i) * size / n);
     int b = static_cast<int>(static_cast<long long>(i + 1) * size / n);
@@ -55,36 +161,61 @@ std::vector<HalfCell> halfBlockCells(const RgbImage& image, Rgb background, int 
     Rgb colour;
     int n;
   };
-  std::vector<Count> counts;
-  for (int hy = 0; hy < rows * 2; ++hy) {
+  // A box's colours of its highest kind, most common first.
+  struct Box {
+    uint8_t kind = kNothing;
+    std::vector<Count> counts;
+  };
+  auto box = [&](int hy, int cx) {
+    Box b;
     auto [y0, y1] = span(hy, rows * 2, image.height);
-    for (int cx = 0; cx < cols; ++cx) {
-      auto [x0, x1] = span(cx, cols, image.width);
-      counts.clear();
-      for (int y = y0; y < y1 && y < image.height; ++y) {
-        const uint8_t* p = image.rgb.data() + (static_cast<size_t>(y) * image.width + x0) * 3;
-        for (int x = x0; x < x1 && x < image.width; ++x, p += 3) {
-          Rgb c{p[0], p[1], p[2]};
-          if (c == background) continue;
-          auto it = std::find_if(counts.begin(), counts.end(),
-                                 [&](const Count& k) { return k.colour == c; });
-          if (it == counts.end())
-            counts.push_back({c, 1});
-          else
-            ++it->n;
+    auto [x0, x1] = span(cx, cols, image.width);
+    for (int y = y0; y < y1 && y < image.height; ++y) {
+      const size_t row = static_cast<size_t>(y) * image.width;
+      for (int x = x0; x < x1 && x < image.width; ++x) {
+        const uint8_t k = kinds[row + static_cast<size_t>(x)];
+        if (k == kNothing || k < b.kind) continue;
+        if (k > b.kind) {
+          b.kind = k;
+          b.counts.clear();
         }
+        const uint8_t* p = image.rgb.data() + (row + static_cast<size_t>(x)) * 3;
+        Rgb c{p[0], p[1], p[2]};
+        auto it = std::find_if(b.counts.begin(), b.counts.end(),
+                               [&](const Count& q) { return q.colour == c; });
+        if (it == b.counts.end())
+          b.counts.push_back({c, 1});
+        else
+          ++it->n;
       }
-      Rgb pick = background;
-      int best = 0;
-      for (const Count& k : counts)
-        if (k.n > best) {
-          best = k.n;
-          pick = k.colour;
-        }
-      HalfCell& cell = cells[static_cast<size_t>(hy / 2) * cols + cx];
-      (hy % 2 ? cell.bottom : cell.top) = pick;
     }
-  }
+    // Dots, in every other half cell: a dotted line stays dotted, lighter than a track.
+    if (b.kind == kDot && (hy + cx) % 2) b.counts.clear();
+    std::stable_sort(b.counts.begin(), b.counts.end(),
+                     [](const Count& p, const Count& q) { return p.n > q.n; });
+    return b;
+  };
+  for (int cy = 0; cy < rows; ++cy)
+    for (int cx = 0; cx < cols; ++cx) {
+      Box upper = box(2 * cy, cx), lower = box(2 * cy + 1, cx);
+      HalfCell& cell = cells[static_cast<size_t>(cy) * cols + cx];
+      cell.top = upper.counts.empty() ? background : upper.counts[0].colour;
+      cell.bottom = lower.counts.empty() ? background : lower.counts[0].colour;
+      // Two lines through one cell (tracks that cross or run together): where both halves
+      // would show the same one, the half where the other has more pixels shows the other;
+      // where only one half has lines, the other half shows its second line.
+      auto second = [](const Box& b) { return b.counts.size() > 1 ? b.counts[1].n : 0; };
+      if (upper.kind == kThin && lower.kind == kThin && cell.top == cell.bottom) {
+        if (second(lower) > 0 && second(lower) >= second(upper))
+          cell.bottom = lower.counts[1].colour;
+        else if (second(upper) > 0)
+          cell.top = upper.counts[1].colour;
+      } else if (upper.kind == kThin && lower.kind != kThin && second(upper) > 0) {
+        cell.bottom = upper.counts[1].colour;
+      } else if (lower.kind == kThin && upper.kind != kThin && second(lower) > 0) {
+        cell.top = lower.counts[1].colour;
+      }
+    }
   return cells;
 }
 

@@ -29,9 +29,15 @@ struct HalfCell {
 };
 
 // The picture as cols x rows cells, row by row. Each half cell stands for a box of pixels and
-// takes the colour most of them have apart from `background`, so that thin lines and dots
-// stay visible; the background only where the box holds nothing else.
-std::vector<HalfCell> halfBlockCells(const RgbImage& image, Rgb background, int cols, int rows);
+// shows what a person most needs to see there: a line, a symbol, a coastline or the text of a
+// track (thin things, whatever their colour) over an area fill, an area over a lone dot (the
+// grid's), a dot over `background`; among pixels of one kind, the most common colour. Pixels
+// marked in `text` (as many as the image has, or none) are left out: text written as
+// characters over the picture shows there instead, so its glyphs leave no ink beside it.
+std::vector<HalfCell> halfBlockCells(const RgbImage& image, Rgb background, int cols, int rows,
+                                     const std::vector<bool>& text = {});
+// The pixels of the cells of `text` on a screen of geometry `g`.
+std::vector<bool> textPixels(const std::vector<GraphicsText>& text, const ModeGeometry& g);
 
 // The curses colour nearest to `c`: one of the 16 PC colours, or on a terminal of 256 colours
 // also one of its 6 x 6 x 6 cube and grey ramp (16-255).

@@ -155,6 +155,12 @@ std::vector<Key> KeyDecoder::feedChar(char32_t c, double now) {
     case State::Escape:
       state_ = State::Ground;
       if (auto k = altDigitKey(c)) return {*k};
+      // Only the terminal starts an APC string; Alt with '_' stays a key unless a G follows.
+      if (c == '_') {
+        state_ = State::Apc;
+        escTime_ = now;
+        return out;
+      }
       if (c == '[' || c == 'O') {
         state_ = c == '[' ? State::Csi : State::Ss3;
         escTime_ = now;
@@ -174,6 +180,26 @@ std::vector<Key> KeyDecoder::feedChar(char32_t c, double now) {
         return out;
       }
       flushPending(out);
+      break;
+    case State::Apc:
+      escTime_ = now;
+      if (params_.empty() && c != 'G') {
+        // Alt with '_', then an ordinary key.
+        reset();
+        out.push_back(Key::character(ascii::Esc));
+        out.push_back(Key::character('_'));
+        break;
+      }
+      if (c == ascii::Esc) {
+        state_ = State::ApcEscape;
+        return out;
+      }
+      if (params_.size() < 64) params_ += static_cast<char>(c);
+      return out;
+    case State::ApcEscape:
+      if (c == '\\' && replies_.size() < 8) replies_.push_back(params_);
+      reset();
+      if (c == '\\') return out;
       break;
     case State::Ss3:
       if (c >= 0x40 && c <= 0x7E) {
@@ -219,6 +245,12 @@ void KeyDecoder::flushPending(std::vector<Key>& out) {
   if (state_ == State::Ground) return;
   if (state_ == State::Escape) {
     out.push_back(Key::character(ascii::Esc));
+  } else if (state_ == State::Apc || state_ == State::ApcEscape) {
+    // Alt with '_' alone, or a reply cut short, which is dropped.
+    if (params_.empty()) {
+      out.push_back(Key::character(ascii::Esc));
+      out.push_back(Key::character('_'));
+    }
   } else if (params_.empty()) {
     out.push_back(Key::character(ascii::Esc));
     out.push_back(Key::character(state_ == State::Csi ? '[' : 'O'));

@@ -26,11 +26,12 @@ class KeyDecoder {
   // Forgets a pending Esc or escape sequence.
   void reset();
   // The terminal's replies read among the keys (no key sends them): the parameters and final
-  // character of each "CSI ? ... c" (device attributes) and "CSI 6 ; ... t" (cell size).
+  // character of each "CSI ? ... c" (device attributes) and "CSI 6 ; ... t" (cell size), and
+  // the text of each kitty graphics reply "ESC _ G ... ESC \\" ("Gi=31;OK").
   std::vector<std::string> takeReplies();
 
  private:
-  enum class State { Ground, Escape, Csi, Ss3 };
+  enum class State { Ground, Escape, Csi, Ss3, Apc, ApcEscape };
   void plainChar(char32_t c, std::vector<Key>& out) const;
   void endSequence(char32_t final, std::vector<Key>& out);
   void flushPending(std::vector<Key>& out);

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <vector>
 
+#include "platform/terminal/frameregions.h"
+
 namespace kirvo {
 
 PixelSize fourByThree(PixelSize area, PixelSize limit) {
@@ -56,26 +58,18 @@ std::optional<PixelSize> cellSizeReply(std::string_view reply) {
 }
 
 std::string encodeSixel(const GraphicsScreen& screen, PixelSize size) {
-  const Framebuffer& f = screen.frame();
-  if (size.width <= 0 || size.height <= 0 || f.width() <= 0 || f.height() <= 0) return {};
-  std::vector<int> column(static_cast<size_t>(size.width));
-  for (int x = 0; x < size.width; ++x)
-    column[static_cast<size_t>(x)] =
-        static_cast<int>(static_cast<long long>(x) * f.width() / size.width);
-  std::vector<unsigned char> pixels(static_cast<size_t>(size.width) *
-                                    static_cast<size_t>(size.height));
-  unsigned char* out = pixels.data();
-  for (int y = 0; y < size.height; ++y) {
-    const uint8_t* row =
-        f.row(static_cast<int>(static_cast<long long>(y) * f.height() / size.height));
-    for (int x : column) *out++ = row[x] & 15;
-  }
+  return encodeSixel(scaleFrame(screen.frame(), size), screen.palette());
+}
+
+std::string encodeSixel(const IndexedImage& image, const Palette16& colours) {
+  if (image.width <= 0 || image.height <= 0) return {};
   unsigned char palette[16 * 3];
   for (size_t i = 0; i < 16; ++i) {
-    palette[i * 3] = screen.palette()[i].r;
-    palette[i * 3 + 1] = screen.palette()[i].g;
-    palette[i * 3 + 2] = screen.palette()[i].b;
+    palette[i * 3] = colours[i].r;
+    palette[i * 3 + 1] = colours[i].g;
+    palette[i * 3 + 2] = colours[i].b;
   }
+  std::vector<unsigned char> pixels(image.pixels.begin(), image.pixels.end());
 
   std::string text;
   sixel_output_t* output = nullptr;
@@ -89,7 +83,7 @@ std::string encodeSixel(const GraphicsScreen& screen, PixelSize size) {
   sixel_output_set_palette_type(output, SIXEL_PALETTETYPE_RGB);
   sixel_dither_set_palette(dither, palette);
   sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
-  SIXELSTATUS status = sixel_encode(pixels.data(), size.width, size.height, 0, dither, output);
+  SIXELSTATUS status = sixel_encode(pixels.data(), image.width, image.height, 0, dither, output);
   sixel_dither_unref(dither);
   sixel_output_unref(output);
   if (SIXEL_FAILED(status)) return {};

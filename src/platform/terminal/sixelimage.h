@@ -23,6 +23,9 @@ PixelSize fourByThree(PixelSize area, PixelSize limit);
 // with the screen's 16 palette colours, as one DCS sequence in 7-bit form. Empty when libsixel
 // fails or the size is empty.
 std::string encodeSixel(const GraphicsScreen& screen, PixelSize size);
+// A picture of colour numbers with the 16 colours of `palette`, the same way.
+struct IndexedImage;
+std::string encodeSixel(const IndexedImage& image, const Palette16& palette);
 
 // Whether a device attributes reply ("?62;4;22c", as the key decoder keeps it) lists sixel
 // graphics: one of its parameters is 4.

@@ -28,8 +28,11 @@
 #include "platform/render.h"
 #include "platform/terminal/altkeys.h"
 #include "platform/terminal/cellstyle.h"
+#include "platform/terminal/frameregions.h"
 #include "platform/terminal/halfblocks.h"
 #include "platform/terminal/keydecoder.h"
+#include "platform/terminal/kittyimage.h"
+#include "platform/terminal/outputqueue.h"
 #include "platform/terminal/pccolors.h"
 #include "platform/terminal/sixelimage.h"
 #include "platform/terminal/sizenotice.h"
@@ -139,16 +142,14 @@ bool terminalHungUp() {
   return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-// Writes past ncurses, for the terminal's own sequences (queries, sixel images).
-void writeAll(const std::string& s) {
-  std::fflush(stdout);
-  size_t done = 0;
-  while (done < s.size()) {
-    ssize_t n = write(STDOUT_FILENO, s.data() + done, s.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
+// tmux and screen take the query's APC string for a window title, and the Linux console shows
+// it as text; none of them shows kitty's images.
+bool takesKittyQuery() {
+  if (std::getenv("TMUX") || std::getenv("STY")) return false;
+  const char* term = std::getenv("TERM");
+  for (const char* prefix : {"tmux", "screen", "linux"})
+    if (term && std::strncmp(term, prefix, std::strlen(prefix)) == 0) return false;
+  return true;
 }
 
 double secondsNow() {
@@ -171,7 +172,17 @@ class TerminalFrontEnd final : public FrontEnd {
   void discardTypedKeys() override;
   // What was held back is shown before the program waits: one frame per wait.
   void beforeKeyWait(Display& display) override { flush(display); }
-  void beforeTimedWait(Display& display) override { flush(display); }
+  // Graphics drawn step by step between timed waits go out at most a frame's time apart;
+  // the text screen goes out whole.
+  void beforeTimedWait(Display& display) override {
+    if (display.mode == VideoMode::Text80x25) {
+      flush(display);
+    } else {
+      atWait_ = true;
+      present(display);
+      atWait_ = false;
+    }
+  }
   void passOverGraphics() override { passOverGraphics_ = true; }
   void beep() override { ::beep(); }
   // The terminal has no tones: the bell stands for one, and the machine waits out its length.
@@ -181,6 +192,10 @@ class TerminalFrontEnd final : public FrontEnd {
   static constexpr size_t kMaxTypedKeys = 256;
   // Drawing a map point by point changes the screen far more often than a terminal can show.
   static constexpr double kFrameSeconds = 1.0 / 15;
+  static constexpr double kLongWorkSeconds = 0.5;
+  // Beyond this many images over the picture, kitty gets the whole picture again instead: a
+  // terminal keeps every placement, and draws them all.
+  static constexpr size_t kMaxKittyPatches = 256;
   static constexpr double kReplySeconds = 0.5;
 
   void setUpColors();
@@ -206,8 +221,14 @@ class TerminalFrontEnd final : public FrontEnd {
   void presentText(TextScreen& s);
   void presentGraphics(const GraphicsScreen& g, bool force);
   void flush(Display& display);
-  bool drawSixel(const GraphicsScreen& g);
+  // The picture as an image (sixel or kitty): only what changed since the one shown, unless
+  // it is new; false when the terminal cannot take it.
+  bool drawImage(const GraphicsScreen& g);
   void eraseImage();
+  void writeAll(const std::string& s) {
+    out_.send(s);
+    out_.drain(true);
+  }
   void drawHalfBlocks(const GraphicsScreen& g);
   // The graphics screen's text as terminal characters over the picture; drawCell redraws a
   // picture cell by its index.
@@ -236,16 +257,30 @@ class TerminalFrontEnd final : public FrontEnd {
   int cursorVisibility_ = -1;
 
   // Graphics modes.
-  bool sixel_ = false;
-  bool sixelForcedOff_ = false;
-  bool answered_ = false;       // the terminal told its device attributes
+  enum class Images { None, Sixel, Kitty };
+  Images images_ = Images::None;
+  bool imagesChosen_ = false;  // KIRVO_GRAPHICS or KIRVO_SIXEL decided
+  bool answered_ = false;      // the terminal told its device attributes
+  OutputQueue out_;
+  // The image on the terminal: its pixels, size, cell and first cell (1-based).
+  IndexedImage shownImage_;
+  PixelSize imageCell_;
+  int imageRow_ = 0, imageCol_ = 0;
+  // kitty: the image ids of the changed rectangles placed over the whole picture (id 1).
+  std::vector<std::pair<PixelRect, uint32_t>> kittyPatches_;
+  uint32_t nextKittyId_ = 2;
+  bool wholeImage_ = true;      // the next image is the whole picture
   PixelSize replyCell_;         // a cell's pixels, as the terminal told them
   bool graphicsShown_ = false;  // the terminal shows a graphics mode
-  bool imageShown_ = false;     // a sixel image is on the terminal
+  bool imageShown_ = false;     // an image is on the terminal
   bool frameValid_ = false;     // what it shows is the frame of shownGeneration_
   uint64_t shownGeneration_ = 0, shownPaletteGeneration_ = 0;
   VideoMode shownMode_ = VideoMode::Text80x25;
   double lastFrame_ = 0;
+  bool atWait_ = false;  // the program waits on the clock
+  // A whole image wanted during long work, since when: it waits longer than a frame's time,
+  // since a picture drawn without waits is mostly drawn over before anyone sees it.
+  double wholeHeldSince_ = -1;
   // Changes the terminal has not been sent yet are held until the program waits, or until
   // they are a frame's time old: a screen built in many steps goes out once, whole.
   double heldSince_ = -1;
@@ -317,6 +352,8 @@ TerminalFrontEnd::TerminalFrontEnd() {
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() {
+  // An image still on its way goes before the terminal is given back, unless it will not go.
+  out_.drain(true, 2);
   endCursesIfActive();
   delscreen(screen_);
   removeHandlers();
@@ -357,16 +394,24 @@ void TerminalFrontEnd::setUpColors() {
   }
 }
 
-// Asks whether the terminal shows sixel images (device attributes) and, for their size, the
-// pixels of a cell; the replies come in with the keys. KIRVO_SIXEL=1 or 0 decides instead.
+// Asks whether the terminal shows images (the kitty graphics query, the device attributes for
+// sixel) and, for their size, the pixels of a cell; the replies come in with the keys.
+// KIRVO_GRAPHICS=sixel, kitty or blocks decides instead (as KIRVO_SIXEL=1 or 0 does).
 void TerminalFrontEnd::askTerminal() {
-  const char* force = std::getenv("KIRVO_SIXEL");
-  if (force && std::strcmp(force, "0") == 0) {
-    sixelForcedOff_ = true;
-    return;
+  const char* graphics = std::getenv("KIRVO_GRAPHICS");
+  const char* sixel = std::getenv("KIRVO_SIXEL");
+  if (graphics && *graphics) {
+    imagesChosen_ = true;
+    if (std::strcmp(graphics, "sixel") == 0)
+      images_ = Images::Sixel;
+    else if (std::strcmp(graphics, "kitty") == 0)
+      images_ = Images::Kitty;
+  } else if (sixel && (std::strcmp(sixel, "0") == 0 || std::strcmp(sixel, "1") == 0)) {
+    imagesChosen_ = true;
+    if (sixel[0] == '1') images_ = Images::Sixel;
   }
-  sixel_ = force && std::strcmp(force, "1") == 0;
-  writeAll("\x1b[16t\x1b[c");
+  if (imagesChosen_ && images_ == Images::None) return;
+  writeAll((imagesChosen_ || !takesKittyQuery() ? std::string() : kittyQuery()) + "\x1b[16t\x1b[c");
   // Terminals answer in order, so the attributes come last.
   double end = secondsNow() + kReplySeconds;
   while (!answered_) {
@@ -387,16 +432,20 @@ void TerminalFrontEnd::takeReplies() {
   for (const std::string& r : decoder_.takeReplies()) {
     if (auto cell = cellSizeReply(r)) {
       replyCell_ = *cell;
-    } else {
-      answered_ = true;
-      if (reportsSixel(r) && !sixelForcedOff_ && !sixel_) {
+    } else if (!imagesChosen_) {
+      // kitty's answer comes before the attributes and wins over sixel.
+      Images found = reportsKitty(r) ? Images::Kitty : reportsSixel(r) ? Images::Sixel : images_;
+      if (r.back() == 'c') answered_ = true;
+      if (found != Images::None && images_ == Images::None) {
         // The half blocks shown so far give way to the image.
-        sixel_ = true;
+        images_ = found;
         frameValid_ = false;
         shownHalf_.clear();
         shownText_.clear();
         if (graphicsShown_) werase(stdscr);
       }
+    } else {
+      answered_ = answered_ || r.back() == 'c';
     }
   }
 }
@@ -465,6 +514,7 @@ void TerminalFrontEnd::flush(Display& display) {
 
 void TerminalFrontEnd::show(Display& display, bool force) {
   TextScreen& s = display.text;
+  out_.drain(false);
   if (resized_ || LINES != laidOutRows_ || COLS != laidOutCols_) {
     resized_ = false;
     layOut();
@@ -489,6 +539,7 @@ void TerminalFrontEnd::show(Display& display, bool force) {
 }
 
 void TerminalFrontEnd::presentText(TextScreen& s) {
+  out_.drain(true);
   if (graphicsShown_) {
     // Back from a graphics mode: the whole text screen, nothing of the picture left.
     graphicsShown_ = false;
@@ -541,22 +592,31 @@ void TerminalFrontEnd::presentGraphics(const GraphicsScreen& g, bool force) {
   if (!changed) return;
   double now = secondsNow();
   if (!force && frameValid_ && now - lastFrame_ < kFrameSeconds) return;
+  // The terminal has not taken the last image yet: this frame is left out, never queued, and
+  // the next one shows what changed since the last that went.
+  if (!force && images_ != Images::None && out_.busy()) return;
+  if (!force && !atWait_ && images_ != Images::None &&
+      (!imageShown_ || wholeImage_ || g.mode() != shownMode_ ||
+       g.paletteGeneration() != shownPaletteGeneration_)) {
+    if (wholeHeldSince_ < 0) wholeHeldSince_ = now;
+    if (now - wholeHeldSince_ < kLongWorkSeconds) return;
+  }
+  wholeHeldSince_ = -1;
   lastFrame_ = now;
-  if (g.mode() != shownMode_ || g.paletteGeneration() != shownPaletteGeneration_)
+  if (g.mode() != shownMode_ || g.paletteGeneration() != shownPaletteGeneration_) {
     shownHalf_.clear();
+    wholeImage_ = true;
+  }
   shownGeneration_ = g.frame().generation();
   shownPaletteGeneration_ = g.paletteGeneration();
   shownMode_ = g.mode();
   frameValid_ = true;
   // A terminal that cannot take the image after all gets the half blocks from then on.
-  if (sixel_ && !drawSixel(g)) sixel_ = false;
-  if (!sixel_) drawHalfBlocks(g);
+  if (images_ != Images::None && !drawImage(g)) images_ = Images::None;
+  if (images_ == Images::None) drawHalfBlocks(g);
 }
 
-bool TerminalFrontEnd::drawSixel(const GraphicsScreen& g) {
-  // ncurses' output first, then the image past it.
-  wnoutrefresh(stdscr);
-  doupdate();
+bool TerminalFrontEnd::drawImage(const GraphicsScreen& g) {
   PixelSize cell{8, 16};
   winsize ws{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0 &&
@@ -567,23 +627,97 @@ bool TerminalFrontEnd::drawSixel(const GraphicsScreen& g) {
   if (cell.width <= 0 || cell.height <= 0) return false;
   // The last line stays free: an image reaching it would scroll the screen.
   PixelSize size = fourByThree({COLS * cell.width, (LINES - 1) * cell.height}, {1280, 960});
-  std::string image = encodeSixel(g, size);
-  if (image.empty()) return false;
+  IndexedImage image = scaleFrame(g.frame(), size);
+  if (image.pixels.empty()) return false;
   int rows = (size.height + cell.height - 1) / cell.height;
   int row = std::max(0, (LINES - 1 - rows) / 2) + 1;
   int col = (COLS * cell.width - size.width) / 2 / cell.width + 1;
-  // The cursor is saved around the image, so ncurses finds it where it left it.
-  writeAll("\0337\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H" + image + "\0338");
+  const Palette16& palette = g.palette();
+  auto at = [](int r, int c) {
+    return "\x1b[" + std::to_string(r) + ";" + std::to_string(c) + "H";
+  };
+
+  // A new mode, palette or size, or most of the picture changed: the whole picture.
+  bool whole = !imageShown_ ||
+               !(shownImage_.width == image.width && shownImage_.height == image.height) ||
+               !(imageCell_ == cell) || imageRow_ != row || imageCol_ != col || wholeImage_ ||
+               kittyPatches_.size() >= kMaxKittyPatches;
+  std::vector<PixelRect> rects;
+  if (!whole) {
+    rects = changedRects(shownImage_, image, cell);
+    long long area = 0;
+    for (const PixelRect& r : rects) area += static_cast<long long>(r.width) * r.height;
+    whole = 2 * area > static_cast<long long>(image.width) * image.height;
+  }
+  // The cursor is saved around each image, so ncurses finds it where it left it.
+  std::string text;
+  if (whole) {
+    // ncurses' output first, then the image past it.
+    out_.drain(true);
+    wnoutrefresh(stdscr);
+    doupdate();
+    std::string data;
+    if (images_ == Images::Kitty) {
+      for (const auto& p : kittyPatches_) text += kittyDelete(p.second);
+      kittyPatches_.clear();
+      nextKittyId_ = 2;
+      data = kittyImage(image, palette, 1);
+    } else {
+      data = encodeSixel(image, palette);
+    }
+    if (data.empty()) return false;
+    text += "\0337" + at(row, col) + data + "\0338";
+  } else {
+    for (const PixelRect& r : rects) {
+      const int cellRow = row + r.y / cell.height, cellCol = col + r.x / cell.width;
+      IndexedImage part = crop(image, r);
+      std::string data;
+      if (images_ == Images::Kitty) {
+        // Those the rectangle covers go. Ids only grow: of two images that overlap, kitty
+        // shows the one of the higher id on top, so the newest must have the highest.
+        for (auto it = kittyPatches_.begin(); it != kittyPatches_.end();) {
+          const PixelRect& o = it->first;
+          if (o.x >= r.x && o.y >= r.y && o.x + o.width <= r.x + r.width &&
+              o.y + o.height <= r.y + r.height) {
+            text += kittyDelete(it->second);
+            it = kittyPatches_.erase(it);
+          } else {
+            ++it;
+          }
+        }
+        const uint32_t id = nextKittyId_++;
+        kittyPatches_.emplace_back(r, id);
+        data = kittyImage(part, palette, id);
+      } else {
+        data = encodeSixel(part, palette);
+      }
+      if (data.empty()) return false;
+      text += "\0337" + at(cellRow, cellCol) + data + "\0338";
+    }
+  }
+  wholeImage_ = false;
+  out_.send(text);
+  shownImage_ = std::move(image);
+  imageCell_ = cell;
+  imageRow_ = row;
+  imageCol_ = col;
   imageShown_ = true;
   return true;
 }
 
 // ncurses may repaint a screen with blanks rather than clear it, and not every terminal takes
-// blanks for the end of an image; erasing the display (cursor kept) does.
+// blanks for the end of an image; erasing the display (cursor kept) does. kitty's images are
+// deleted by id.
 void TerminalFrontEnd::eraseImage() {
   if (!imageShown_) return;
   imageShown_ = false;
-  writeAll("\0337\x1b[2J\0338");
+  std::string text;
+  if (images_ == Images::Kitty) {
+    text += kittyDelete(1);
+    for (const auto& p : kittyPatches_) text += kittyDelete(p.second);
+    kittyPatches_.clear();
+  }
+  writeAll(text + "\0337\x1b[2J\0338");
 }
 
 short TerminalFrontEnd::graphicsPair(int fg, int bg) {
@@ -609,7 +743,8 @@ void TerminalFrontEnd::drawHalfBlocks(const GraphicsScreen& g) {
     shownText_.clear();
     werase(stdscr);
   }
-  std::vector<HalfCell> cells = halfBlockCells(renderGraphics(g), g.palette()[0], l.cols, l.rows);
+  std::vector<HalfCell> cells = halfBlockCells(renderGraphics(g), g.palette()[0], l.cols, l.rows,
+                                               textPixels(g.textCells(), g.geometry()));
   auto drawCell = [&](size_t i) {
     const HalfCell& c = cells[i];
     wchar_t glyph[2] = {L' ', L'\0'};

@@ -1,7 +1,9 @@
 // The whole storm map at VGA, auto advance with delay 0, for the ten storms of the 1980s
 // sample season with the most points: the first drawing (storms loaded and projected) and a
 // redraw after pan and zoom (storms 1-3 kept). Each reports "x_memset", its time over that of
-// a memset of the 640 x 480 frame, and the redraw also "x_first", its time over the first.
+// a memset of the 640 x 480 frame, and the redraw also "x_first", its time over the first. The
+// base map alone (coastline, fills, grid and city) on the full and on the zoomed view reports
+// "of_drawing", its share of the drawing of the same view.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "map/basemap.h"
 #include "mapscreen/mapscreen.h"
 #include "mapscreen/stormmap.h"
 #include "model/stormfile.h"
@@ -83,7 +86,7 @@ struct MapBench {
   int points = 0;
 };
 
-double firstSeconds = 0;
+double firstSeconds = 0, redrawSeconds = 0;
 
 void BM_FirstDrawing(benchmark::State& state) {
   MapBench b;
@@ -111,12 +114,33 @@ void BM_PanZoomRedraw(benchmark::State& state) {
     seconds += std::chrono::duration<double>(Clock::now() - start).count();
   }
   const double per = seconds / static_cast<double>(state.iterations());
+  redrawSeconds = per;
   state.counters["x_memset"] = per / memsetSeconds();
   if (firstSeconds > 0) state.counters["x_first"] = per / firstSeconds;
 }
 
+// The base map of the first drawing (range 0) or of the redraw (range 1) alone.
+void BM_BaseMap(benchmark::State& state) {
+  MapBench b;
+  drawStormMap(b.p, b.visit);
+  const bool zoomed = state.range(0) == 1;
+  if (zoomed) b.p.settings.mapWindow = {39, -23, 356, 170};
+  MapVisit& m = b.visit;
+  int16_t cancelled = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    drawBaseMap(b.machine, b.p.settings, m.baseMap, m.seeds, b.p.coastline, cancelled);
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  const double per = seconds / static_cast<double>(state.iterations());
+  const double drawing = zoomed ? redrawSeconds : firstSeconds;
+  if (drawing > 0) state.counters["of_drawing"] = per / drawing;
+}
+
 BENCHMARK(BM_FirstDrawing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanZoomRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kirvo
