@@ -42,8 +42,8 @@ struct Program {
 
   bool settingsSaveReported = false;  // a failed save of the defaults file was said this run
 
-  // ColorTable[n] as an int, for the toolkit routines; n is best one of the role names.
-  int ct(int n) const { return colors[static_cast<size_t>(n)]; }
+  // The colour table's entry for a role, as an int for the toolkit routines.
+  int ct(role::Role r) const { return colors[static_cast<size_t>(r)]; }
 
   // Clears the text screen in ordinary text on the screen background, as every screen starts.
   void clearScreen() {

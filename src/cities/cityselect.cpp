@@ -20,10 +20,10 @@ namespace {
 
 // The city file's own error window; the track-to city stays as it was.
 void cityFileError(Program& p, std::string_view problem) {
-  MAKEW(p.screen, {11, 15, 14, 65}, kFramedWindow, 15, p.ct(14));
+  MAKEW(p.screen, {11, 15, 14, 65}, kFramedWindow, 15, p.ct(role::Window));
   p.machine.beep();
-  FASTPRTC(p.screen, problem, 12, p.ct(5));
-  FASTPRTC(p.screen, kContinuePrompt, 13, p.ct(5));
+  FASTPRTC(p.screen, problem, 12, p.ct(role::Heading));
+  FASTPRTC(p.screen, kContinuePrompt, 13, p.ct(role::Heading));
   p.machine.waitKey();
 }
 
@@ -40,13 +40,13 @@ bool longitudeFits(double v) {
 }
 
 FieldCheck refuse(Program& p, const char* message) {
-  ROW25M(p.screen, message, 15, p.ct(14));
+  ROW25M(p.screen, message, 15, p.ct(role::Window));
   p.machine.beep();
   return FieldCheck::Revisit;
 }
 
 FieldCheck accept(Program& p) {
-  ROW25M(p.screen, " ", p.ct(11), p.ct(11));
+  ROW25M(p.screen, " ", p.ct(role::ScreenBackground), p.ct(role::ScreenBackground));
   return FieldCheck::Accept;
 }
 
@@ -89,9 +89,10 @@ const OwnCityField kOwnCityFields[] = {
 void drawOwnCityForm(Program& p) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, {7, 15, 15, 65}, kFramedWindow, p.ct(14), 7);
-  FASTPRT(s, " *** YOUR CITY INFORMATION *** ", 6, 25, p.ct(5));
-  for (const OwnCityField& f : kOwnCityFields) FASTPRTR(s, f.prompt, f.row, f.promptEnd, p.ct(6));
+  MAKEW(s, {7, 15, 15, 65}, kFramedWindow, p.ct(role::Window), 7);
+  FASTPRT(s, " *** YOUR CITY INFORMATION *** ", 6, 25, p.ct(role::Heading));
+  for (const OwnCityField& f : kOwnCityFields)
+    FASTPRTR(s, f.prompt, f.row, f.promptEnd, p.ct(role::Prompt));
 }
 
 }  // namespace
@@ -108,7 +109,7 @@ void editOwnCity(Program& p, CityTable& cities) {
       const OwnCityField& field = kOwnCityFields[f.formCursor - 1];
       std::string& text = t.*field.text;
       const int exitCode = editFormField(p.machine, field.row, field.column, field.places,
-                                         field.type, text, p.ct(14));
+                                         field.type, text, p.ct(role::Window));
       nextFormField(f, exitCode, field.check(p, text, exitCode));
     }
     if (f.formCursor == form::Abandon) return;
@@ -150,7 +151,7 @@ void selectTrackToCity(Program& p) {
   CityTable& cities = file.cities;
   int preselected = cityNamed(cities, p.settings.trackToCity.name);
 
-  ROW25M(s, "Use <UP> and <DOWN> Keys to Select City and Press <ENTER>", 15, p.ct(14));
+  ROW25M(s, "Use <UP> and <DOWN> Keys to Select City and Press <ENTER>", 15, p.ct(role::Window));
   std::vector<std::string> names;
   for (const CityEntry& city : cities) names.push_back(city.name);
   names.back() = "Your City's Data";

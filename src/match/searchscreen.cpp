@@ -58,7 +58,7 @@ PopList yesNoList(const Program& p, const char* heading, int choice) {
   PopList list = matchPopList(p, heading, 1, {kYesNoAnswers[0], kYesNoAnswers[1]}, 2, choice);
   list.hotKeyMode = 1;
   list.hotKeys = "YN";
-  list.hotKeyFg = p.ct(19);
+  list.hotKeyFg = p.ct(role::ListColour);
   return list;
 }
 
@@ -72,9 +72,9 @@ bool writeMatchFile(Program& p, StormFileList& list) {
     bool include = false;
     if (current.find_first_not_of(' ') != std::string::npos) {
       p.clearScreen();
-      FASTPRT(p.screen, " <F1> HELP ", 24, 4, p.ct(7));
+      FASTPRT(p.screen, " <F1> HELP ", 24, 4, p.ct(role::Emphasis));
       FASTPRTC(p.screen, "Storm " + shortName(current) + " does not match search parameters...", 8,
-               p.ct(3));
+               p.ct(role::BrightText));
       p.machine.beep();
       PopList question = yesNoList(p, "Include it?", 1);
       include = POPLISTX(p.machine, question) == 1;
@@ -110,17 +110,18 @@ bool writeMatchFile(Program& p, StormFileList& list) {
 void showSearchProgress(Program& p, int file, int fileCount, int matches) {
   FASTPRTC(p.screen,
            "Checking Storm File" + numberText(long{file}) + " of" + numberText(long{fileCount}), 11,
-           p.ct(6));
+           p.ct(role::Prompt));
   FASTPRTC(p.screen,
            "  " + numberText(long{matches}) + " Match" + (matches == 1 ? "" : "es") + " Found.  ",
-           13, p.ct(7));
+           13, p.ct(role::Emphasis));
 }
 
 SearchOutcome searchStormFiles(Program& p, const MatchSession& session, StormFileList& list) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, {9, 15, 14, 65}, {FrameStyle::Double, true, true}, p.ct(14), p.ct(12));
-  FASTPRTC(s, " Searching Storm Data Files ", 8, p.ct(5));
+  MAKEW(s, {9, 15, 14, 65}, {FrameStyle::Double, true, true}, p.ct(role::Window),
+        p.ct(role::ScreenText));
+  FASTPRTC(s, " Searching Storm Data Files ", 8, p.ct(role::Heading));
   ProgressShow show(p.machine);
   const int m =
       findMatchingStorms(p.files, p.settings, session.criteria, list, [&](int i, int n, int found) {
@@ -132,23 +133,23 @@ SearchOutcome searchStormFiles(Program& p, const MatchSession& session, StormFil
 
   if (m > 0) {
     p.clearScreen();
-    FASTPRT(s, " <F1> HELP ", 24, 4, p.ct(7));
-    ROW25M(s, "Press <Enter> Key to Continue", 15, p.ct(14));
+    FASTPRT(s, " <F1> HELP ", 24, 4, p.ct(role::Emphasis));
+    ROW25M(s, "Press <Enter> Key to Continue", 15, p.ct(role::Window));
     PopList results =
         matchPopList(p, numberText(long{m}) + " MATCHING STORM" + (m == 1 ? " " : "S "), 15,
                      matchNames(list), 5, 1);
     POPLISTX(p.machine, results);
   }
   p.clearScreen();
-  FASTPRT(s, " <F1> HELP ", 24, 4, p.ct(7));
+  FASTPRT(s, " <F1> HELP ", 24, 4, p.ct(role::Emphasis));
   if (m == 0) {
     p.machine.beep();
-    FASTPRTC(s, "  No Matches Found!  ", 5, p.ct(10));
+    FASTPRTC(s, "  No Matches Found!  ", 5, p.ct(role::KeyPrompt));
   }
   PopList change = yesNoList(p, "Change Search Parameters?", 2);
   if (POPLISTX(p.machine, change) == 1) {
     p.clearScreen();
-    FASTPRTC(s, "One Moment, Please...", 12, p.ct(3));
+    FASTPRTC(s, "One Moment, Please...", 12, p.ct(role::BrightText));
     return SearchOutcome::ChangeParameters;
   }
   return writeMatchFile(p, list) ? SearchOutcome::Offer : SearchOutcome::NothingToOffer;

@@ -30,8 +30,8 @@ constexpr int kMatchSlot = 2;
 const char* const kArrow = "\xCD\xCD\x10";  // two double lines and a right-pointing triangle
 
 void helpFooter(Program& p, const char* done, int doneColumn) {
-  FASTPRT(p.screen, " <F1> HELP ", 25, 4, p.ct(7));
-  FASTPRT(p.screen, done, 25, doneColumn, p.ct(7));
+  FASTPRT(p.screen, " <F1> HELP ", 25, 4, p.ct(role::Emphasis));
+  FASTPRT(p.screen, done, 25, doneColumn, p.ct(role::Emphasis));
 }
 
 void saveScreen(Program& p) {
@@ -50,7 +50,7 @@ bool keepsCurrentSelections(Program& p) {
   list.alignment = 1;
   list.hotKeyMode = 1;
   list.hotKeys = "CN";
-  list.hotKeyFg = p.ct(19);
+  list.hotKeyFg = p.ct(role::ListColour);
   return POPLISTX(p.machine, list) == 1;
 }
 
@@ -63,12 +63,12 @@ void chooseOptions(Program& p, MatchCriteria& c, bool dateError) {
   TextScreen& s = p.screen;
   p.machine.events().arm(Event::F1);
   p.clearScreen();
-  MAKEW(s, {2, 17, 6, 67}, {FrameStyle::DoubleTopBottom, false, true}, p.ct(14), 7);
-  FASTPRTC(s, " *** STORM MATCH SELECTIONS MENU *** ", 1, p.ct(5));
-  FASTPRTC(s, " Select Search options from the following list.", 3, p.ct(6));
-  FASTPRTC(s, " Use arrow keys to move highlight, <T> to TAG,", 4, p.ct(6));
-  FASTPRTC(s, " <U> to UNTAG, <CNTL> <U> to untag all", 5, p.ct(6));
-  FASTPRTC(s, "Press <RETURN> when finished.", 6, p.ct(6));
+  MAKEW(s, {2, 17, 6, 67}, {FrameStyle::DoubleTopBottom, false, true}, p.ct(role::Window), 7);
+  FASTPRTC(s, " *** STORM MATCH SELECTIONS MENU *** ", 1, p.ct(role::Heading));
+  FASTPRTC(s, " Select Search options from the following list.", 3, p.ct(role::Prompt));
+  FASTPRTC(s, " Use arrow keys to move highlight, <T> to TAG,", 4, p.ct(role::Prompt));
+  FASTPRTC(s, " <U> to UNTAG, <CNTL> <U> to untag all", 5, p.ct(role::Prompt));
+  FASTPRTC(s, "Press <RETURN> when finished.", 6, p.ct(role::Prompt));
   helpFooter(p, " <ENTER> DONE ", 63);
   if (dateError) showDateError(p);
   for (;;) {
@@ -81,11 +81,11 @@ void chooseOptions(Program& p, MatchCriteria& c, bool dateError) {
     list.names.assign(kSearchOptions.begin(), kSearchOptions.end());
     list.tags.assign(c.matchOptions.begin(), c.matchOptions.end());
     for (int16_t tag : c.matchOptions) list.tagCount += tag != 0;
-    list.fg = p.ct(11);
+    list.fg = p.ct(role::ScreenBackground);
     list.bg = 7;
     list.titleFg = 15;
-    list.titleBg = p.ct(14);
-    list.tagFg = p.ct(19);
+    list.titleBg = p.ct(role::Window);
+    list.tagFg = p.ct(role::ListColour);
     list.position = "11:28";
     list.explode = 1;
     list.shadow = 1;
@@ -98,7 +98,7 @@ void chooseOptions(Program& p, MatchCriteria& c, bool dateError) {
     }
     if (any) return;
     p.machine.beep();
-    FASTPRTC(s, " You Must Tag at Least One Option! ", 22, p.ct(5));
+    FASTPRTC(s, " You Must Tag at Least One Option! ", 22, p.ct(role::Heading));
   }
 }
 
@@ -124,23 +124,24 @@ bool changeCurrent(Program& p, MatchCriteria& c, int field) {
     p.screen.locate(row, col);
   }
   const std::string& shown = field == 1 ? p.settings.stormSlots[0] : p.settings.trackToCity.name;
-  FASTPRT(p.screen, shown + std::string(10, ' '), field == 1 ? 6 : 10, 43, p.ct(7));
+  FASTPRT(p.screen, shown + std::string(10, ' '), field == 1 ? 6 : 10, 43, p.ct(role::Emphasis));
   return true;
 }
 
 void changeCurrentScreen(Program& p, MatchCriteria& c) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, {4, 10, 14, 70}, {FrameStyle::Double, true, true}, p.ct(14), p.ct(12));
-  FASTPRTC(s, " *** CHANGE CURRENT SELECTIONS MENU *** ", 3, p.ct(5));
-  FASTPRTR(s, std::string("Current Storm ") + kArrow, 6, 41, p.ct(6));
-  FASTPRTR(s, " Change Current Storm? (Y/N)", 8, 55, p.ct(6));
-  FASTPRTR(s, std::string("Current Track-to City ") + kArrow, 10, 41, p.ct(6));
-  FASTPRTR(s, " Change Current Track-to City? (Y/N)", 12, 55, p.ct(6));
-  FASTPRT(s, p.settings.stormSlots[0], 6, 43, p.ct(7));
-  FASTPRT(s, p.settings.trackToCity.name, 10, 43, p.ct(7));
-  FASTPRT(s, "N", 8, 58, p.ct(5));
-  FASTPRT(s, "N", 12, 58, p.ct(5));
+  MAKEW(s, {4, 10, 14, 70}, {FrameStyle::Double, true, true}, p.ct(role::Window),
+        p.ct(role::ScreenText));
+  FASTPRTC(s, " *** CHANGE CURRENT SELECTIONS MENU *** ", 3, p.ct(role::Heading));
+  FASTPRTR(s, std::string("Current Storm ") + kArrow, 6, 41, p.ct(role::Prompt));
+  FASTPRTR(s, " Change Current Storm? (Y/N)", 8, 55, p.ct(role::Prompt));
+  FASTPRTR(s, std::string("Current Track-to City ") + kArrow, 10, 41, p.ct(role::Prompt));
+  FASTPRTR(s, " Change Current Track-to City? (Y/N)", 12, 55, p.ct(role::Prompt));
+  FASTPRT(s, p.settings.stormSlots[0], 6, 43, p.ct(role::Emphasis));
+  FASTPRT(s, p.settings.trackToCity.name, 10, 43, p.ct(role::Emphasis));
+  FASTPRT(s, "N", 8, 58, p.ct(role::Heading));
+  FASTPRT(s, "N", 12, 58, p.ct(role::Heading));
   helpFooter(p, " <END> DONE ", 65);
 
   FormState f;
@@ -149,7 +150,8 @@ void changeCurrentScreen(Program& p, MatchCriteria& c) {
   while (f.formCursor >= 1 && f.formCursor <= 2) {
     const int field = f.formCursor;
     std::string& answer = answers[static_cast<size_t>(field - 1)];
-    int exitCode = editFormField(p.machine, field == 1 ? 8 : 12, 58, 1, "U", answer, p.ct(14));
+    int exitCode =
+        editFormField(p.machine, field == 1 ? 8 : 12, 58, 1, "U", answer, p.ct(role::Window));
     // Yes opens the dialog, then the same question again.
     if (answer == "Y" && changeCurrent(p, c, field)) {
       --f.formCursor;
@@ -238,17 +240,17 @@ bool seasonDayValid(const std::string& text) {
 // A number the files could not hold (beyond single precision, say 1E99) is refused.
 FieldCheck checkNumber(Program& p, const std::string& text) {
   if (numberFieldFits(takenBack(text))) return FieldCheck::Accept;
-  ROW25M(p.screen, kNumberTooLargeMessage, 15, p.ct(14));
+  ROW25M(p.screen, kNumberTooLargeMessage, 15, p.ct(role::Window));
   p.machine.beep();
   return FieldCheck::Revisit;
 }
 
 FieldCheck checkSeasonDay(Program& p, const std::string& text) {
   if (seasonDayValid(text)) {
-    ROW25M(p.screen, " ", p.ct(11), p.ct(11));
+    ROW25M(p.screen, " ", p.ct(role::ScreenBackground), p.ct(role::ScreenBackground));
     return FieldCheck::Accept;
   }
-  ROW25M(p.screen, "ERROR! INVALID DATE", 15, p.ct(14));
+  ROW25M(p.screen, "ERROR! INVALID DATE", 15, p.ct(role::Window));
   p.machine.beep();
   return FieldCheck::Revisit;
 }
@@ -256,21 +258,23 @@ FieldCheck checkSeasonDay(Program& p, const std::string& text) {
 void drawParameterForm(Program& p, const MatchCriteria& c) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, {2, 10, 22, 70}, {FrameStyle::Double, true, true}, p.ct(14), p.ct(12));
-  FASTPRTC(s, " STORM MATCH SELECTION PARAMETERS ", 1, p.ct(5));
-  FASTPRTC(s, "  YEAR OF OCCURRENCE SELECTION PARAMETERS  ", 3, p.ct(3));
-  FASTPRTC(s, "    STORM LOCATION SELECTION PATAMETERS    ", 7, p.ct(3));
-  FASTPRTC(s, "        SEASON SELECTION PARAMETERS        ", 13, p.ct(3));
-  FASTPRTC(s, "    TRACK-TO CITY SELECTION PARAMETERS     ", 17, p.ct(3));
+  MAKEW(s, {2, 10, 22, 70}, {FrameStyle::Double, true, true}, p.ct(role::Window),
+        p.ct(role::ScreenText));
+  FASTPRTC(s, " STORM MATCH SELECTION PARAMETERS ", 1, p.ct(role::Heading));
+  FASTPRTC(s, "  YEAR OF OCCURRENCE SELECTION PARAMETERS  ", 3, p.ct(role::BrightText));
+  FASTPRTC(s, "    STORM LOCATION SELECTION PATAMETERS    ", 7, p.ct(role::BrightText));
+  FASTPRTC(s, "        SEASON SELECTION PARAMETERS        ", 13, p.ct(role::BrightText));
+  FASTPRTC(s, "    TRACK-TO CITY SELECTION PARAMETERS     ", 17, p.ct(role::BrightText));
   for (const MatchParameterField& f : kMatchParameterFields)
-    FASTPRTR(s, f.prompt, f.row, f.promptEnd, p.ct(6));
-  FASTPRTR(s, kSeasonLabel, 15, 25, p.ct(6));
-  FASTPRT(s, c.seasonName, 15, 27, p.ct(7));
+    FASTPRTR(s, f.prompt, f.row, f.promptEnd, p.ct(role::Prompt));
+  FASTPRTR(s, kSeasonLabel, 15, 25, p.ct(role::Prompt));
+  FASTPRT(s, c.seasonName, 15, 27, p.ct(role::Emphasis));
   for (const MatchParameterField& f : kMatchParameterFields)
-    FASTPRT(s, std::string(static_cast<size_t>(f.places), ' '), f.row, f.column, p.ct(1));
-  FASTPRT(s, " <F1> HELP ", 25, 4, p.ct(7));
-  FASTPRT(s, " <PgUp> RESELECT ", 25, 32, p.ct(7));
-  FASTPRT(s, " <END> DONE ", 25, 65, p.ct(7));
+    FASTPRT(s, std::string(static_cast<size_t>(f.places), ' '), f.row, f.column,
+            p.ct(role::Blanking));
+  FASTPRT(s, " <F1> HELP ", 25, 4, p.ct(role::Emphasis));
+  FASTPRT(s, " <PgUp> RESELECT ", 25, 32, p.ct(role::Emphasis));
+  FASTPRT(s, " <END> DONE ", 25, 65, p.ct(role::Emphasis));
 }
 
 // The form of the years, the squares and the season. False when it was left with page up or
@@ -302,8 +306,8 @@ bool parameterForm(Program& p, MatchCriteria& c) {
     FieldCheck check = FieldCheck::Accept;
     if (c.uses(f.option)) {
       std::string& text = t.*f.text;
-      exitCode =
-          editFormField(p.machine, f.row, f.column, f.places, f.type, text, p.ct(14), f.mask);
+      exitCode = editFormField(p.machine, f.row, f.column, f.places, f.type, text,
+                               p.ct(role::Window), f.mask);
       check = f.check(p, text);
     }
     nextFormField(form, exitCode, check);
@@ -339,7 +343,7 @@ bool parameterForm(Program& p, MatchCriteria& c) {
 void strengthScreen(Program& p, MatchSession& session) {
   MatchCriteria& c = session.criteria;
   p.clearScreen();
-  FASTPRTC(p.screen, " STORM STRENGTH SELECTION PARAMETERS ", 1, p.ct(5));
+  FASTPRTC(p.screen, " STORM STRENGTH SELECTION PARAMETERS ", 1, p.ct(role::Heading));
   helpFooter(p, " <ENTER> DONE ", 65);
 
   auto ask = [&](const char* heading, std::vector<std::string> items, const char* position,
@@ -347,7 +351,7 @@ void strengthScreen(Program& p, MatchSession& session) {
     const int rows = static_cast<int>(items.size());
     PopList list = matchPopList(p, heading, rows, std::move(items), 1, choice);
     list.alignment = 1;
-    list.hotKeyFg = p.ct(14);
+    list.hotKeyFg = p.ct(role::Window);
     list.position = position;
     list.frameStyle = 1;
     return POPLISTX(p.machine, list);
@@ -429,7 +433,7 @@ bool runStormMatching(Program& p) {
     StormFileList list;
     for (;;) {
       p.clearScreen();
-      FASTPRTC(p.screen, " Searching Files, Please Wait... ", 12, p.ct(9));
+      FASTPRTC(p.screen, " Searching Files, Please Wait... ", 12, p.ct(role::WaitNotice));
       p.machine.checkPoint();
       if (listStormFiles(p.files, p.settings, list) == 0) {
         showNoStormFiles(p);

@@ -60,10 +60,10 @@ class PortPlot : public PlotOutput {
 
   void penChange(std::string_view message, bool secondBeep) override {
     p_.machine.beep();
-    ROW25M(p_.screen, message, 15, p_.ct(14));
+    ROW25M(p_.screen, message, 15, p_.ct(role::Window));
     if (secondBeep) p_.machine.beep();
     p_.machine.waitKey();
-    ROW25M(p_.screen, "  ", p_.ct(11), p_.ct(11));
+    ROW25M(p_.screen, "  ", p_.ct(role::ScreenBackground), p_.ct(role::ScreenBackground));
   }
 
   PlotStorm storm(int k) override {
@@ -79,7 +79,7 @@ class PortPlot : public PlotOutput {
   // The F9 handler: the plotter drops what it has buffered; the plot stops at its next check.
   // During a write the abort waits until that write has given up.
   void cancel() {
-    ROW25M(p_.screen, kCancelMessage, 15, p_.ct(14));
+    ROW25M(p_.screen, kCancelMessage, 15, p_.ct(role::Window));
     if (writing_)
       abortPending_ = true;
     else
@@ -105,7 +105,7 @@ std::string answer(Program& p, int row, int column, const char* defaultText) {
   f.hasDefault = 1;
   f.defaultText = defaultText;
   f.fg = 7;
-  f.bg = p.ct(14);
+  f.bg = p.ct(role::Window);
   f.fg2 = 7;
   FENTRY(p.machine, f);
   std::string result = f.result;
@@ -116,21 +116,21 @@ std::string answer(Program& p, int row, int column, const char* defaultText) {
 bool askToPlot(Program& p) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, {9, 15, 14, 65}, kFramedWindow, p.ct(14), 7);
-  FASTPRT(s, " *** HP PLOTTER PLOT *** ", 8, 28, p.ct(5));
-  FASTPRTR(s, "Do you want to plot the map on", 11, 53, p.ct(6));
-  FASTPRTR(s, "your Hewlett Packard Plotter? (Y/N)", 12, 53, p.ct(6));
+  MAKEW(s, {9, 15, 14, 65}, kFramedWindow, p.ct(role::Window), 7);
+  FASTPRT(s, " *** HP PLOTTER PLOT *** ", 8, 28, p.ct(role::Heading));
+  FASTPRTR(s, "Do you want to plot the map on", 11, 53, p.ct(role::Prompt));
+  FASTPRTR(s, "your Hewlett Packard Plotter? (Y/N)", 12, 53, p.ct(role::Prompt));
   return answer(p, 12, 56, "N") == "Y";
 }
 
 std::string askPaperSize(Program& p) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, {9, 15, 15, 65}, kFramedWindow, p.ct(14), 7);
-  FASTPRT(s, " *** HP PLOTTER PAPER SIZE *** ", 8, 26, p.ct(5));
-  FASTPRT(s, "Do you want to plot the map on:", 11, 24, p.ct(6));
-  FASTPRT(s, "A Size Paper (8.5\" x 11\") or", 12, 24, p.ct(6));
-  FASTPRT(s, "B Size Paper (11\" x 17\")? (A/B)", 13, 24, p.ct(6));
+  MAKEW(s, {9, 15, 15, 65}, kFramedWindow, p.ct(role::Window), 7);
+  FASTPRT(s, " *** HP PLOTTER PAPER SIZE *** ", 8, 26, p.ct(role::Heading));
+  FASTPRT(s, "Do you want to plot the map on:", 11, 24, p.ct(role::Prompt));
+  FASTPRT(s, "A Size Paper (8.5\" x 11\") or", 12, 24, p.ct(role::Prompt));
+  FASTPRT(s, "B Size Paper (11\" x 17\")? (A/B)", 13, 24, p.ct(role::Prompt));
   return answer(p, 13, 56, "A");
 }
 
@@ -139,54 +139,54 @@ void penLine(Program& p, int row, const char* before, const char* pen, int penCo
              const char* after) {
   TextScreen& s = p.screen;
   s.locate(row, 15);
-  s.setColor(p.ct(11), p.ct(12));
+  s.setColor(p.ct(role::ScreenBackground), p.ct(role::ScreenText));
   s.print(before);
-  s.setColor(penColour, p.ct(12));
+  s.setColor(penColour, p.ct(role::ScreenText));
   s.print(pen);
-  s.setColor(p.ct(11), p.ct(12));
+  s.setColor(p.ct(role::ScreenBackground), p.ct(role::ScreenText));
   s.print(after);
 }
 
 void plainLine(Program& p, int row, const char* text) {
   p.screen.locate(row, 15);
-  p.screen.setColor(p.ct(11), p.ct(12));
+  p.screen.setColor(p.ct(role::ScreenBackground), p.ct(role::ScreenText));
   p.screen.print(text);
 }
 
 void showPenSetup(Program& p, PenSet pens) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, {5, 13, 17, 67}, kFramedWindow, p.ct(14), 7);
-  FASTPRT(s, " *** HP PLOTTER SETUP *** ", 4, 28, p.ct(5));
-  penLine(p, 7, "(1) Install a", " Black Pen ", p.ct(16), "in pen position 1");
-  penLine(p, 9, "(2) Install a", " Red Pen ", p.ct(14), "in pen position 2");
+  MAKEW(s, {5, 13, 17, 67}, kFramedWindow, p.ct(role::Window), 7);
+  FASTPRT(s, " *** HP PLOTTER SETUP *** ", 4, 28, p.ct(role::Heading));
+  penLine(p, 7, "(1) Install a", " Black Pen ", p.ct(role::PenBlack), "in pen position 1");
+  penLine(p, 9, "(2) Install a", " Red Pen ", p.ct(role::PenRed), "in pen position 2");
   if (pens == PenSet::TwoPens) {
     plainLine(p, 11, "(3) Load sheet of Paper, if necessary");
   } else {
-    penLine(p, 11, "(3) Install a", " Green Pen ", p.ct(15), "in pen position 3");
+    penLine(p, 11, "(3) Install a", " Green Pen ", p.ct(role::PenGreen), "in pen position 3");
     plainLine(p, 13,
               pens == PenSet::FourPens ? "(4) Install an Orange Pen in Pen Position 4"
                                        : "(4) Install Orange, Blue, & Purple pens in 4, 5, & 6");
     plainLine(p, 15, "(5) Load sheet of Paper, if necessary");
   }
-  ROW25M(s, kContinuePrompt, 15, p.ct(14));
+  ROW25M(s, kContinuePrompt, 15, p.ct(role::Window));
   p.machine.waitKey();
 }
 
 void showPlotting(Program& p) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, {7, 15, 13, 65}, {FrameStyle::Single, true, true}, p.ct(14), 7);
-  FASTPRTC(s, "Plotting....Please Wait", 10, p.ct(9));
-  FASTPRT(s, " <F9> CANCEL ", 24, 5, p.ct(7));
+  MAKEW(s, {7, 15, 13, 65}, {FrameStyle::Single, true, true}, p.ct(role::Window), 7);
+  FASTPRTC(s, "Plotting....Please Wait", 10, p.ct(role::WaitNotice));
+  FASTPRT(s, " <F9> CANCEL ", 24, 5, p.ct(role::Emphasis));
 }
 
 void showOpenFailure(Program& p) {
   TextScreen& s = p.screen;
-  MAKEW(s, {7, 15, 14, 65}, kFramedWindow, 15, p.ct(14));
-  FASTPRT(s, "Error Opening COM Port!", 9, 24, p.ct(5));
-  FASTPRT(s, "Check Plotter and", 10, 24, p.ct(5));
-  FASTPRT(s, kContinuePrompt, 11, 24, p.ct(5));
+  MAKEW(s, {7, 15, 14, 65}, kFramedWindow, 15, p.ct(role::Window));
+  FASTPRT(s, "Error Opening COM Port!", 9, 24, p.ct(role::Heading));
+  FASTPRT(s, "Check Plotter and", 10, 24, p.ct(role::Heading));
+  FASTPRT(s, kContinuePrompt, 11, 24, p.ct(role::Heading));
   p.machine.waitKey();
 }
 
@@ -226,7 +226,7 @@ PlotRun plotMapAndTracks(Program& p, const StormFileList& storms, int16_t nStorm
   p.machine.beep();
   if (end == PlotEnd::OutputFailed) {
     ROW25M(p.screen, p.settings.plotterPort == "FILE" ? kFileFailedMessage : kPortFailedMessage, 15,
-           p.ct(14));
+           p.ct(role::Window));
     p.machine.beep();
     p.machine.waitKey();
   }

@@ -115,12 +115,12 @@ std::string pathText(const std::string& path) {
 void drawPathScreen(Program& p, const std::string& storms, const std::string& plotFile) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, {5, 6, 11, 76}, kFramedWindow, p.ct(14), 7);
-  FASTPRTC(s, kHeading, 4, p.ct(5));
-  FASTPRTR(s, "Storm Files Path:", 7, 27, p.ct(6));
-  FASTPRTR(s, "Plot File Path/Name:", 9, 27, p.ct(6));
-  FASTPRT(s, storms, 7, 29, p.ct(3));
-  FASTPRT(s, plotFile, 9, 29, p.ct(3));
+  MAKEW(s, {5, 6, 11, 76}, kFramedWindow, p.ct(role::Window), 7);
+  FASTPRTC(s, kHeading, 4, p.ct(role::Heading));
+  FASTPRTR(s, "Storm Files Path:", 7, 27, p.ct(role::Prompt));
+  FASTPRTR(s, "Plot File Path/Name:", 9, 27, p.ct(role::Prompt));
+  FASTPRT(s, storms, 7, 29, p.ct(role::BrightText));
+  FASTPRT(s, plotFile, 9, 29, p.ct(role::BrightText));
 }
 
 }  // namespace
@@ -138,8 +138,8 @@ void configurationMenu(Program& p) {
   TextScreen& s = p.screen;
   p.helpTopic = topic::Configuration;
   p.clearScreen();
-  MAKEW(s, {3, 6, 23, 76}, kFramedWindow, p.ct(14), 7);
-  FASTPRTC(s, kHeading, 2, p.ct(5));
+  MAKEW(s, {3, 6, 23, 76}, kFramedWindow, p.ct(role::Window), 7);
+  FASTPRTC(s, kHeading, 2, p.ct(role::Heading));
 
   std::array<int, 8> items = itemNumbers(p.settings);
   for (size_t i = 0; i < 8; ++i) runList(p, i, items[i], false);
@@ -158,16 +158,17 @@ void configurationMenu(Program& p) {
   while (f.formCursor >= 1 && f.formCursor < 3) {
     int exitCode = 0;
     std::string& path = f.formCursor == 1 ? storms : plotFile;
-    exitCode = editFormField(p.machine, f.formCursor == 1 ? 7 : 9, 29,
-                             static_cast<int>(kPathPlaces), "U", path, p.ct(11));
+    exitCode =
+        editFormField(p.machine, f.formCursor == 1 ? 7 : 9, 29, static_cast<int>(kPathPlaces), "U",
+                      path, p.ct(role::ScreenBackground));
     // The defaults file holds the paths between double quotes.
     FieldCheck check = FieldCheck::Accept;
     if (exitCode != fentry::Esc && !isQuotableText(path)) {
-      ROW25M(s, kNoQuoteMessage, 15, p.ct(14));
+      ROW25M(s, kNoQuoteMessage, 15, p.ct(role::Window));
       p.machine.beep();
       check = FieldCheck::Revisit;
     } else {
-      ROW25M(s, " ", p.ct(11), p.ct(11));
+      ROW25M(s, " ", p.ct(role::ScreenBackground), p.ct(role::ScreenBackground));
     }
     nextFormField(f, exitCode, check);
   }

@@ -27,12 +27,12 @@ std::string twoDigitYear(int year) {
 }
 
 void message(Program& p, const char* text) {
-  ROW25M(p.screen, text, 15, p.ct(14));
+  ROW25M(p.screen, text, 15, p.ct(role::Window));
   p.machine.beep();
 }
 
 void clearMessage(Program& p) {
-  ROW25M(p.screen, " ", p.ct(11), p.ct(11));
+  ROW25M(p.screen, " ", p.ct(role::ScreenBackground), p.ct(role::ScreenBackground));
 }
 
 // Checks a field's text when it is left: shows the messages, and says whether to edit the
@@ -135,16 +135,17 @@ constexpr int kFieldColumn = 56;
 void drawForm(Program& p, PointFormMode mode, int16_t pointNumber) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, {5, 15, 21, 65}, kFramedWindow, p.ct(14), 7);
+  MAKEW(s, {5, 15, 21, 65}, kFramedWindow, p.ct(role::Window), 7);
   std::string line = "Storm " + kArrow + " " + p.settings.stormSlots[0];
   if (mode == PointFormMode::Input) {
-    FASTPRT(s, " *** INPUT STORM INFORMATION *** ", 4, 25, p.ct(5));
+    FASTPRT(s, " *** INPUT STORM INFORMATION *** ", 4, 25, p.ct(role::Heading));
   } else {
-    FASTPRT(s, " *** EDIT STORM INFORMATION *** ", 4, 26, p.ct(5));
+    FASTPRT(s, " *** EDIT STORM INFORMATION *** ", 4, 26, p.ct(role::Heading));
     line += "  Datapoint " + kArrow + " " + numberText(static_cast<long>(pointNumber));
   }
-  FASTPRTC(s, line, 7, p.ct(7));
-  for (const PointField& f : kPointFields) FASTPRTR(s, f.prompt(p.settings), f.row, 54, p.ct(6));
+  FASTPRTC(s, line, 7, p.ct(role::Emphasis));
+  for (const PointField& f : kPointFields)
+    FASTPRTR(s, f.prompt(p.settings), f.row, 54, p.ct(role::Prompt));
 }
 
 // Runs the six fields until the form is accepted or abandoned; false when abandoned.
@@ -155,7 +156,7 @@ bool runFields(Program& p, PointFields& t) {
     const PointField& field = kPointFields[f.formCursor - 1];
     std::string& text = t.*field.text;
     int exitCode = editFormField(p.machine, field.row, kFieldColumn, field.places, field.type, text,
-                                 p.ct(14), field.mask);
+                                 p.ct(role::Window), field.mask);
     nextFormField(f, exitCode, field.check(p, text));
   }
   return f.formCursor != form::Abandon;
@@ -203,12 +204,12 @@ std::optional<StormPoint> dataPointForm(Program& p, PointFormMode mode, PointFie
   drawForm(p, mode, pointNumber);
   for (;;) {
     if (!runFields(p, fields)) return std::nullopt;
-    FASTPRTC(p.screen, " Is This Data OK? (Y/N) ", 22, p.ct(10));
+    FASTPRTC(p.screen, " Is This Data OK? (Y/N) ", 22, p.ct(role::KeyPrompt));
     p.machine.beep();
     Key k = p.machine.waitKey();
     if (k.isChar('y') || k.isChar('Y')) break;
     p.machine.beep();
-    FASTPRTC(p.screen, std::string(24, '\xCD'), 22, p.ct(7));
+    FASTPRTC(p.screen, std::string(24, '\xCD'), 22, p.ct(role::Emphasis));
   }
   return pointOfFields(fields);
 }

@@ -111,10 +111,10 @@ void printStormReport(Program& p, const SummaryLines& summary) {
 void askHardCopy(Program& p, const SummaryLines& summary) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, {7, 15, 12, 65}, kFramedWindow, p.ct(14), 7);
-  FASTPRTC(s, " *** PRINT STORM DATA *** ", 6, p.ct(5));
+  MAKEW(s, {7, 15, 12, 65}, kFramedWindow, p.ct(role::Window), 7);
+  FASTPRTC(s, " *** PRINT STORM DATA *** ", 6, p.ct(role::Heading));
   if (askYesNo(p, "Do you want hard copy?", "08:28", 2) != 1) return;
-  ROW25M(s, "PRINTING...PLEASE WAIT", 15, p.ct(14));
+  ROW25M(s, "PRINTING...PLEASE WAIT", 15, p.ct(role::Window));
   printStormReport(p, summary);
 }
 

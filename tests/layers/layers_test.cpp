@@ -198,6 +198,13 @@ TEST(Layers, NoHostHeaderAbovePlatform) {
   EXPECT_TRUE(found.empty()) << joined(found);
 }
 
+// Every use of the colour table says which role it colours.
+TEST(Layers, EveryColourNamesItsRole) {
+  const std::vector<std::string> found =
+      linesMatching(kSrc, kNumericColour, [](const std::string&) { return false; });
+  EXPECT_TRUE(found.empty()) << joined(found);
+}
+
 // The two line rules catch what they are for, and pass the forms that are allowed.
 TEST(Layers, TheLineRulesRefuseHostHeadersAndNumericColours) {
   struct Case {
