@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/replacement.h"
+
 namespace kirvo {
 
 namespace fs = std::filesystem;
@@ -295,34 +297,16 @@ int DosFiles::removeStaleRewrites(std::string_view dosDir,
 }
 
 bool DosFiles::rewrite(std::string_view dosPath, std::string_view bytes) const {
-  fs::path target = resolve(dosPath);
+  fs::path target = replacementTarget(resolve(dosPath));
+  if (target.empty()) return false;
   std::error_code ec;
-  // Through a link to the file it names, so the link stays a link.
-  if (fs::is_symlink(target, ec)) {
-    fs::path real = fs::weakly_canonical(target, ec);
-    if (ec) return false;
-    target = real;
-  }
   if (fs::exists(target, ec) && !fs::is_regular_file(target, ec)) return false;
-  std::string hidden = target.filename().string();
-  hidden.insert(hidden.begin(), '.');
-  hidden.append(".XXXXXX");
-  std::string tmpl = (target.parent_path() / hidden).string();
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return false;
-  struct stat st {};
-  mode_t mode = 0666;
-  if (::stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode &= ~mask;
-  }
-  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(tmpl.c_str(), target.c_str()) == 0) return true;
-  ::unlink(tmpl.c_str());
+  Replacement r = makeReplacement(target);
+  if (r.fd < 0) return false;
+  bool ok = writeAll(r.fd, bytes) && ::fsync(r.fd) == 0;
+  ok = ::close(r.fd) == 0 && ok;
+  if (ok && ::rename(r.temporary.c_str(), r.target.c_str()) == 0) return true;
+  ::unlink(r.temporary.c_str());
   return false;
 }
 

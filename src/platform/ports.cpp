@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/replacement.h"
+
 namespace kirvo {
 
 namespace {
@@ -194,34 +196,14 @@ std::unique_ptr<OutputPort> openOutputFile(const std::string& path) {
 
 std::unique_ptr<OutputPort> openReplacingFile(const std::string& hostPath) {
   namespace fs = std::filesystem;
-  fs::path target = hostPath;
+  fs::path target = replacementTarget(hostPath);
+  if (target.empty()) return nullptr;
   std::error_code ec;
-  // Through a link to the file it names, so the link stays a link.
-  if (fs::is_symlink(target, ec)) {
-    target = fs::weakly_canonical(target, ec);
-    if (ec) return nullptr;
-  }
   // A device or a pipe named as the plot file takes the plot as it goes.
   if (fs::exists(target, ec) && !fs::is_regular_file(target, ec)) return openOutputFile(hostPath);
-  std::string hidden = "." + target.filename().string() + ".XXXXXX";
-  std::string temporary = (target.parent_path() / hidden).string();
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return nullptr;
-  struct stat st {};
-  mode_t mode = 0666;
-  if (::stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode &= ~mask;
-  }
-  if (::fchmod(fd, mode) != 0 || ::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return nullptr;
-  }
-  return std::make_unique<ReplacingFile>(fd, std::move(temporary), target.string());
+  Replacement r = makeReplacement(target);
+  if (r.fd < 0) return nullptr;
+  return std::make_unique<ReplacingFile>(r.fd, std::move(r.temporary), std::move(r.target));
 }
 
 std::unique_ptr<OutputPort> openPort(std::string_view name) {
