@@ -71,23 +71,10 @@ bool readCandidates(Program& p, bool& useMatches, StormFileList& list) {
 
 // Lets the user tag the storms; returns the number tagged.
 int tagStorms(Program& p, StormFileList& c, int tagCount) {
-  TagList list;
-  list.title = "STORMS";
-  list.rows = 10;
+  TagList list = framedTagList("STORMS", 10, 10, {c.names.begin() + 1, c.names.end()},
+                               {c.numbers.begin() + 1, c.numbers.end()}, "2", listColours(p));
   list.n = c.count;
-  list.maxColumns = 10;
-  list.maxTags = 0;
   list.tagCount = tagCount;
-  list.names.assign(c.names.begin() + 1, c.names.end());
-  list.tags.assign(c.numbers.begin() + 1, c.numbers.end());
-  list.fg = p.ct(role::ScreenBackground);
-  list.bg = 7;
-  list.titleFg = 15;
-  list.titleBg = p.ct(role::Window);
-  list.tagFg = p.ct(role::ListColour);
-  list.position = "2";
-  list.explode = 1;
-  list.shadow = 1;
   list.numbered = 1;
   TAGLISTX(p.machine, list);
   for (size_t k = 0; k < list.tags.size(); ++k) c.numbers[k + 1] = list.tags[k];

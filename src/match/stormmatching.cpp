@@ -72,24 +72,11 @@ void chooseOptions(Program& p, MatchCriteria& c, bool dateError) {
   helpFooter(p, " <ENTER> DONE ", 63);
   if (dateError) showDateError(p);
   for (;;) {
-    TagList list;
-    list.title = "SEARCH OPTIONS";
-    list.rows = 5;
-    list.n = 5;
-    list.maxColumns = 1;
+    TagList list =
+        framedTagList("SEARCH OPTIONS", 5, 1, {kSearchOptions.begin(), kSearchOptions.end()},
+                      {c.matchOptions.begin(), c.matchOptions.end()}, "11:28", listColours(p));
     list.maxTags = 5;
-    list.names.assign(kSearchOptions.begin(), kSearchOptions.end());
-    list.tags.assign(c.matchOptions.begin(), c.matchOptions.end());
     for (int16_t tag : c.matchOptions) list.tagCount += tag != 0;
-    list.fg = p.ct(role::ScreenBackground);
-    list.bg = 7;
-    list.titleFg = 15;
-    list.titleBg = p.ct(role::Window);
-    list.tagFg = p.ct(role::ListColour);
-    list.position = "11:28";
-    list.explode = 1;
-    list.shadow = 1;
-    list.numbered = 0;
     TAGLISTX(p.machine, list);
     bool any = false;
     for (size_t k = 0; k < c.matchOptions.size(); ++k) {

@@ -68,4 +68,24 @@ PopList menuList(std::string title, std::vector<std::string> items, std::string 
   return list;
 }
 
+TagList framedTagList(std::string title, int rows, int maxColumns, std::vector<std::string> names,
+                      std::vector<int16_t> tags, std::string position, const ListColours& colours) {
+  TagList list;
+  list.title = std::move(title);
+  list.rows = rows;
+  list.n = static_cast<int>(names.size());
+  list.maxColumns = maxColumns;
+  list.names = std::move(names);
+  list.tags = std::move(tags);
+  list.fg = colours.text;
+  list.bg = 7;
+  list.titleFg = 15;
+  list.titleBg = colours.window;
+  list.tagFg = colours.hotKey;
+  list.position = std::move(position);
+  list.explode = 1;
+  list.shadow = 1;
+  return list;
+}
+
 }  // namespace kirvo

@@ -1,5 +1,6 @@
-// The pop-up lists the screens use, built in one place: the framed list, the YES/NO question
-// and the menu. Each returns the arguments ready for POPLISTX; a caller changes what differs.
+// The pop-up lists the screens use, built in one place: the framed list, the YES/NO question,
+// the menu, and the framed tag list. Each returns the arguments ready for POPLISTX or
+// TAGLISTX; a caller changes what differs.
 #pragma once
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "tui/poplistx.h"
+#include "tui/taglistx.h"
 
 namespace kirvo {
 
@@ -33,5 +35,10 @@ PopList yesNoList(std::string title, std::string position, int choice, const Lis
 // grey, double top and bottom frame opening from the centre with a shadow.
 PopList menuList(std::string title, std::vector<std::string> items, std::string hotKeys,
                  std::string position, int choice, const ListColours& colours);
+
+// Items in `text` on grey with their tags, the title white on `window`, tagged items in
+// `hotKey`, opening from the centre with a shadow; no limit on the tags, none counted yet.
+TagList framedTagList(std::string title, int rows, int maxColumns, std::vector<std::string> names,
+                      std::vector<int16_t> tags, std::string position, const ListColours& colours);
 
 }  // namespace kirvo
