@@ -668,13 +668,21 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
   // No pixel size told: the front end takes cells of 8 x 16.
   if (cellWidth <= 0 || cellHeight <= 0) cellWidth = 8, cellHeight = 16;
   std::string out;
-  // The last image is complete once the program waits for the key.
-  ASSERT_TRUE(eventually([&] {
-    std::ifstream in(dir_ / "typescript", std::ios::binary);
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    size_t last = out.rfind("\x1bP");
-    return last != std::string::npos && out.find("\x1b\\", last) != std::string::npos;
-  }));
+  // The last image goes out while the program waits for the key, possibly after it wrote
+  // "drawn": read once the typescript has stopped growing and ends in a whole image.
+  size_t lastSize = 0;
+  auto lastGrowth = std::chrono::steady_clock::now();
+  ASSERT_TRUE(eventually(
+      [&] {
+        std::ifstream in(dir_ / "typescript", std::ios::binary);
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        auto now = std::chrono::steady_clock::now();
+        if (out.size() != lastSize) lastSize = out.size(), lastGrowth = now;
+        size_t last = out.rfind("\x1bP");
+        return last != std::string::npos && out.find("\x1b\\", last) != std::string::npos &&
+               now - lastGrowth > std::chrono::milliseconds(500);
+      },
+      20));
   size_t frames = 0;
   for (size_t at = out.find("\x1bP"); at != std::string::npos; at = out.find("\x1bP", at + 1))
     ++frames;
