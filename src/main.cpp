@@ -1,7 +1,5 @@
 // kirvo [/M] [/S] [--frontend=terminal|headless|window] [--keys FILE] [--snap-dir DIR]
 //       [--sound-log FILE] [--today MM/DD/YYYY]
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +17,7 @@
 #include "platform/dosfiles.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/keyscript.h"
+#include "platform/interactive.h"
 #include "platform/machine.h"
 #ifdef KIRVO_HAVE_TERMINAL
 #include "platform/terminal/terminal.h"
@@ -169,7 +168,7 @@ ParsedOptions parseOptions(int argc, char** argv) {
   // The terminal when there is one to run in; scripts without one run headless.
   o.frontendGiven = !o.frontend.empty();
   if (!o.frontendGiven)
-    o.frontend = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? "terminal" : "headless";
+    o.frontend = kirvo::startedInTerminal() ? "terminal" : "headless";
   return r;
 }
 

@@ -20,21 +20,15 @@ namespace {
 
 // The city file's own error window; the track-to city stays as it was.
 void cityFileError(Program& p, std::string_view problem) {
-  MAKEW(p.screen, 11, 15, 14, 65, 4, 15, p.ct(14), 1, 1, "");
+  MAKEW(p.screen, {11, 15, 14, 65}, kFramedWindow, 15, p.ct(role::Window));
   p.machine.beep();
-  FASTPRTC(p.screen, problem, 12, p.ct(5));
-  FASTPRTC(p.screen, kContinuePrompt, 13, p.ct(5));
+  FASTPRTC(p.screen, problem, 12, p.ct(role::Heading));
+  FASTPRTC(p.screen, kContinuePrompt, 13, p.ct(role::Heading));
   p.machine.waitKey();
 }
 
 CityEntry& entry(CityTable& cities, int k) {
   return cities[static_cast<size_t>(k - 1)];
-}
-
-// A number as the form shows it: the screen form less its sign place, 5 characters. A
-// negative value keeps its minus sign.
-std::string formNumber(float x) {
-  return padded(dataNumberText(x), 5);
 }
 
 bool latitudeFits(double v) {
@@ -45,27 +39,60 @@ bool longitudeFits(double v) {
   return v == 0 || (v >= 40 && v <= 110);
 }
 
-void refuse(Program& p, const char* message) {
-  ROW25M(p.screen, message, 15, p.ct(14));
-  p.form.formRevisit = true;
+FieldCheck refuse(Program& p, const char* message) {
+  ROW25M(p.screen, message, 15, p.ct(role::Window));
   p.machine.beep();
+  return FieldCheck::Revisit;
 }
 
-void clearMessage(Program& p) {
-  ROW25M(p.screen, " ", p.ct(11), p.ct(11));
+FieldCheck accept(Program& p) {
+  ROW25M(p.screen, " ", p.ct(role::ScreenBackground), p.ct(role::ScreenBackground));
+  return FieldCheck::Accept;
 }
 
 const char* const kLatitudeError = "ERROR! LATITUDE MUST BE BETWEEN 0 & 45";
 const char* const kLongitudeError = "ERROR! LONGITUDE MUST BE BETWEEN 40 & 110";
 
+// The own city's fields as the form edits them.
+struct OwnCityTexts {
+  std::string name, latitude, longitude;
+};
+
+// The three fields in form order: prompt (right-aligned at promptEnd), row, column, places,
+// type, member and check (which sees the exit code: Esc keeps the old text). One table draws
+// the form and edits it.
+struct OwnCityField {
+  const char* prompt;
+  int row, promptEnd, column, places;
+  const char* type;
+  std::string OwnCityTexts::*text;
+  FieldCheck (*check)(Program&, const std::string&, int exitCode);
+};
+
+const OwnCityField kOwnCityFields[] = {
+    {"Your City's Name?", 9, 47, 49, 15, "L", &OwnCityTexts::name,
+     [](Program& p, const std::string& t, int exitCode) {
+       // The city and defaults files hold the name between double quotes.
+       if (exitCode != fentry::Esc && !isQuotableText(t)) return refuse(p, kNoQuoteMessage);
+       return accept(p);
+     }},
+    {"Your City's Latitude? (Between 0 & 45)", 11, 57, 59, 5, "N", &OwnCityTexts::latitude,
+     [](Program& p, const std::string& t, int) {
+       return latitudeFits(textValue(t)) ? accept(p) : refuse(p, kLatitudeError);
+     }},
+    {"Your City's Longitude? (Between 40 & 110)", 13, 57, 59, 5, "N", &OwnCityTexts::longitude,
+     [](Program& p, const std::string& t, int) {
+       return longitudeFits(textValue(t)) ? accept(p) : refuse(p, kLongitudeError);
+     }},
+};
+
 void drawOwnCityForm(Program& p) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 7, 15, 15, 65, 4, p.ct(14), 7, 1, 1, "");
-  FASTPRT(s, " *** YOUR CITY INFORMATION *** ", 6, 25, p.ct(5));
-  FASTPRTR(s, "Your City's Name?", 9, 47, p.ct(6));
-  FASTPRTR(s, "Your City's Latitude? (Between 0 & 45)", 11, 57, p.ct(6));
-  FASTPRTR(s, "Your City's Longitude? (Between 40 & 110)", 13, 57, p.ct(6));
+  MAKEW(s, {7, 15, 15, 65}, kFramedWindow, p.ct(role::Window), 7);
+  FASTPRT(s, " *** YOUR CITY INFORMATION *** ", 6, 25, p.ct(role::Heading));
+  for (const OwnCityField& f : kOwnCityFields)
+    FASTPRTR(s, f.prompt, f.row, f.promptEnd, p.ct(role::Prompt));
 }
 
 }  // namespace
@@ -73,59 +100,34 @@ void drawOwnCityForm(Program& p) {
 void editOwnCity(Program& p, CityTable& cities) {
   CityEntry& own = entry(cities, kOwnCity);
   drawOwnCityForm(p);
-  std::string name = padded(own.name, 15);
-  std::string latitude = formNumber(own.latitude);
-  std::string longitude = formNumber(own.longitude);
+  OwnCityTexts t{padded(own.name, 15), formNumber(own.latitude, 5), formNumber(own.longitude, 5)};
 
-  FormState& f = p.form;
+  FormState f;
   startForm(f, 3);
   for (;;) {
     while (f.formCursor >= 1 && f.formCursor <= f.formFieldCount) {
-      int exitCode = 0;
-      switch (f.formCursor) {
-        case 1:
-          exitCode = editFormField(p.machine, 9, 49, 15, "L", name, p.ct(14));
-          // The city and defaults files hold the name between double quotes.
-          if (exitCode != 5 && !isQuotableText(name))
-            refuse(p, kNoQuoteMessage);
-          else
-            clearMessage(p);
-          break;
-        case 2:
-          exitCode = editFormField(p.machine, 11, 59, 5, "N", latitude, p.ct(14));
-          if (latitudeFits(textValue(latitude)))
-            clearMessage(p);
-          else
-            refuse(p, kLatitudeError);
-          break;
-        case 3:
-          exitCode = editFormField(p.machine, 13, 59, 5, "N", longitude, p.ct(14));
-          if (longitudeFits(textValue(longitude)))
-            clearMessage(p);
-          else
-            refuse(p, kLongitudeError);
-          break;
-      }
-      nextFormField(f, exitCode);
+      const OwnCityField& field = kOwnCityFields[f.formCursor - 1];
+      std::string& text = t.*field.text;
+      const int exitCode = editFormField(p.machine, field.row, field.column, field.places,
+                                         field.type, text, p.ct(role::Window));
+      nextFormField(f, exitCode, field.check(p, text, exitCode));
     }
     if (f.formCursor == form::Abandon) return;
     // End or a page key may accept the form past a field never checked.
-    if (!latitudeFits(textValue(latitude))) {
+    if (!latitudeFits(textValue(t.latitude))) {
       refuse(p, kLatitudeError);
-      f.formRevisit = false;
       f.formCursor = 2;
-    } else if (!longitudeFits(textValue(longitude))) {
+    } else if (!longitudeFits(textValue(t.longitude))) {
       refuse(p, kLongitudeError);
-      f.formRevisit = false;
       f.formCursor = 3;
     } else {
       break;
     }
   }
 
-  own.longitude = static_cast<float>(textValue(longitude));
-  own.latitude = static_cast<float>(textValue(latitude));
-  own.name = ownCityName(name);
+  own.longitude = static_cast<float>(textValue(t.longitude));
+  own.latitude = static_cast<float>(textValue(t.latitude));
+  own.name = ownCityName(t.name);
   if (!p.files.rewrite(kCityFileName, cityFileText(cities)))
     cityFileError(p, "File KIRVOCTY.DAT could not be written!");
 }
@@ -149,7 +151,7 @@ void selectTrackToCity(Program& p) {
   CityTable& cities = file.cities;
   int preselected = cityNamed(cities, p.settings.trackToCity.name);
 
-  ROW25M(s, "Use <UP> and <DOWN> Keys to Select City and Press <ENTER>", 15, p.ct(14));
+  ROW25M(s, "Use <UP> and <DOWN> Keys to Select City and Press <ENTER>", 15, p.ct(role::Window));
   std::vector<std::string> names;
   for (const CityEntry& city : cities) names.push_back(city.name);
   names.back() = "Your City's Data";

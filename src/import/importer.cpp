@@ -1,18 +1,12 @@
 #include "import/importer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <random>
 #include <sstream>
 
 #include "import/bdeck.h"
@@ -21,6 +15,7 @@
 #include "import/stormnames.h"
 #include "platform/compressedfile.h"
 #include "platform/dosfiles.h"
+#include "platform/newfiles.h"
 
 namespace kirvo {
 
@@ -168,7 +163,7 @@ int removeStaleTemporaries(const fs::path& dir) {
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code fileEc;
     if (isStaleTemporary(it->path().filename().string()) && !it->is_symlink(fileEc) &&
-        it->is_regular_file(fileEc) && ::unlink(it->path().c_str()) == 0)
+        it->is_regular_file(fileEc) && removeFile(it->path()))
       ++removed;
   }
   return removed;
@@ -185,122 +180,6 @@ std::map<std::string, std::string> filesByUpperName(const fs::path& dir) {
     files.emplace(upper(name), name);
   }
   return files;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// Makes a new temporary file "PREFIXxxxxxx" (six random letters and digits) with O_EXCL, as
-// mkstemp does, so that nothing planted at a name is followed; but with the mode 0666 less the
-// umask that a new file gets, which saves mkstemp's 0600 a change. -1 when none can be made.
-int openTemporary(std::string& path) {
-  static std::mt19937_64 random = [] {
-    std::random_device seed;
-    return std::mt19937_64((static_cast<uint64_t>(seed()) << 32) ^ seed());
-  }();
-  static constexpr char kLetters[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  const size_t base = path.size();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    path.resize(base);
-    uint64_t r = random();
-    for (int i = 0; i < 6; ++i, r /= 62) path += kLetters[r % 62];
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-enum class Written { Yes, Failed, Taken };
-
-// Writes the bytes in one write to a new temporary file beside the target (unnamed, or made with
-// O_EXCL so that nothing planted at its name is followed) and puts it into place: a kill or a full
-// disk leaves the target as it was. A target that was not there is never put over a file that
-// appeared meanwhile (Taken).
-Written writeThroughTemporary(const fs::path& target, std::string_view bytes, bool replace) {
-  if (!replace) {
-    // A file without a name until it is whole: linked in only then, never over another, and a
-    // kill leaves nothing behind. Where the file system cannot, a named temporary does it.
-    int fd = ::open(target.parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      bool ok = writeAll(fd, bytes);
-      // Linked by the descriptor where the process may (it saves a walk through /proc),
-      // else through /proc/self/fd.
-      int linked = ok ? ::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) : -1;
-      if (ok && linked != 0 && errno != EEXIST) {
-        std::string self = "/proc/self/fd/" + std::to_string(fd);
-        linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW);
-      }
-      int linkErrno = errno;
-      ok = ::close(fd) == 0 && ok;
-      if (!ok) {
-        if (linked == 0) ::unlink(target.c_str());
-        return Written::Failed;
-      }
-      if (linked == 0) return Written::Yes;
-      if (linkErrno == EEXIST) return Written::Taken;
-      // No /proc to link through: the named temporary below.
-    }
-  }
-  std::string tmpl = (target.parent_path() / ("." + target.filename().string())).string();
-  tmpl += kTemporaryMark;
-  int fd = openTemporary(tmpl);
-  if (fd < 0) return Written::Failed;
-  bool ok = writeAll(fd, bytes);
-  ok = ::close(fd) == 0 && ok;
-  if (ok) {
-    if (replace) {
-      if (::rename(tmpl.c_str(), target.c_str()) == 0) return Written::Yes;
-    } else if (::renameat2(AT_FDCWD, tmpl.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
-               0) {
-      return Written::Yes;
-    } else if (errno == EEXIST) {
-      ::unlink(tmpl.c_str());
-      return Written::Taken;
-    } else if (errno == EINVAL || errno == ENOSYS) {
-      // A file system without the no-replace rename: a hard link does the same.
-      if (::link(tmpl.c_str(), target.c_str()) == 0) {
-        ::unlink(tmpl.c_str());
-        return Written::Yes;
-      }
-      bool taken = errno == EEXIST;
-      ::unlink(tmpl.c_str());
-      return taken ? Written::Taken : Written::Failed;
-    }
-  }
-  ::unlink(tmpl.c_str());
-  return Written::Failed;
-}
-
-// The whole of a plain file, or nullopt when it is none or cannot be read.
-std::optional<std::string> readPlainFile(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  std::optional<std::string> data;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    data.emplace();
-    char buf[65536];
-    for (;;) {
-      ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        data.reset();
-        break;
-      }
-      if (n == 0) break;
-      data->append(buf, static_cast<size_t>(n));
-    }
-  }
-  ::close(fd);
-  return data;
 }
 
 // What is wrong with a storm file that an import cut short, or "" when nothing is: empty (a
@@ -408,9 +287,9 @@ UpdateResult updateStormFile(const fs::path& target, const BestTrackStorm& s,
     ++reported;
   }
   if (added.empty()) return UpdateResult::UpToDate;
-  int fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+  std::optional<AppendFile> file = openForAppend(target);
   // Whole lines in one write, taken back when the disk takes only part of them.
-  if (fd < 0 || !AppendFile(fd).add(added)) {
+  if (!file || !file->add(added)) {
     appended = 0;
     err << path << ": cannot be written, storm " << s.id << " not updated\n";
     return UpdateResult::Failed;
@@ -539,7 +418,7 @@ void StormImporter::storm(BestTrackStorm&& s) {
   }
   text_.clear();
   for (const BestTrackPoint& p : kept) text_ += stormFileLine(toStormPoint(p));
-  Written w = writeThroughTemporary(target, text_, exists);
+  Written w = writeThroughTemporary(target, text_, exists, kTemporaryMark);
   if (w == Written::Taken) {
     err_ << path << ": made by another program meanwhile, kept; storm " << s.id << " skipped\n";
     ++sum_.existing;

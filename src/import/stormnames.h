@@ -25,7 +25,6 @@ std::string importFileName(std::string_view cleanName, int year);
 class StormFileNamer {
  public:
   void giveName(const std::string& id, const std::string& name) { given_[id] = name; }
-  bool hasGivenName(const std::string& id) const { return given_.count(id) != 0; }
 
   // The file name of the storm, or "" when even its id is taken.
   std::string fileNameFor(const std::string& id, std::string_view publishedName, int year);

@@ -43,8 +43,8 @@ bool setMapMode(Program& p, MapScreenSetup& setup) {
 
 class PanAndZoom {
  public:
-  PanAndZoom(Program& p, const MapScreenSetup& setup)
-      : p_(p), setup_(setup), g_(p.machine.graphics()) {}
+  PanAndZoom(Program& p, const MapScreenSetup& setup, MapVisit& visit)
+      : p_(p), setup_(setup), visit_(visit), g_(p.machine.graphics()) {}
 
   void run();
 
@@ -53,11 +53,12 @@ class PanAndZoom {
   void keyHelpOff();
   void redraw() {
     keyHelpOff();
-    drawStormMap(p_);
+    drawStormMap(p_, visit_);
   }
 
   Program& p_;
   const MapScreenSetup& setup_;
+  MapVisit& visit_;
   GraphicsScreen& g_;
   std::function<void()> helpViewer_;
   bool keyHelp_ = false;
@@ -139,7 +140,7 @@ void leaveMapScreen(Program& p) {
 
 }  // namespace
 
-void applyMapScreenSetup(Program& p, const MapScreenSetup& setup) {
+void applyMapScreenSetup(Program& p, const MapScreenSetup& setup, MapVisit& m) {
   GraphicsScreen& g = p.machine.graphics();
   if (setup.mode == VideoMode::Cga320x200) {
     g.setCgaColors(setup.cgaBackground, setup.cgaPalette);
@@ -147,7 +148,6 @@ void applyMapScreenSetup(Program& p, const MapScreenSetup& setup) {
     for (int k = 0; k < 16; ++k)
       g.setPaletteEntry(k, p.palette[static_cast<size_t>(setup.paletteFirst + k)]);
   }
-  StormMapState& m = p.stormMap;
   m.symbolStoreWords = setup.symbolStoreWords;
   m.seeds = builtInLandSeeds();
   setLandSeedColours(m.seeds, setup.seedPalette);
@@ -159,26 +159,24 @@ void applyMapScreenSetup(Program& p, const MapScreenSetup& setup) {
   m.trackStyles = setup.trackStyles;
 }
 
-void prepareMapScreen(Program& p) {
+void prepareMapScreen(Program& p, MapVisit& visit) {
   Machine& m = p.machine;
-  StormMapState& state = p.stormMap;
   MapScreenSetup setup;
   if (!setMapMode(p, setup)) {
     leaveMapScreen(p);
     return;
   }
-  applyMapScreenSetup(p, setup);
-  state.tracksKept = 0;
+  applyMapScreenSetup(p, setup, visit);
+  visit.tracksKept = 0;
 
   Events& e = m.events();
-  e.setHandler(Event::F10, [&p, &setup] { PanAndZoom(p, setup).run(); });
+  e.setHandler(Event::F10, [&p, &setup, &visit] { PanAndZoom(p, setup, visit).run(); });
   e.arm(Event::F10);
   // A press during the drawing is remembered and acted on once the map is complete.
   e.hold(Event::F10);
   if (auto first = regionView(p.settings.defaultMap)) p.settings.mapWindow = *first;
 
-  drawStormMap(p);
-  if (state.plotCancelled) {
+  if (drawStormMap(p, visit) == MapDrawEnd::Cancelled) {
     leaveMapScreen(p);
     return;
   }
@@ -190,7 +188,7 @@ void prepareMapScreen(Program& p) {
     m.beep();
   }
   leaveMapScreen(p);
-  if (p.settings.plotterPort != "NONE") plotterDialog(p, state.nStorms);
+  if (p.settings.plotterPort != "NONE") plotterDialog(p, visit.storms, visit.nStorms);
 }
 
 }  // namespace kirvo

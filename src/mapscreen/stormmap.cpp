@@ -20,9 +20,9 @@ constexpr uint16_t kProjectionStyle = 0xF0F0;
 
 class StormMapDrawing {
  public:
-  explicit StormMapDrawing(Program& p)
+  StormMapDrawing(Program& p, MapVisit& visit)
       : p_(p),
-        m_(p.stormMap),
+        m_(visit),
         s_(p.settings),
         g_(p.machine.graphics()),
         pa_(g_.painter()),
@@ -30,7 +30,16 @@ class StormMapDrawing {
         adapter_(mapAdapterOf(p.settings.adapterType)),
         promptRow_(m_.baseMap.rows == 30 ? 29 : 24) {}
 
-  void run();
+  // The F9 handler holds the drawing: it goes with it, however the drawing ends.
+  ~StormMapDrawing() {
+    Events& e = p_.machine.events();
+    e.disarm(Event::F9);
+    e.setHandler(Event::F9, {});
+  }
+  StormMapDrawing(const StormMapDrawing&) = delete;
+  StormMapDrawing& operator=(const StormMapDrawing&) = delete;
+
+  MapDrawEnd run();
 
  private:
   void write(int row, int col, const std::string& text) {
@@ -39,7 +48,7 @@ class StormMapDrawing {
   }
   // Ends a wait of the drawing once F9 has cancelled it.
   std::function<bool()> cancelled() const {
-    return [this] { return m_.plotCancelled != 0; };
+    return [this] { return cancelled_ != 0; };
   }
   bool inside(int x, int y, int margin) const {
     return v_.left + margin < x && x < v_.right - margin && v_.top + margin < y &&
@@ -53,53 +62,56 @@ class StormMapDrawing {
   void pointBox(int i);
 
   Program& p_;
-  StormMapState& m_;
+  MapVisit& m_;
   Settings& s_;
   GraphicsScreen& g_;
   Painter& pa_;
   const MapView v_;
   const MapAdapter adapter_;
   const int promptRow_;
+  int16_t cancelled_ = 0;  // 1 once F9 was pressed
 };
 
-void StormMapDrawing::run() {
+MapDrawEnd StormMapDrawing::run() {
   Machine& machine = p_.machine;
   machine.events().setHandler(Event::F9, [this] {
-    m_.plotCancelled = 1;
+    cancelled_ = 1;
     write(24, 2, "Plot Cancelled...Please Wait");
     p_.machine.beep();
   });
   machine.events().arm(Event::F9);
   m_.symbolStored = false;
-  drawBaseMap(machine, s_, m_.baseMap, m_.seeds, p_.coastline, m_.plotCancelled);
-  if (!m_.plotCancelled) {
-    for (int k = 1; k <= m_.nStorms && !m_.plotCancelled; ++k) {
+  drawBaseMap(machine, s_, m_.baseMap, m_.seeds, p_.coastline, cancelled_);
+  if (!cancelled_) {
+    for (int k = 1; k <= m_.nStorms && !cancelled_; ++k) {
       drawStorm(k);
       machine.checkPoint();
     }
-    if (!m_.plotCancelled) {
+    if (!cancelled_) {
       const StormTrack& t = p_.stormTrack;
-      if (t.trackEnd[1] - 1 >= t.trackEnd[0] + 1) pointBox(t.trackEnd[1] - 1);
+      const TrackSlotPoints first = trackSlotPoints(t, 1);
+      if (first.last >= first.first) pointBox(first.last);
       m_.tracksKept = 1;
     }
   }
   machine.events().disarm(Event::F9);
+  return cancelled_ ? MapDrawEnd::Cancelled : MapDrawEnd::Finished;
 }
 
 void StormMapDrawing::drawStorm(int k) {
   StormTrack& t = p_.stormTrack;
   const size_t slot = static_cast<size_t>(std::min(k, 4));
   if (!(m_.tracksKept == 1 && k <= 3))
-    m_.slotCut[slot] = loadTrackSlot(p_.files, s_, p_.stormFiles, t, k).storeFull;
+    m_.slotCut[slot] = loadTrackSlot(p_.files, s_, m_.storms, t, k).storeFull;
   const int c = (k - 1) % 5 + 1;
   legend(k, c, std::min(k, 23));
-  const int first = t.trackEnd[slot - 1] + 1, last = t.trackEnd[slot] - 1;
+  const auto [first, last] = trackSlotPoints(t, k);
   // F9 ends the drawing within the wait it came in, mid-storm too.
-  for (int i = first; i <= last && !m_.plotCancelled; ++i) {
+  for (int i = first; i <= last && !cancelled_; ++i) {
     point(k, first, i, c);
     p_.machine.checkPoint();
   }
-  if (m_.plotCancelled) return;
+  if (cancelled_) return;
   // The symbol of the storm's last point stays on the map.
   m_.symbolStored = false;
   if (m_.slotCut[slot]) {
@@ -154,7 +166,7 @@ void StormMapDrawing::point(int k, int first, int i, int stormColour) {
     double seconds = hours * m_.delaySetting;
     if (seconds > 0) p_.machine.wait(seconds, cancelled());
   }
-  if (m_.plotCancelled) return;
+  if (cancelled_) return;
   pointBox(i);
 
   const int c = segmentColourIndex(s_.displayMethod, k, stormColour, pt.wind, s_.windUnits);
@@ -202,7 +214,8 @@ void StormMapDrawing::symbol(int x, int y, int c) {
     y1 = v_.bottom - 24;
     y2 = v_.bottom;
   }
-  m_.symbolBackground = pa_.get(x1, y1, x2, y2);
+  const LogicalBox saved{x1, y1, x2, y2};
+  m_.symbolBackground = pa_.get(saved);
   m_.symbolAt = {x1, y1};
   m_.symbolStored = true;
 
@@ -221,9 +234,9 @@ void StormMapDrawing::symbol(int x, int y, int c) {
     double dx, dy;
   };
   for (Seed sd : {Seed{0, -3}, {0, 3}, {1, -7}, {-1, 7}, {1, -6}, {-1, 6}})
-    pa_.paintWithin(x + sd.dx, y + sd.dy, fill, o, x1, y1, x2, y2);
+    pa_.paintWithin(x + sd.dx, y + sd.dy, fill, o, saved);
   pa_.circle(x, y, 0.5, kEyeColour, kRound);
-  pa_.paintWithin(x, y, kEyeColour, kEyeColour, x1, y1, x2, y2);
+  pa_.paintWithin(x, y, kEyeColour, kEyeColour, saved);
 }
 
 void StormMapDrawing::projection(int last) {
@@ -240,7 +253,7 @@ void StormMapDrawing::projection(int last) {
       static_cast<int>(roundHalfEven((m_.pointY[a] - m_.pointY[b]) / h * 12 + m_.pointY[a]));
   const int colour = m_.trackColors[1];
   pa_.circle(px, py, 1, colour);
-  pa_.paintWithin(px, py, colour, colour, px - 2, py - 2, px + 2, py + 2);
+  pa_.paintWithin(px, py, colour, colour, {px - 2.0, py - 2.0, px + 2.0, py + 2.0});
   pa_.line(m_.pointX[a], m_.pointY[a], px, py, colour, kProjectionStyle);
   if (!inside(px, py, 0)) return;
   const int rows = m_.baseMap.rows, cols = m_.baseMap.cols;
@@ -262,8 +275,8 @@ void StormMapDrawing::pointBox(int i) {
 
 }  // namespace
 
-void drawStormMap(Program& p) {
-  StormMapDrawing(p).run();
+MapDrawEnd drawStormMap(Program& p, MapVisit& visit) {
+  return StormMapDrawing(p, visit).run();
 }
 
 }  // namespace kirvo

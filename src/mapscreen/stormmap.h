@@ -3,12 +3,12 @@
 #pragma once
 
 #include "app/program.h"
+#include "mapscreen/mapvisit.h"
 
 namespace kirvo {
 
-// Draws the whole map screen in the current view for the storms of the selection
-// (stormMap.nStorms). Returns when all are drawn or after F9; stormMap.plotCancelled tells
-// which.
-void drawStormMap(Program& p);
+// Draws the whole map screen in the current view for the visit's storms. Returns when all are
+// drawn or after F9, saying which; the F9 handler it sets is gone again when it returns.
+MapDrawEnd drawStormMap(Program& p, MapVisit& visit);
 
 }  // namespace kirvo

@@ -11,6 +11,7 @@
 #include "platform/numtext.h"
 #include "platform/text.h"
 #include "tui/fastprt.h"
+#include "tui/form.h"
 #include "tui/formfield.h"
 #include "tui/makew.h"
 #include "tui/poplistx.h"
@@ -21,8 +22,8 @@ namespace kirvo {
 
 namespace {
 
-// Asks whether to offer the storms of the match file; false when the user gives up.
-bool askMatchSelections(Program& p) {
+// Asks whether to offer the storms of the match file; nullopt when the user gives up.
+std::optional<bool> askMatchSelections(Program& p) {
   PopList list = framedPopList(p, "Use Storm VESPO Selections?", 1,
                                {kYesNoAnswers[0], kYesNoAnswers[1]}, 2, "0", 2);
   list.alignment = 2;
@@ -31,21 +32,18 @@ bool askMatchSelections(Program& p) {
   list.hotKeyFg = p.ct(role::ListColour);
   switch (POPLISTX(p.machine, list)) {
     case 1:
-      p.useMatchSelections = 1;
-      runStormMatching(p);
-      return true;
+      return runStormMatching(p);
     case 2:
-      p.useMatchSelections = 0;
-      return true;
-    default:
       return false;
+    default:
+      return std::nullopt;
   }
 }
 
 void drawSelectionScreen(Program& p) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 2, 15, 6, 65, 4, p.ct(role::Window), 7, 0, 1, "");
+  MAKEW(s, {2, 15, 6, 65}, {FrameStyle::DoubleTopBottom, false, true}, p.ct(role::Window), 7);
   FASTPRTC(s, " *** STORM TRACKING MAP *** ", 1, p.ct(role::Heading));
   FASTPRTC(s, " Select Storms from the following list.", 3, p.ct(role::Prompt));
   FASTPRTC(s, " Use arrow keys to move highlight, <T> to TAG,", 4, p.ct(role::Prompt));
@@ -54,11 +52,11 @@ void drawSelectionScreen(Program& p) {
   FASTPRTC(s, " Please Wait... ", 20, p.ct(role::WaitNotice));
 }
 
-// The candidates of the tag list into p.stormFiles; false when there are none.
-bool readCandidates(Program& p) {
-  if (p.useMatchSelections == 1) {
+// The candidates of the tag list: the match file's storms while `useMatches` holds, else every
+// storm file. False when there are none.
+bool readCandidates(Program& p, bool& useMatches, StormFileList& list) {
+  if (useMatches) {
     if (auto names = readMatchFile(p.files)) {
-      StormFileList& list = p.stormFiles;
       list = StormFileList{};
       list.names.insert(list.names.end(), names->begin(), names->end());
       list.numbers.assign(names->size() + 1, 0);
@@ -66,39 +64,24 @@ bool readCandidates(Program& p) {
       return list.count > 0;
     }
     showMapNotice(p, "MATCH.DAT not Found!", "You Must First Run VESPO.EXE !");
-    p.useMatchSelections = 0;
+    useMatches = false;
   }
-  return listStormFiles(p.files, p.settings, p.stormFiles) > 0;
+  return listStormFiles(p.files, p.settings, list) > 0;
 }
 
 // Lets the user tag the storms; returns the number tagged.
-int tagStorms(Program& p, int tagCount) {
-  StormFileList& c = p.stormFiles;
-  TagList list;
-  list.title = "STORMS";
-  list.rows = 10;
+int tagStorms(Program& p, StormFileList& c, int tagCount) {
+  TagList list = framedTagList("STORMS", 10, 10, {c.names.begin() + 1, c.names.end()},
+                               {c.numbers.begin() + 1, c.numbers.end()}, "2", listColours(p));
   list.n = c.count;
-  list.maxColumns = 10;
-  list.maxTags = 0;
   list.tagCount = tagCount;
-  list.names.assign(c.names.begin() + 1, c.names.end());
-  list.tags.assign(c.numbers.begin() + 1, c.numbers.end());
-  list.fg = p.ct(role::ScreenBackground);
-  list.bg = 7;
-  list.titleFg = 15;
-  list.titleBg = p.ct(role::Window);
-  list.tagFg = p.ct(role::ListColour);
-  list.position = "2";
-  list.explode = 1;
-  list.shadow = 1;
   list.numbered = 1;
   TAGLISTX(p.machine, list);
   for (size_t k = 0; k < list.tags.size(); ++k) c.numbers[k + 1] = list.tags[k];
   return list.tagCount;
 }
 
-void fillSlots(Program& p, int n) {
-  const StormFileList& c = p.stormFiles;
+void fillSlots(Program& p, const StormFileList& c, int n) {
   for (int s = 1; s <= 4; ++s) {
     std::string& slot = p.settings.stormSlots[static_cast<size_t>(s - 1)];
     if (n < s) {
@@ -110,7 +93,7 @@ void fillSlots(Program& p, int n) {
   }
 }
 
-struct ParameterField {
+struct PlottingField {
   int row;
   const char* prompt;
   int places;
@@ -119,7 +102,7 @@ struct ParameterField {
   const char* empty;  // shown when the setting is empty
 };
 
-const ParameterField kParameters[7] = {
+const PlottingField kPlottingFields[7] = {
     {5, "Draw Latitude and Longitude Lines? (Y/N)", 1, "U", &Settings::drawLatLonLines, "Y"},
     {7, "Auto Advance The Storm? (Y/N)", 1, "U", &Settings::autoAdvance, "Y"},
     {9, "Auto Advance Time Delay (Sec)", 4, "N", &Settings::autoAdvanceDelay, ""},
@@ -133,15 +116,15 @@ constexpr int kDelayField = 3;
 constexpr int kFieldColumn = 64;
 
 // The seven plotting parameters; false when they are abandoned with Esc.
-bool askPlottingParameters(Program& p) {
+bool askPlottingParameters(Program& p, MapVisit& visit) {
   TextScreen& s = p.screen;
   Settings& set = p.settings;
   p.clearScreen();
-  MAKEW(s, 3, 8, 18, 70, 4, p.ct(role::Window), 7, 1, 1, "");
+  MAKEW(s, {3, 8, 18, 70}, kFramedWindow, p.ct(role::Window), 7);
   FASTPRTC(s, " *** STORM PLOTTING PARAMETERS *** ", 2, p.ct(role::Heading));
   std::array<std::string, 7> texts;
   for (size_t i = 0; i < 7; ++i) {
-    const ParameterField& f = kParameters[i];
+    const PlottingField& f = kPlottingFields[i];
     const std::string& value = set.*f.field;
     texts[i] = f.places == 1 ? (value.empty() ? f.empty : value.substr(0, 1)) : value;
     FASTPRTR(s, f.prompt, f.row, 62, p.ct(role::Prompt));
@@ -154,34 +137,35 @@ bool askPlottingParameters(Program& p) {
            p.ct(role::BrightText));
   FASTPRTC(s, "<RETURN> Returns to Main Menu", 24, p.ct(role::BrightText));
   // A stored delay the field would refuse counts as none.
-  p.stormMap.delaySetting = advanceDelay(set.autoAdvanceDelay).value_or(0.0f);
+  visit.delaySetting = advanceDelay(set.autoAdvanceDelay).value_or(0.0f);
 
-  FormState& form = p.form;
+  FormState form;
   startForm(form, 7);
   while (form.formCursor >= 1 && form.formCursor <= 7) {
     const int i = form.formCursor;
-    const ParameterField& f = kParameters[i - 1];
+    const PlottingField& f = kPlottingFields[i - 1];
     std::string& text = texts[static_cast<size_t>(i - 1)];
     const int exitCode =
         editFormField(p.machine, f.row, kFieldColumn, f.places, f.type, text, p.ct(role::Window));
+    FieldCheck check = FieldCheck::Accept;
     if (i == kDelayField) {
       // The delay is kept at once, even when the other parameters are abandoned.
       if (auto delay = advanceDelay(text)) {
         set.autoAdvanceDelay = std::string(withoutTrailingBlanks(text));
-        p.stormMap.delaySetting = *delay;
+        visit.delaySetting = *delay;
         ROW25M(s, " ", p.ct(role::ScreenBackground), p.ct(role::ScreenBackground));
       } else {
         ROW25M(s, kAdvanceDelayMessage, 15, p.ct(role::Window));
-        form.formRevisit = true;
+        check = FieldCheck::Revisit;
         p.machine.beep();
       }
     }
-    nextFormField(form, exitCode);
+    nextFormField(form, exitCode, check);
   }
   if (form.formCursor == form::Abandon) return false;
   for (size_t i = 0; i < 7; ++i)
     if (static_cast<int>(i) + 1 != kDelayField)
-      set.*kParameters[i].field = std::string(withoutTrailingBlanks(texts[i]));
+      set.*kPlottingFields[i].field = std::string(withoutTrailingBlanks(texts[i]));
   return true;
 }
 
@@ -208,26 +192,28 @@ std::optional<std::vector<std::string>> readMatchFile(const DosFiles& files) {
 void selectMapStorms(Program& p) {
   p.helpTopic = topic::Map;
   p.clearScreen();
-  if (!askMatchSelections(p)) return;
+  std::optional<bool> useMatches = askMatchSelections(p);
+  if (!useMatches) return;
   drawSelectionScreen(p);
+  MapVisit visit;
   int n = 0;
   for (;;) {
-    if (!readCandidates(p)) {
+    if (!readCandidates(p, *useMatches, visit.storms)) {
       showNoStormFiles(p);
       return;
     }
-    int tagCount = preTagSelection(p.settings.stormSlots, p.stormFiles);
-    n = tagStorms(p, tagCount);
-    fillSlots(p, n);
+    int tagCount = preTagSelection(p.settings.stormSlots, visit.storms);
+    n = tagStorms(p, visit.storms, tagCount);
+    fillSlots(p, visit.storms, n);
     if (n > 0) break;
     p.machine.beep();
     ROW25M(p.screen, "YOU MUST TAG AT LEAST ONE STORM!", 15, p.ct(role::Window));
   }
-  p.stormMap.nStorms = static_cast<int16_t>(n);
-  if (!askPlottingParameters(p)) return;
+  visit.nStorms = static_cast<int16_t>(n);
+  if (!askPlottingParameters(p, visit)) return;
   // Help is off on the map screens; leaving them arms it again.
   p.machine.events().disarm(Event::F1);
-  prepareMapScreen(p);
+  prepareMapScreen(p, visit);
 }
 
 }  // namespace kirvo

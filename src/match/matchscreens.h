@@ -25,10 +25,15 @@ bool readCurrentStormDefaults(Program& p, MatchCriteria& c);
 // the cells that change are rewritten, so a front end sends little more than the digits.
 void showSearchProgress(Program& p, int file, int fileCount, int matches);
 
-enum class SearchOutcome { Done, ChangeParameters };
-// Searches the storm file list, shows the matches and asks whether to change the parameters;
-// when not, writes the match file and settles the current storm.
-SearchOutcome searchStormFiles(Program& p, const MatchSession& session);
+enum class SearchOutcome {
+  Offer,             // the match file holds this search's matches
+  NothingToOffer,    // no matches, or the match file could not be written
+  ChangeParameters,  // the user asked to change the parameters
+};
+// Searches the storm files of `list`, shows the matches and asks whether to change the
+// parameters; when not, writes the match file and settles the current storm. The list keeps
+// the matches.
+SearchOutcome searchStormFiles(Program& p, const MatchSession& session, StormFileList& list);
 
 // A pop-up list of the matching screens: window ColorTable[11] on 7, title 15 on
 // ColorTable[14], opening animation and shadow.

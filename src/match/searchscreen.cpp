@@ -7,8 +7,8 @@
 #include "match/matchscreens.h"
 #include "match/stormsearch.h"
 #include "model/matchfile.h"
+#include "model/stormfilename.h"
 #include "platform/numtext.h"
-#include "storm/stormfilemenu.h"
 #include "tui/fastprt.h"
 #include "tui/makew.h"
 #include "tui/row25m.h"
@@ -58,23 +58,23 @@ PopList yesNoList(const Program& p, const char* heading, int choice) {
   PopList list = matchPopList(p, heading, 1, {kYesNoAnswers[0], kYesNoAnswers[1]}, 2, choice);
   list.hotKeyMode = 1;
   list.hotKeys = "YN";
-  list.hotKeyFg = p.ct(19);
+  list.hotKeyFg = p.ct(role::ListColour);
   return list;
 }
 
 // Writes the match file and makes sure the current storm is one of the matches or is
-// replaced by one of them; then saves the settings.
-void writeMatchFile(Program& p) {
-  std::vector<std::string> names = matchNames(p.stormFiles);
+// replaced by one of them; then saves the settings. True when the map has matches to offer.
+bool writeMatchFile(Program& p, StormFileList& list) {
+  std::vector<std::string> names = matchNames(list);
   std::string& current = p.settings.stormSlots[0];
   if (!isMatch(names, current)) {
     // An empty slot names no storm to offer.
     bool include = false;
     if (current.find_first_not_of(' ') != std::string::npos) {
       p.clearScreen();
-      FASTPRT(p.screen, " <F1> HELP ", 24, 4, p.ct(7));
+      FASTPRT(p.screen, " <F1> HELP ", 24, 4, p.ct(role::Emphasis));
       FASTPRTC(p.screen, "Storm " + shortName(current) + " does not match search parameters...", 8,
-               p.ct(3));
+               p.ct(role::BrightText));
       p.machine.beep();
       PopList question = yesNoList(p, "Include it?", 1);
       include = POPLISTX(p.machine, question) == 1;
@@ -85,7 +85,6 @@ void writeMatchFile(Program& p) {
       current.clear();
   }
   const bool written = p.files.rewrite(kMatchFileName, matchFileText(names));
-  StormFileList& list = p.stormFiles;
   list.count = static_cast<int>(names.size());
   list.names.assign(1, std::string());
   list.names.insert(list.names.end(), names.begin(), names.end());
@@ -97,14 +96,13 @@ void writeMatchFile(Program& p) {
     int chosen = POPLISTX(p.machine, choose);
     current = chosen > 0 ? names[static_cast<size_t>(chosen - 1)] : "";
   }
-  if (names.empty()) p.useMatchSelections = 0;
   if (!written) {
     // The map must not offer an older match file as this search's result.
-    p.useMatchSelections = 0;
     p.clearScreen();
     showErrorWindow(p, "MATCH.DAT could not be written!", "The map will offer all Storm files.");
   }
   saveSettings(p.files, p.settings);
+  return written && !names.empty();
 }
 
 }  // namespace
@@ -112,25 +110,22 @@ void writeMatchFile(Program& p) {
 void showSearchProgress(Program& p, int file, int fileCount, int matches) {
   FASTPRTC(p.screen,
            "Checking Storm File" + numberText(long{file}) + " of" + numberText(long{fileCount}), 11,
-           p.ct(6));
+           p.ct(role::Prompt));
   FASTPRTC(p.screen,
            "  " + numberText(long{matches}) + " Match" + (matches == 1 ? "" : "es") + " Found.  ",
-           13, p.ct(7));
+           13, p.ct(role::Emphasis));
 }
 
-SearchOutcome searchStormFiles(Program& p, const MatchSession& session) {
+SearchOutcome searchStormFiles(Program& p, const MatchSession& session, StormFileList& list) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 9, 15, 14, 65, 2, p.ct(14), p.ct(12), 1, 1, "");
-  FASTPRTC(s, " Searching Storm Data Files ", 8, p.ct(5));
+  MAKEW(s, {9, 15, 14, 65}, {FrameStyle::Double, true, true}, p.ct(role::Window),
+        p.ct(role::ScreenText));
+  FASTPRTC(s, " Searching Storm Data Files ", 8, p.ct(role::Heading));
   ProgressShow show(p.machine);
-  const int m = findMatchingStorms(
-      p.files, p.settings, session.criteria, p.stormFiles, [&](int i, int n, int found) {
-        FASTPRTC(s, "Checking Storm File" + numberText(long{i}) + " of" + numberText(long{n}), 11,
-                 p.ct(6));
-        FASTPRTC(s,
-                 "  " + numberText(long{found}) + " Match" + (found == 1 ? "" : "es") + " Found.  ",
-                 13, p.ct(7));
+  const int m =
+      findMatchingStorms(p.files, p.settings, session.criteria, list, [&](int i, int n, int found) {
+        showSearchProgress(p, i, n, found);
         show.tick();
       });
   p.machine.checkPoint();
@@ -138,27 +133,26 @@ SearchOutcome searchStormFiles(Program& p, const MatchSession& session) {
 
   if (m > 0) {
     p.clearScreen();
-    FASTPRT(s, " <F1> HELP ", 24, 4, p.ct(7));
-    ROW25M(s, "Press <Enter> Key to Continue", 15, p.ct(14));
+    FASTPRT(s, " <F1> HELP ", 24, 4, p.ct(role::Emphasis));
+    ROW25M(s, "Press <Enter> Key to Continue", 15, p.ct(role::Window));
     PopList results =
         matchPopList(p, numberText(long{m}) + " MATCHING STORM" + (m == 1 ? " " : "S "), 15,
-                     matchNames(p.stormFiles), 5, 1);
+                     matchNames(list), 5, 1);
     POPLISTX(p.machine, results);
   }
   p.clearScreen();
-  FASTPRT(s, " <F1> HELP ", 24, 4, p.ct(7));
+  FASTPRT(s, " <F1> HELP ", 24, 4, p.ct(role::Emphasis));
   if (m == 0) {
     p.machine.beep();
-    FASTPRTC(s, "  No Matches Found!  ", 5, p.ct(10));
+    FASTPRTC(s, "  No Matches Found!  ", 5, p.ct(role::KeyPrompt));
   }
   PopList change = yesNoList(p, "Change Search Parameters?", 2);
   if (POPLISTX(p.machine, change) == 1) {
     p.clearScreen();
-    FASTPRTC(s, "One Moment, Please...", 12, p.ct(3));
+    FASTPRTC(s, "One Moment, Please...", 12, p.ct(role::BrightText));
     return SearchOutcome::ChangeParameters;
   }
-  writeMatchFile(p);
-  return SearchOutcome::Done;
+  return writeMatchFile(p, list) ? SearchOutcome::Offer : SearchOutcome::NothingToOffer;
 }
 
 }  // namespace kirvo

@@ -30,16 +30,16 @@ constexpr int kMatchSlot = 2;
 const char* const kArrow = "\xCD\xCD\x10";  // two double lines and a right-pointing triangle
 
 void helpFooter(Program& p, const char* done, int doneColumn) {
-  FASTPRT(p.screen, " <F1> HELP ", 25, 4, p.ct(7));
-  FASTPRT(p.screen, done, 25, doneColumn, p.ct(7));
+  FASTPRT(p.screen, " <F1> HELP ", 25, 4, p.ct(role::Emphasis));
+  FASTPRT(p.screen, done, 25, doneColumn, p.ct(role::Emphasis));
 }
 
 void saveScreen(Program& p) {
-  WINSTORE(p.screen, 0, &p.windowStore, winstore::kSave, 0, 1, 1, 25, 80, kMatchSlot, 0);
+  WINSTORE(p.screen, p.windowStore, winstore::kSave, kWholeScreen, kMatchSlot);
 }
 
 void restoreScreen(Program& p) {
-  WINSTORE(p.screen, 0, &p.windowStore, winstore::kRestore, 0, 1, 1, 25, 80, kMatchSlot, 0);
+  WINSTORE(p.screen, p.windowStore, winstore::kRestore, kWholeScreen, kMatchSlot);
 }
 
 // True for "CURRENT": the previous result stays.
@@ -50,7 +50,7 @@ bool keepsCurrentSelections(Program& p) {
   list.alignment = 1;
   list.hotKeyMode = 1;
   list.hotKeys = "CN";
-  list.hotKeyFg = p.ct(19);
+  list.hotKeyFg = p.ct(role::ListColour);
   return POPLISTX(p.machine, list) == 1;
 }
 
@@ -63,33 +63,20 @@ void chooseOptions(Program& p, MatchCriteria& c, bool dateError) {
   TextScreen& s = p.screen;
   p.machine.events().arm(Event::F1);
   p.clearScreen();
-  MAKEW(s, 2, 17, 6, 67, 4, p.ct(14), 7, 0, 1, "");
-  FASTPRTC(s, " *** STORM MATCH SELECTIONS MENU *** ", 1, p.ct(5));
-  FASTPRTC(s, " Select Search options from the following list.", 3, p.ct(6));
-  FASTPRTC(s, " Use arrow keys to move highlight, <T> to TAG,", 4, p.ct(6));
-  FASTPRTC(s, " <U> to UNTAG, <CNTL> <U> to untag all", 5, p.ct(6));
-  FASTPRTC(s, "Press <RETURN> when finished.", 6, p.ct(6));
+  MAKEW(s, {2, 17, 6, 67}, {FrameStyle::DoubleTopBottom, false, true}, p.ct(role::Window), 7);
+  FASTPRTC(s, " *** STORM MATCH SELECTIONS MENU *** ", 1, p.ct(role::Heading));
+  FASTPRTC(s, " Select Search options from the following list.", 3, p.ct(role::Prompt));
+  FASTPRTC(s, " Use arrow keys to move highlight, <T> to TAG,", 4, p.ct(role::Prompt));
+  FASTPRTC(s, " <U> to UNTAG, <CNTL> <U> to untag all", 5, p.ct(role::Prompt));
+  FASTPRTC(s, "Press <RETURN> when finished.", 6, p.ct(role::Prompt));
   helpFooter(p, " <ENTER> DONE ", 63);
   if (dateError) showDateError(p);
   for (;;) {
-    TagList list;
-    list.title = "SEARCH OPTIONS";
-    list.rows = 5;
-    list.n = 5;
-    list.maxColumns = 1;
+    TagList list =
+        framedTagList("SEARCH OPTIONS", 5, 1, {kSearchOptions.begin(), kSearchOptions.end()},
+                      {c.matchOptions.begin(), c.matchOptions.end()}, "11:28", listColours(p));
     list.maxTags = 5;
-    list.names.assign(kSearchOptions.begin(), kSearchOptions.end());
-    list.tags.assign(c.matchOptions.begin(), c.matchOptions.end());
     for (int16_t tag : c.matchOptions) list.tagCount += tag != 0;
-    list.fg = p.ct(11);
-    list.bg = 7;
-    list.titleFg = 15;
-    list.titleBg = p.ct(14);
-    list.tagFg = p.ct(19);
-    list.position = "11:28";
-    list.explode = 1;
-    list.shadow = 1;
-    list.numbered = 0;
     TAGLISTX(p.machine, list);
     bool any = false;
     for (size_t k = 0; k < c.matchOptions.size(); ++k) {
@@ -98,7 +85,7 @@ void chooseOptions(Program& p, MatchCriteria& c, bool dateError) {
     }
     if (any) return;
     p.machine.beep();
-    FASTPRTC(s, " You Must Tag at Least One Option! ", 22, p.ct(5));
+    FASTPRTC(s, " You Must Tag at Least One Option! ", 22, p.ct(role::Heading));
   }
 }
 
@@ -106,8 +93,7 @@ void chooseOptions(Program& p, MatchCriteria& c, bool dateError) {
 // Returns false when there were no storm files to choose from.
 bool changeCurrent(Program& p, MatchCriteria& c, int field) {
   const int row = p.screen.cursorRow(), col = p.screen.cursorCol();
-  // The dialogs have forms and help pages of their own.
-  const FormState form = p.form;
+  // The dialogs have help pages of their own.
   saveScreen(p);
   bool found = true, dateError = false;
   if (field == 1) {
@@ -117,7 +103,6 @@ bool changeCurrent(Program& p, MatchCriteria& c, int field) {
     selectTrackToCity(p);
   }
   restoreScreen(p);
-  p.form = form;
   p.helpTopic = topic::Matching;
   p.screen.locate(row, col);
   if (!found) return false;
@@ -126,32 +111,34 @@ bool changeCurrent(Program& p, MatchCriteria& c, int field) {
     p.screen.locate(row, col);
   }
   const std::string& shown = field == 1 ? p.settings.stormSlots[0] : p.settings.trackToCity.name;
-  FASTPRT(p.screen, shown + std::string(10, ' '), field == 1 ? 6 : 10, 43, p.ct(7));
+  FASTPRT(p.screen, shown + std::string(10, ' '), field == 1 ? 6 : 10, 43, p.ct(role::Emphasis));
   return true;
 }
 
 void changeCurrentScreen(Program& p, MatchCriteria& c) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 4, 10, 14, 70, 2, p.ct(14), p.ct(12), 1, 1, "");
-  FASTPRTC(s, " *** CHANGE CURRENT SELECTIONS MENU *** ", 3, p.ct(5));
-  FASTPRTR(s, std::string("Current Storm ") + kArrow, 6, 41, p.ct(6));
-  FASTPRTR(s, " Change Current Storm? (Y/N)", 8, 55, p.ct(6));
-  FASTPRTR(s, std::string("Current Track-to City ") + kArrow, 10, 41, p.ct(6));
-  FASTPRTR(s, " Change Current Track-to City? (Y/N)", 12, 55, p.ct(6));
-  FASTPRT(s, p.settings.stormSlots[0], 6, 43, p.ct(7));
-  FASTPRT(s, p.settings.trackToCity.name, 10, 43, p.ct(7));
-  FASTPRT(s, "N", 8, 58, p.ct(5));
-  FASTPRT(s, "N", 12, 58, p.ct(5));
+  MAKEW(s, {4, 10, 14, 70}, {FrameStyle::Double, true, true}, p.ct(role::Window),
+        p.ct(role::ScreenText));
+  FASTPRTC(s, " *** CHANGE CURRENT SELECTIONS MENU *** ", 3, p.ct(role::Heading));
+  FASTPRTR(s, std::string("Current Storm ") + kArrow, 6, 41, p.ct(role::Prompt));
+  FASTPRTR(s, " Change Current Storm? (Y/N)", 8, 55, p.ct(role::Prompt));
+  FASTPRTR(s, std::string("Current Track-to City ") + kArrow, 10, 41, p.ct(role::Prompt));
+  FASTPRTR(s, " Change Current Track-to City? (Y/N)", 12, 55, p.ct(role::Prompt));
+  FASTPRT(s, p.settings.stormSlots[0], 6, 43, p.ct(role::Emphasis));
+  FASTPRT(s, p.settings.trackToCity.name, 10, 43, p.ct(role::Emphasis));
+  FASTPRT(s, "N", 8, 58, p.ct(role::Heading));
+  FASTPRT(s, "N", 12, 58, p.ct(role::Heading));
   helpFooter(p, " <END> DONE ", 65);
 
-  FormState& f = p.form;
+  FormState f;
   startForm(f, 2);
   std::array<std::string, 2> answers{"N", "N"};
   while (f.formCursor >= 1 && f.formCursor <= 2) {
     const int field = f.formCursor;
     std::string& answer = answers[static_cast<size_t>(field - 1)];
-    int exitCode = editFormField(p.machine, field == 1 ? 8 : 12, 58, 1, "U", answer, p.ct(14));
+    int exitCode =
+        editFormField(p.machine, field == 1 ? 8 : 12, 58, 1, "U", answer, p.ct(role::Window));
     // Yes opens the dialog, then the same question again.
     if (answer == "Y" && changeCurrent(p, c, field)) {
       --f.formCursor;
@@ -161,61 +148,63 @@ void changeCurrentScreen(Program& p, MatchCriteria& c) {
   }
 }
 
-// The parameter form's fields, in the order of the form.
-struct ParameterField {
-  int option;  // the search option the field belongs to
+// The parameter form's texts, one for each field.
+struct MatchTexts {
+  std::string startYear, endYear;
+  std::string stormLatitude, stormLongitude, stormRadius;
+  std::string seasonStart, seasonEnd;
+  std::string cityLatitude, cityLongitude, cityRadius;
+};
+
+FieldCheck checkSeasonDay(Program& p, const std::string& text);
+FieldCheck checkNumber(Program& p, const std::string& text);
+
+// The parameter form's fields in form order: prompt (right-aligned at promptEnd), the search
+// option the field belongs to, row, column, places, type, mask, member and check. One table
+// draws the form and edits it.
+struct MatchParameterField {
+  const char* prompt;
+  int promptEnd;
+  int option;
   int row, column, places;
   const char* type;
   const char* mask;
+  std::string MatchTexts::*text;
+  FieldCheck (*check)(Program&, const std::string&);
 };
 constexpr const char* kSeasonMask = "\xF9\xF9/\xF9\xF9";
-constexpr std::array<ParameterField, 10> kParameterFields = {{
-    {matchoption::Years, 5, 43, 2, "N", ""},
-    {matchoption::Years, 5, 63, 2, "N", ""},
-    {matchoption::StormLocation, 9, 43, 5, "N", ""},
-    {matchoption::StormLocation, 9, 63, 5, "N", ""},
-    {matchoption::StormLocation, 11, 63, 5, "N", ""},
-    {matchoption::Season, 15, 43, 5, "SN", kSeasonMask},
-    {matchoption::Season, 15, 63, 5, "SN", kSeasonMask},
-    {matchoption::CityLocation, 19, 43, 5, "N", ""},
-    {matchoption::CityLocation, 19, 63, 5, "N", ""},
-    {matchoption::CityLocation, 21, 63, 5, "N", ""},
+namespace o = matchoption;
+constexpr std::array<MatchParameterField, 10> kMatchParameterFields = {{
+    {"Starting year?", 40, o::Years, 5, 43, 2, "N", "", &MatchTexts::startYear, checkNumber},
+    {"Ending Year?", 60, o::Years, 5, 63, 2, "N", "", &MatchTexts::endYear, checkNumber},
+    {"Storm's Current Latitude?", 40, o::StormLocation, 9, 43, 5, "N", "",
+     &MatchTexts::stormLatitude, checkNumber},
+    {"Longitude?", 60, o::StormLocation, 9, 63, 5, "N", "", &MatchTexts::stormLongitude,
+     checkNumber},
+    {"Search Radius from Location, Miles?", 60, o::StormLocation, 11, 63, 5, "N", "",
+     &MatchTexts::stormRadius, checkNumber},
+    {"Starts?", 40, o::Season, 15, 43, 5, "SN", kSeasonMask, &MatchTexts::seasonStart,
+     checkSeasonDay},
+    {"Ends?", 60, o::Season, 15, 63, 5, "SN", kSeasonMask, &MatchTexts::seasonEnd, checkSeasonDay},
+    {" Track-to City's Latitude?", 40, o::CityLocation, 19, 43, 5, "N", "",
+     &MatchTexts::cityLatitude, checkNumber},
+    {"Longitude?", 60, o::CityLocation, 19, 63, 5, "N", "", &MatchTexts::cityLongitude,
+     checkNumber},
+    {"Search Radius from Track-to City, Miles?", 60, o::CityLocation, 21, 63, 5, "N", "",
+     &MatchTexts::cityRadius, checkNumber},
 }};
-constexpr int kSeasonStartField = 6;
-constexpr int kSeasonEndField = 7;
-
-struct Prompt {
-  const char* text;
-  int row, lastColumn;
-};
-constexpr std::array<Prompt, 11> kPrompts = {{
-    {"Starting year?", 5, 40},
-    {"Ending Year?", 5, 60},
-    {"Storm's Current Latitude?", 9, 40},
-    {"Longitude?", 9, 60},
-    {"Search Radius from Location, Miles?", 11, 60},
-    {"season \xCD\xCD\x10", 15, 25},
-    {"Starts?", 15, 40},
-    {"Ends?", 15, 60},
-    {" Track-to City's Latitude?", 19, 40},
-    {"Longitude?", 19, 60},
-    {"Search Radius from Track-to City, Miles?", 21, 60},
-}};
+// The season's label, before its name, on the row of its fields.
+constexpr const char* kSeasonLabel = "season \xCD\xCD\x10";
 
 // A field's text cut to its places; the empty places shown as placeholders, the fixed
 // characters of its mask kept.
-std::string fieldText(std::string_view start, const ParameterField& f) {
+std::string fieldText(std::string_view start, const MatchParameterField& f) {
   std::string text(start.substr(0, static_cast<size_t>(f.places)));
   text.resize(static_cast<size_t>(f.places), kPlaceholder);
   std::string_view mask = f.mask;
   for (size_t i = 0; i < text.size() && i < mask.size(); ++i)
     if (mask[i] != kPlaceholder && (text[i] == kPlaceholder || text[i] == ' ')) text[i] = mask[i];
   return text;
-}
-
-// A number as the form shows it: its text without the sign place (a minus sign is kept).
-std::string numberField(float x) {
-  return dataNumberText(x);
 }
 
 // The text the field holds, as the editor gives it back: empty places as blanks.
@@ -235,23 +224,44 @@ bool seasonDayValid(const std::string& text) {
   return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
+// A number the files could not hold (beyond single precision, say 1E99) is refused.
+FieldCheck checkNumber(Program& p, const std::string& text) {
+  if (numberFieldFits(takenBack(text))) return FieldCheck::Accept;
+  ROW25M(p.screen, kNumberTooLargeMessage, 15, p.ct(role::Window));
+  p.machine.beep();
+  return FieldCheck::Revisit;
+}
+
+FieldCheck checkSeasonDay(Program& p, const std::string& text) {
+  if (seasonDayValid(text)) {
+    ROW25M(p.screen, " ", p.ct(role::ScreenBackground), p.ct(role::ScreenBackground));
+    return FieldCheck::Accept;
+  }
+  ROW25M(p.screen, "ERROR! INVALID DATE", 15, p.ct(role::Window));
+  p.machine.beep();
+  return FieldCheck::Revisit;
+}
+
 void drawParameterForm(Program& p, const MatchCriteria& c) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 2, 10, 22, 70, 2, p.ct(14), p.ct(12), 1, 1, "");
-  FASTPRTC(s, " STORM MATCH SELECTION PARAMETERS ", 1, p.ct(5));
-  FASTPRTC(s, "  YEAR OF OCCURRENCE SELECTION PARAMETERS  ", 3, p.ct(3));
-  FASTPRTC(s, "    STORM LOCATION SELECTION PATAMETERS    ", 7, p.ct(3));
-  FASTPRTC(s, "        SEASON SELECTION PARAMETERS        ", 13, p.ct(3));
-  FASTPRTC(s, "    TRACK-TO CITY SELECTION PARAMETERS     ", 17, p.ct(3));
-  for (const Prompt& prompt : kPrompts)
-    FASTPRTR(s, prompt.text, prompt.row, prompt.lastColumn, p.ct(6));
-  FASTPRT(s, c.seasonName, 15, 27, p.ct(7));
-  for (const ParameterField& f : kParameterFields)
-    FASTPRT(s, std::string(static_cast<size_t>(f.places), ' '), f.row, f.column, p.ct(1));
-  FASTPRT(s, " <F1> HELP ", 25, 4, p.ct(7));
-  FASTPRT(s, " <PgUp> RESELECT ", 25, 32, p.ct(7));
-  FASTPRT(s, " <END> DONE ", 25, 65, p.ct(7));
+  MAKEW(s, {2, 10, 22, 70}, {FrameStyle::Double, true, true}, p.ct(role::Window),
+        p.ct(role::ScreenText));
+  FASTPRTC(s, " STORM MATCH SELECTION PARAMETERS ", 1, p.ct(role::Heading));
+  FASTPRTC(s, "  YEAR OF OCCURRENCE SELECTION PARAMETERS  ", 3, p.ct(role::BrightText));
+  FASTPRTC(s, "    STORM LOCATION SELECTION PATAMETERS    ", 7, p.ct(role::BrightText));
+  FASTPRTC(s, "        SEASON SELECTION PARAMETERS        ", 13, p.ct(role::BrightText));
+  FASTPRTC(s, "    TRACK-TO CITY SELECTION PARAMETERS     ", 17, p.ct(role::BrightText));
+  for (const MatchParameterField& f : kMatchParameterFields)
+    FASTPRTR(s, f.prompt, f.row, f.promptEnd, p.ct(role::Prompt));
+  FASTPRTR(s, kSeasonLabel, 15, 25, p.ct(role::Prompt));
+  FASTPRT(s, c.seasonName, 15, 27, p.ct(role::Emphasis));
+  for (const MatchParameterField& f : kMatchParameterFields)
+    FASTPRT(s, std::string(static_cast<size_t>(f.places), ' '), f.row, f.column,
+            p.ct(role::Blanking));
+  FASTPRT(s, " <F1> HELP ", 25, 4, p.ct(role::Emphasis));
+  FASTPRT(s, " <PgUp> RESELECT ", 25, 32, p.ct(role::Emphasis));
+  FASTPRT(s, " <END> DONE ", 25, 65, p.ct(role::Emphasis));
 }
 
 // The form of the years, the squares and the season. False when it was left with page up or
@@ -259,62 +269,52 @@ void drawParameterForm(Program& p, const MatchCriteria& c) {
 bool parameterForm(Program& p, MatchCriteria& c) {
   drawParameterForm(p, c);
   TrackToCity& city = p.settings.trackToCity;
-  const std::array<std::string, 10> starts = {
+  MatchTexts t{
       c.startYear,
       c.endYear,
-      numberField(c.stormLatitude),
-      numberField(c.stormLongitude),
-      numberField(radiusMiles(c.stormRadius)),
+      formNumber(c.stormLatitude, 5),
+      formNumber(c.stormLongitude, 5),
+      formNumber(radiusMiles(c.stormRadius), 5),
       c.seasonStart,
       c.seasonEnd,
-      numberField(city.latitude),
-      numberField(city.longitude),
-      numberField(radiusMiles(c.cityRadius)),
+      formNumber(city.latitude, 5),
+      formNumber(city.longitude, 5),
+      formNumber(radiusMiles(c.cityRadius), 5),
   };
-  std::array<std::string, 10> texts;
-  for (size_t i = 0; i < texts.size(); ++i) texts[i] = fieldText(starts[i], kParameterFields[i]);
+  for (const MatchParameterField& f : kMatchParameterFields) t.*f.text = fieldText(t.*f.text, f);
 
-  FormState& form = p.form;
+  FormState form;
   startForm(form, 10);
   // A field of an option not used is passed over in the direction of the last field edited.
   int exitCode = 0;
   while (form.formCursor >= 1 && form.formCursor <= form.formFieldCount) {
     const int k = form.formCursor;
-    const ParameterField& f = kParameterFields[static_cast<size_t>(k - 1)];
+    const MatchParameterField& f = kMatchParameterFields[static_cast<size_t>(k - 1)];
+    FieldCheck check = FieldCheck::Accept;
     if (c.uses(f.option)) {
-      std::string& text = texts[static_cast<size_t>(k - 1)];
-      exitCode =
-          editFormField(p.machine, f.row, f.column, f.places, f.type, text, p.ct(14), f.mask);
-      if (k == kSeasonStartField || k == kSeasonEndField) {
-        if (seasonDayValid(text)) {
-          ROW25M(p.screen, " ", p.ct(11), p.ct(11));
-        } else {
-          ROW25M(p.screen, "ERROR! INVALID DATE", 15, p.ct(14));
-          form.formRevisit = true;
-          p.machine.beep();
-        }
-      } else if (!numberFieldFits(takenBack(text))) {
-        ROW25M(p.screen, kNumberTooLargeMessage, 15, p.ct(14));
-        form.formRevisit = true;
-        p.machine.beep();
-      }
+      std::string& text = t.*f.text;
+      exitCode = editFormField(p.machine, f.row, f.column, f.places, f.type, text,
+                               p.ct(role::Window), f.mask);
+      check = f.check(p, text);
     }
-    nextFormField(form, exitCode);
+    nextFormField(form, exitCode, check);
   }
 
-  for (std::string& text : texts) text = takenBack(std::move(text));
+  for (const MatchParameterField& f : kMatchParameterFields)
+    t.*f.text = takenBack(std::move(t.*f.text));
   // Esc may leave a refused number in its field: the value before it stays.
-  auto value = [&](size_t i, float before) {
-    return numberFieldFits(texts[i]) ? valueOf(texts[i]) : before;
+  auto value = [](const std::string& text, float before) {
+    return numberFieldFits(text) ? valueOf(text) : before;
   };
-  c.startYear = texts[0];
-  c.endYear = texts[1];
-  c.stormLatitude = value(2, c.stormLatitude);
-  c.stormLongitude = value(3, c.stormLongitude);
-  if (numberFieldFits(texts[4])) c.stormRadius = radiusDegrees(valueOf(texts[4]));
-  c.seasonStart = texts[5];
-  c.seasonEnd = texts[6];
-  const float latitude = value(7, city.latitude), longitude = value(8, city.longitude);
+  c.startYear = t.startYear;
+  c.endYear = t.endYear;
+  c.stormLatitude = value(t.stormLatitude, c.stormLatitude);
+  c.stormLongitude = value(t.stormLongitude, c.stormLongitude);
+  if (numberFieldFits(t.stormRadius)) c.stormRadius = radiusDegrees(valueOf(t.stormRadius));
+  c.seasonStart = t.seasonStart;
+  c.seasonEnd = t.seasonEnd;
+  const float latitude = value(t.cityLatitude, city.latitude);
+  const float longitude = value(t.cityLongitude, city.longitude);
   // The city's place on the map follows its coordinates.
   if (latitude != city.latitude || longitude != city.longitude) {
     MapPoint at = projectToMap(latitude, longitude);
@@ -323,14 +323,14 @@ bool parameterForm(Program& p, MatchCriteria& c) {
   }
   city.latitude = latitude;
   city.longitude = longitude;
-  if (numberFieldFits(texts[9])) c.cityRadius = radiusDegrees(valueOf(texts[9]));
+  if (numberFieldFits(t.cityRadius)) c.cityRadius = radiusDegrees(valueOf(t.cityRadius));
   return form.formCursor != form::PageEnd;
 }
 
 void strengthScreen(Program& p, MatchSession& session) {
   MatchCriteria& c = session.criteria;
   p.clearScreen();
-  FASTPRTC(p.screen, " STORM STRENGTH SELECTION PARAMETERS ", 1, p.ct(5));
+  FASTPRTC(p.screen, " STORM STRENGTH SELECTION PARAMETERS ", 1, p.ct(role::Heading));
   helpFooter(p, " <ENTER> DONE ", 65);
 
   auto ask = [&](const char* heading, std::vector<std::string> items, const char* position,
@@ -338,7 +338,7 @@ void strengthScreen(Program& p, MatchSession& session) {
     const int rows = static_cast<int>(items.size());
     PopList list = matchPopList(p, heading, rows, std::move(items), 1, choice);
     list.alignment = 1;
-    list.hotKeyFg = p.ct(14);
+    list.hotKeyFg = p.ct(role::Window);
     list.position = position;
     list.frameStyle = 1;
     return POPLISTX(p.machine, list);
@@ -401,8 +401,10 @@ bool readCurrentStormDefaults(Program& p, MatchCriteria& c) {
   return false;
 }
 
-void runStormMatching(Program& p) {
+bool runStormMatching(Program& p) {
   p.helpTopic = topic::Matching;
+  // Keeping the previous result offers the match file as it stands.
+  bool offer = true;
   if (!keepsCurrentSelections(p)) {
     for (size_t slot = 1; slot < p.settings.stormSlots.size(); ++slot)
       p.settings.stormSlots[slot].clear();
@@ -415,23 +417,29 @@ void runStormMatching(Program& p) {
     c.endYear = year <= 1999 ? lastTwo(year) : "99";
     c.stormRadius = kStartRadius;
     c.cityRadius = kStartRadius;
+    StormFileList list;
     for (;;) {
       p.clearScreen();
-      FASTPRTC(p.screen, " Searching Files, Please Wait... ", 12, p.ct(9));
+      FASTPRTC(p.screen, " Searching Files, Please Wait... ", 12, p.ct(role::WaitNotice));
       p.machine.checkPoint();
-      if (listStormFiles(p.files, p.settings, p.stormFiles) == 0) {
+      if (listStormFiles(p.files, p.settings, list) == 0) {
         showNoStormFiles(p);
-        p.useMatchSelections = 0;
+        offer = false;
         break;
       }
       const bool dateError = !readCurrentStormDefaults(p, c);
       chooseCriteria(p, session, dateError);
       p.machine.events().disarm(Event::F1);
-      if (searchStormFiles(p, session) == SearchOutcome::Done) break;
+      const SearchOutcome outcome = searchStormFiles(p, session, list);
+      if (outcome != SearchOutcome::ChangeParameters) {
+        offer = outcome == SearchOutcome::Offer;
+        break;
+      }
     }
   }
   p.screen.setColor(7, 0);
   p.screen.clear();
+  return offer;
 }
 
 }  // namespace kirvo

@@ -7,8 +7,9 @@
 namespace kirvo {
 
 // Runs the feature from the map's storm selection. On return the match file has been written
-// (unless the user kept the previous result or no storm files exist), stormSlots may have
-// changed, and useMatchSelections is 0 when there is nothing to offer.
-void runStormMatching(Program& p);
+// (unless the user kept the previous result or no storm files exist) and stormSlots may have
+// changed. Returns whether the map is to offer the matches: false when there is nothing to
+// offer.
+bool runStormMatching(Program& p);
 
 }  // namespace kirvo

@@ -11,7 +11,7 @@ using ColorTable = std::array<int16_t, 23>;  // entry 0 is not used
 
 // The entries by role. Attribute entries colour text cells; colour entries are one colour.
 namespace role {
-enum : int {
+enum Role : int {
   Blanking = 1,           // attribute: text in the background's colour, clears a line
   ListSeparator = 2,      // attribute: the rule under the tracking list's headings
   BrightText = 3,         // attribute: bright text straight on the screen background
@@ -34,6 +34,9 @@ enum : int {
   SymbolOutline = 20,     // colour: storm symbols' outline on EGA and VGA maps
   MoreMarker = 21,        // attribute: the help window's MORE markers
   HotKey = 22,            // attribute: the hot key letter of each main-menu choice
+  // Entries that serve a second role under their own name.
+  PenRed = Window,            // colour: red text of the pen instructions
+  PenGreen = HelpBackground,  // colour: green text of the pen instructions
 };
 }  // namespace role
 

@@ -43,7 +43,6 @@ class Machine {
   bool setMode(VideoMode mode);
   GraphicsScreen& graphics() { return display_.graphics; }
   // The adapter in the machine; a VGA unless main says otherwise (KIRVO_ADAPTER).
-  Adapter installedAdapter() const { return adapter_; }
   void setInstalledAdapter(Adapter a) { adapter_ = a; }
 
   // Waits for a key; F1/F9/F10 of armed events run their handlers meanwhile.

@@ -295,9 +295,8 @@ void Painter::paint(double x, double y, int fill, int border) {
   fillWithin(x, y, fill, border, {0, 0, frame_.width() - 1, frame_.height() - 1});
 }
 
-void Painter::paintWithin(double x, double y, int fill, int border, double x1, double y1, double x2,
-                          double y2) {
-  auto box = boxPixels(x1, y1, x2, y2);
+void Painter::paintWithin(double x, double y, int fill, int border, const LogicalBox& within) {
+  auto box = boxPixels(within.x1, within.y1, within.x2, within.y2);
   if (!box) {
     pen_ = {x, y};
     return;

@@ -18,6 +18,11 @@ struct LogicalPoint {
   double y = 0;
 };
 
+// The rectangle between two corners of the view, both included.
+struct LogicalBox {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
 // A saved rectangle of pixels (GET); pixels off the screen were saved as colour 0.
 struct PixelBlock {
   int width = 0;
@@ -75,11 +80,11 @@ class Painter {
   void paint(double x, double y, int fill, int border);
   // The same, kept inside the rectangle between two corners (both included), so that a fill
   // whose border has a gap cannot spread beyond it.
-  void paintWithin(double x, double y, int fill, int border, double x1, double y1, double x2,
-                   double y2);
+  void paintWithin(double x, double y, int fill, int border, const LogicalBox& within);
 
   // Saves the pixels of the rectangle between two corners (both included).
   PixelBlock get(double x1, double y1, double x2, double y2) const;
+  PixelBlock get(const LogicalBox& b) const { return get(b.x1, b.y1, b.x2, b.y2); }
   // Puts a saved block back with its top-left pixel at (x, y).
   void put(double x, double y, const PixelBlock& block, PutMode mode = PutMode::Pset);
 

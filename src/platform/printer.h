@@ -25,7 +25,6 @@ class Printer {
   bool write(std::string_view text);
   // Ends the job; false when it failed (a write failed, or the command reported an error).
   bool close();
-  bool isOpen() const { return out_ != nullptr; }
 
  private:
   std::string destination_;

@@ -27,7 +27,8 @@ class PortPlot : public PlotOutput {
   // The program and the port outlive the plot.
   // The plotting screen is shown before the first byte goes out, and F9 may end a write that
   // waits on a plotter that stopped reading.
-  PortPlot(Program& p, OutputPort& port) : p_(p), port_(port) {
+  PortPlot(Program& p, const StormFileList& storms, OutputPort& port)
+      : p_(p), storms_(storms), port_(port) {
     p_.machine.checkPoint();
     port_.setInterrupt([this] {
       p_.machine.checkPoint();
@@ -59,21 +60,18 @@ class PortPlot : public PlotOutput {
 
   void penChange(std::string_view message, bool secondBeep) override {
     p_.machine.beep();
-    ROW25M(p_.screen, message, 15, p_.ct(14));
+    ROW25M(p_.screen, message, 15, p_.ct(role::Window));
     if (secondBeep) p_.machine.beep();
     p_.machine.waitKey();
-    ROW25M(p_.screen, "  ", p_.ct(11), p_.ct(11));
+    ROW25M(p_.screen, "  ", p_.ct(role::ScreenBackground), p_.ct(role::ScreenBackground));
   }
 
   PlotStorm storm(int k) override {
     StormTrack& t = p_.stormTrack;
-    if (k > 3) loadTrackSlot(p_.files, p_.settings, p_.stormFiles, t, k);
-    size_t slot = static_cast<size_t>(std::min(k, 4));
-    PlotStorm st{p_.settings.stormSlots[slot - 1], {}};
-    int first = t.trackEnd[slot - 1] + 1;
-    int last = std::min<int>(t.trackEnd[slot] - 1, kTrackStoreSize);
-    for (int i = std::max(first, 1); i <= last; ++i)
-      st.points.push_back(t.point[static_cast<size_t>(i)]);
+    if (k > 3) loadTrackSlot(p_.files, p_.settings, storms_, t, k);
+    PlotStorm st{p_.settings.stormSlots[static_cast<size_t>(std::min(k, 4)) - 1], {}};
+    const auto [first, last] = trackSlotPoints(t, k);
+    for (int i = first; i <= last; ++i) st.points.push_back(t.point[static_cast<size_t>(i)]);
     return st;
   }
 
@@ -81,7 +79,7 @@ class PortPlot : public PlotOutput {
   // The F9 handler: the plotter drops what it has buffered; the plot stops at its next check.
   // During a write the abort waits until that write has given up.
   void cancel() {
-    ROW25M(p_.screen, kCancelMessage, 15, p_.ct(14));
+    ROW25M(p_.screen, kCancelMessage, 15, p_.ct(role::Window));
     if (writing_)
       abortPending_ = true;
     else
@@ -90,6 +88,7 @@ class PortPlot : public PlotOutput {
   }
 
   Program& p_;
+  const StormFileList& storms_;
   OutputPort& port_;
   int16_t plotCancelled_ = 0;
   bool writing_ = false;
@@ -106,7 +105,7 @@ std::string answer(Program& p, int row, int column, const char* defaultText) {
   f.hasDefault = 1;
   f.defaultText = defaultText;
   f.fg = 7;
-  f.bg = p.ct(14);
+  f.bg = p.ct(role::Window);
   f.fg2 = 7;
   FENTRY(p.machine, f);
   std::string result = f.result;
@@ -117,21 +116,21 @@ std::string answer(Program& p, int row, int column, const char* defaultText) {
 bool askToPlot(Program& p) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 9, 15, 14, 65, 4, p.ct(14), 7, 1, 1, "");
-  FASTPRT(s, " *** HP PLOTTER PLOT *** ", 8, 28, p.ct(5));
-  FASTPRTR(s, "Do you want to plot the map on", 11, 53, p.ct(6));
-  FASTPRTR(s, "your Hewlett Packard Plotter? (Y/N)", 12, 53, p.ct(6));
+  MAKEW(s, {9, 15, 14, 65}, kFramedWindow, p.ct(role::Window), 7);
+  FASTPRT(s, " *** HP PLOTTER PLOT *** ", 8, 28, p.ct(role::Heading));
+  FASTPRTR(s, "Do you want to plot the map on", 11, 53, p.ct(role::Prompt));
+  FASTPRTR(s, "your Hewlett Packard Plotter? (Y/N)", 12, 53, p.ct(role::Prompt));
   return answer(p, 12, 56, "N") == "Y";
 }
 
 std::string askPaperSize(Program& p) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 9, 15, 15, 65, 4, p.ct(14), 7, 1, 1, "");
-  FASTPRT(s, " *** HP PLOTTER PAPER SIZE *** ", 8, 26, p.ct(5));
-  FASTPRT(s, "Do you want to plot the map on:", 11, 24, p.ct(6));
-  FASTPRT(s, "A Size Paper (8.5\" x 11\") or", 12, 24, p.ct(6));
-  FASTPRT(s, "B Size Paper (11\" x 17\")? (A/B)", 13, 24, p.ct(6));
+  MAKEW(s, {9, 15, 15, 65}, kFramedWindow, p.ct(role::Window), 7);
+  FASTPRT(s, " *** HP PLOTTER PAPER SIZE *** ", 8, 26, p.ct(role::Heading));
+  FASTPRT(s, "Do you want to plot the map on:", 11, 24, p.ct(role::Prompt));
+  FASTPRT(s, "A Size Paper (8.5\" x 11\") or", 12, 24, p.ct(role::Prompt));
+  FASTPRT(s, "B Size Paper (11\" x 17\")? (A/B)", 13, 24, p.ct(role::Prompt));
   return answer(p, 13, 56, "A");
 }
 
@@ -140,54 +139,54 @@ void penLine(Program& p, int row, const char* before, const char* pen, int penCo
              const char* after) {
   TextScreen& s = p.screen;
   s.locate(row, 15);
-  s.setColor(p.ct(11), p.ct(12));
+  s.setColor(p.ct(role::ScreenBackground), p.ct(role::ScreenText));
   s.print(before);
-  s.setColor(penColour, p.ct(12));
+  s.setColor(penColour, p.ct(role::ScreenText));
   s.print(pen);
-  s.setColor(p.ct(11), p.ct(12));
+  s.setColor(p.ct(role::ScreenBackground), p.ct(role::ScreenText));
   s.print(after);
 }
 
 void plainLine(Program& p, int row, const char* text) {
   p.screen.locate(row, 15);
-  p.screen.setColor(p.ct(11), p.ct(12));
+  p.screen.setColor(p.ct(role::ScreenBackground), p.ct(role::ScreenText));
   p.screen.print(text);
 }
 
 void showPenSetup(Program& p, PenSet pens) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 5, 13, 17, 67, 4, p.ct(14), 7, 1, 1, "");
-  FASTPRT(s, " *** HP PLOTTER SETUP *** ", 4, 28, p.ct(5));
-  penLine(p, 7, "(1) Install a", " Black Pen ", p.ct(16), "in pen position 1");
-  penLine(p, 9, "(2) Install a", " Red Pen ", p.ct(14), "in pen position 2");
+  MAKEW(s, {5, 13, 17, 67}, kFramedWindow, p.ct(role::Window), 7);
+  FASTPRT(s, " *** HP PLOTTER SETUP *** ", 4, 28, p.ct(role::Heading));
+  penLine(p, 7, "(1) Install a", " Black Pen ", p.ct(role::PenBlack), "in pen position 1");
+  penLine(p, 9, "(2) Install a", " Red Pen ", p.ct(role::PenRed), "in pen position 2");
   if (pens == PenSet::TwoPens) {
     plainLine(p, 11, "(3) Load sheet of Paper, if necessary");
   } else {
-    penLine(p, 11, "(3) Install a", " Green Pen ", p.ct(15), "in pen position 3");
+    penLine(p, 11, "(3) Install a", " Green Pen ", p.ct(role::PenGreen), "in pen position 3");
     plainLine(p, 13,
               pens == PenSet::FourPens ? "(4) Install an Orange Pen in Pen Position 4"
                                        : "(4) Install Orange, Blue, & Purple pens in 4, 5, & 6");
     plainLine(p, 15, "(5) Load sheet of Paper, if necessary");
   }
-  ROW25M(s, kContinuePrompt, 15, p.ct(14));
+  ROW25M(s, kContinuePrompt, 15, p.ct(role::Window));
   p.machine.waitKey();
 }
 
 void showPlotting(Program& p) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 7, 15, 13, 65, 1, p.ct(14), 7, 1, 1, "");
-  FASTPRTC(s, "Plotting....Please Wait", 10, p.ct(9));
-  FASTPRT(s, " <F9> CANCEL ", 24, 5, p.ct(7));
+  MAKEW(s, {7, 15, 13, 65}, {FrameStyle::Single, true, true}, p.ct(role::Window), 7);
+  FASTPRTC(s, "Plotting....Please Wait", 10, p.ct(role::WaitNotice));
+  FASTPRT(s, " <F9> CANCEL ", 24, 5, p.ct(role::Emphasis));
 }
 
 void showOpenFailure(Program& p) {
   TextScreen& s = p.screen;
-  MAKEW(s, 7, 15, 14, 65, 4, 15, p.ct(14), 1, 1, "");
-  FASTPRT(s, "Error Opening COM Port!", 9, 24, p.ct(5));
-  FASTPRT(s, "Check Plotter and", 10, 24, p.ct(5));
-  FASTPRT(s, kContinuePrompt, 11, 24, p.ct(5));
+  MAKEW(s, {7, 15, 14, 65}, kFramedWindow, 15, p.ct(role::Window));
+  FASTPRT(s, "Error Opening COM Port!", 9, 24, p.ct(role::Heading));
+  FASTPRT(s, "Check Plotter and", 10, 24, p.ct(role::Heading));
+  FASTPRT(s, kContinuePrompt, 11, 24, p.ct(role::Heading));
   p.machine.waitKey();
 }
 
@@ -202,7 +201,8 @@ std::unique_ptr<OutputPort> openPlotterOutput(Program& p) {
   return openPort(s.plotterPort);
 }
 
-PlotRun plotMapAndTracks(Program& p, int16_t nStorms, const PlotterOpener& open) {
+PlotRun plotMapAndTracks(Program& p, const StormFileList& storms, int16_t nStorms,
+                         const PlotterOpener& open) {
   std::unique_ptr<OutputPort> port = open(p);
   if (!port) return PlotRun::OpenFailed;
   BaseMapCoastline& coast = p.coastline;
@@ -212,7 +212,7 @@ PlotRun plotMapAndTracks(Program& p, int16_t nStorms, const PlotterOpener& open)
   }
   PlotEnd end;
   {
-    PortPlot plot(p, *port);
+    PortPlot plot(p, storms, *port);
     end = writePlot(p.settings, p.paperSize, nStorms, coast.table, plot);
     // A cancelled plot is whole too: its end sequence went out.
     if ((end == PlotEnd::Finished || end == PlotEnd::Cancelled) && !port->commit())
@@ -226,25 +226,26 @@ PlotRun plotMapAndTracks(Program& p, int16_t nStorms, const PlotterOpener& open)
   p.machine.beep();
   if (end == PlotEnd::OutputFailed) {
     ROW25M(p.screen, p.settings.plotterPort == "FILE" ? kFileFailedMessage : kPortFailedMessage, 15,
-           p.ct(14));
+           p.ct(role::Window));
     p.machine.beep();
     p.machine.waitKey();
   }
   return PlotRun::Sent;
 }
 
-void plotterDialog(Program& p, int16_t nStorms) {
-  plotterDialog(p, nStorms, openPlotterOutput);
+void plotterDialog(Program& p, const StormFileList& storms, int16_t nStorms) {
+  plotterDialog(p, storms, nStorms, openPlotterOutput);
 }
 
-void plotterDialog(Program& p, int16_t nStorms, const PlotterOpener& open) {
+void plotterDialog(Program& p, const StormFileList& storms, int16_t nStorms,
+                   const PlotterOpener& open) {
   const PlotterModel& model = plotterModel(p.settings.plotterType);
   for (;;) {
     if (!askToPlot(p)) return;
     if (model.asksPaperSize) p.paperSize = askPaperSize(p);
     if (p.settings.plotterPort != "FILE") showPenSetup(p, model.pens);
     showPlotting(p);
-    if (plotMapAndTracks(p, nStorms, open) == PlotRun::Sent) return;
+    if (plotMapAndTracks(p, storms, nStorms, open) == PlotRun::Sent) return;
     showOpenFailure(p);
   }
 }

@@ -1,8 +1,10 @@
 #include "shell/configmenu.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
+#include "app/framedlist.h"
 #include "app/savesettings.h"
 #include "platform/fieldstream.h"
 #include "platform/text.h"
@@ -83,24 +85,14 @@ std::array<int, 8> itemNumbers(const Settings& s) {
 // Shows list i with its item (no highlight for 0), or makes it active and returns the choice.
 int runList(Program& p, size_t i, int item, bool active) {
   const ConfigList& def = lists()[i];
-  PopList list;
-  list.title = def.heading;
-  list.n = static_cast<int>(def.items.size());
-  list.rows = list.n;
-  list.maxColumns = 1;
-  list.items = def.items;
-  list.alignment = 1;
+  PopList list = menuList(def.heading, def.items, def.hotKeys, def.position, 0, listColours(p));
   list.hotKeyMode = def.hotKeyMode;
-  list.hotKeys = def.hotKeys;
-  list.fg = active ? 7 : p.ct(11);
-  list.bg = active ? p.ct(11) : 7;
-  list.titleFg = list.fg;
-  list.titleBg = list.bg;
-  list.hotKeyFg = p.ct(19);
-  list.position = def.position;
-  list.frameStyle = 4;
   list.explode = 0;
   list.shadow = 0;
+  // The list being answered is shown inverted.
+  if (active) std::swap(list.fg, list.bg);
+  list.titleFg = list.fg;
+  list.titleBg = list.bg;
   if (active) {
     list.choice = item;
   } else {
@@ -123,12 +115,12 @@ std::string pathText(const std::string& path) {
 void drawPathScreen(Program& p, const std::string& storms, const std::string& plotFile) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 5, 6, 11, 76, 4, p.ct(14), 7, 1, 1, "");
-  FASTPRTC(s, kHeading, 4, p.ct(5));
-  FASTPRTR(s, "Storm Files Path:", 7, 27, p.ct(6));
-  FASTPRTR(s, "Plot File Path/Name:", 9, 27, p.ct(6));
-  FASTPRT(s, storms, 7, 29, p.ct(3));
-  FASTPRT(s, plotFile, 9, 29, p.ct(3));
+  MAKEW(s, {5, 6, 11, 76}, kFramedWindow, p.ct(role::Window), 7);
+  FASTPRTC(s, kHeading, 4, p.ct(role::Heading));
+  FASTPRTR(s, "Storm Files Path:", 7, 27, p.ct(role::Prompt));
+  FASTPRTR(s, "Plot File Path/Name:", 9, 27, p.ct(role::Prompt));
+  FASTPRT(s, storms, 7, 29, p.ct(role::BrightText));
+  FASTPRT(s, plotFile, 9, 29, p.ct(role::BrightText));
 }
 
 }  // namespace
@@ -146,8 +138,8 @@ void configurationMenu(Program& p) {
   TextScreen& s = p.screen;
   p.helpTopic = topic::Configuration;
   p.clearScreen();
-  MAKEW(s, 3, 6, 23, 76, 4, p.ct(14), 7, 1, 1, "");
-  FASTPRTC(s, kHeading, 2, p.ct(5));
+  MAKEW(s, {3, 6, 23, 76}, kFramedWindow, p.ct(role::Window), 7);
+  FASTPRTC(s, kHeading, 2, p.ct(role::Heading));
 
   std::array<int, 8> items = itemNumbers(p.settings);
   for (size_t i = 0; i < 8; ++i) runList(p, i, items[i], false);
@@ -161,22 +153,24 @@ void configurationMenu(Program& p) {
   std::string storms = pathText(p.settings.stormFilesPath);
   std::string plotFile = pathText(p.settings.plotFileName);
   drawPathScreen(p, storms, plotFile);
-  FormState& f = p.form;
+  FormState f;
   startForm(f, 2);
   while (f.formCursor >= 1 && f.formCursor < 3) {
     int exitCode = 0;
     std::string& path = f.formCursor == 1 ? storms : plotFile;
-    exitCode = editFormField(p.machine, f.formCursor == 1 ? 7 : 9, 29,
-                             static_cast<int>(kPathPlaces), "U", path, p.ct(11));
+    exitCode =
+        editFormField(p.machine, f.formCursor == 1 ? 7 : 9, 29, static_cast<int>(kPathPlaces), "U",
+                      path, p.ct(role::ScreenBackground));
     // The defaults file holds the paths between double quotes.
-    if (exitCode != 5 && !isQuotableText(path)) {
-      ROW25M(s, kNoQuoteMessage, 15, p.ct(14));
+    FieldCheck check = FieldCheck::Accept;
+    if (exitCode != fentry::Esc && !isQuotableText(path)) {
+      ROW25M(s, kNoQuoteMessage, 15, p.ct(role::Window));
       p.machine.beep();
-      f.formRevisit = true;
+      check = FieldCheck::Revisit;
     } else {
-      ROW25M(s, " ", p.ct(11), p.ct(11));
+      ROW25M(s, " ", p.ct(role::ScreenBackground), p.ct(role::ScreenBackground));
     }
-    nextFormField(f, exitCode);
+    nextFormField(f, exitCode, check);
   }
   if (f.formCursor == form::Abandon) return;
 

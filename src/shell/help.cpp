@@ -19,19 +19,20 @@ constexpr int kPage = 20;
 
 void showPage(Program& p, const std::optional<std::string>& file, int s) {
   TextScreen& scr = p.screen;
-  for (int i = 1; i <= kPage; ++i) FASTPRT(scr, helpRecord(file, s + i - 1), i + 2, 7, p.ct(4));
+  for (int i = 1; i <= kPage; ++i)
+    FASTPRT(scr, helpRecord(file, s + i - 1), i + 2, 7, p.ct(role::HelpText));
   const std::string frame(10, '\xCD');
   if (s > 1) {
-    FASTPRTC(scr, " \x1E MORE \x1E ", 2, p.ct(21));
+    FASTPRTC(scr, " \x1E MORE \x1E ", 2, p.ct(role::MoreMarker));
   } else {
-    FASTPRTC(scr, frame, 2, p.ct(4));
+    FASTPRTC(scr, frame, 2, p.ct(role::HelpText));
   }
   if (s + kPage < kRecords) {
-    FASTPRTC(scr, " \x1F MORE \x1F ", 23, p.ct(21));
+    FASTPRTC(scr, " \x1F MORE \x1F ", 23, p.ct(role::MoreMarker));
   } else {
-    FASTPRTC(scr, frame, 23, p.ct(4));
+    FASTPRTC(scr, frame, 23, p.ct(role::HelpText));
   }
-  ROW25M(scr, "Press <PgUP> , <PgDN> or <ESC> to RETURN", 15, p.ct(14));
+  ROW25M(scr, "Press <PgUP> , <PgDN> or <ESC> to RETURN", 15, p.ct(role::Window));
 }
 
 }  // namespace
@@ -52,11 +53,11 @@ void showHelp(Program& p, int16_t& topic) {
   const int row = scr.cursorRow(), col = scr.cursorCol();
   const int16_t savedTopic = topic;
   const int fg = scr.foreground(), bg = scr.background();
-  WINSTORE(scr, 0, &p.windowStore, winstore::kSave, 0, 1, 1, 25, 80, 1, 0);
+  WINSTORE(scr, p.windowStore, winstore::kSave, kWholeScreen, 1);
 
   p.clearScreen();
-  MAKEW(scr, 3, 4, 22, 77, 2, 15, p.ct(15), 0, 0, "");
-  FASTPRTC(scr, " *** KIRVO HELP UTILITY *** ", 1, p.ct(5));
+  MAKEW(scr, {3, 4, 22, 77}, {FrameStyle::Double, false, false}, 15, p.ct(role::HelpBackground));
+  FASTPRTC(scr, " *** KIRVO HELP UTILITY *** ", 1, p.ct(role::Heading));
 
   const std::optional<std::string> file = p.files.read(kHelpFileName);
   int s = topic;
@@ -68,20 +69,20 @@ void showHelp(Program& p, int16_t& topic) {
     if (k.isChar(ascii::Esc)) break;
     s += k.isScan(scan::PgUp) ? -kPage : kPage;
     if (s < 1) {
-      FASTPRTC(scr, " *** TOP OF DATA *** ", 24, p.ct(8));
+      FASTPRTC(scr, " *** TOP OF DATA *** ", 24, p.ct(role::EndWarning));
       p.machine.beep();
       s = 1;
     } else if (s > kRecords - kPage) {
-      FASTPRTC(scr, " *** BOTTOM OF DATA *** ", 24, p.ct(8));
+      FASTPRTC(scr, " *** BOTTOM OF DATA *** ", 24, p.ct(role::EndWarning));
       p.machine.beep();
       s = kRecords - kPage + 1;
     } else {
-      FASTPRTC(scr, std::string(30, ' '), 24, p.ct(1));
+      FASTPRTC(scr, std::string(30, ' '), 24, p.ct(role::Blanking));
     }
     showPage(p, file, s);
   }
 
-  WINSTORE(scr, 0, &p.windowStore, winstore::kRestore, 0, 1, 1, 25, 80, 1, 0);
+  WINSTORE(scr, p.windowStore, winstore::kRestore, kWholeScreen, 1);
   scr.locate(row, col);
   scr.setColor(fg, bg);
   topic = savedTopic;

@@ -56,22 +56,22 @@ void drawMainMenu(Program& p) {
   p.machine.setTextMode();
   p.clearScreen();
 
-  MAKEW(s, 21, 22, 22, 58, 1, p.ct(14), 7, 0, 1, "");
-  FASTPRT(s, "Track-To City: ", 21, 24, p.ct(7));
-  FASTPRT(s, "Current Storm:", 22, 24, p.ct(7));
-  FASTPRT(s, p.settings.trackToCity.name, 21, 39, p.ct(6));
-  FASTPRT(s, p.settings.stormSlots[0], 22, 39, p.ct(6));
+  MAKEW(s, {21, 22, 22, 58}, {FrameStyle::Single, false, true}, p.ct(role::Window), 7);
+  FASTPRT(s, "Track-To City: ", 21, 24, p.ct(role::Emphasis));
+  FASTPRT(s, "Current Storm:", 22, 24, p.ct(role::Emphasis));
+  FASTPRT(s, p.settings.trackToCity.name, 21, 39, p.ct(role::Prompt));
+  FASTPRT(s, p.settings.stormSlots[0], 22, 39, p.ct(role::Prompt));
 
-  MAKEW(s, 3, 15, 16, 65, 4, p.ct(14), 7, 1, 1, "");
-  FASTPRT(s, " H U R R I C A N E   T R A C K I N G   P R O G R A M ", 2, 14, p.ct(5));
-  FASTPRTC(s, "* M a i n   M e n u *", 3, p.ct(7));
+  MAKEW(s, {3, 15, 16, 65}, kFramedWindow, p.ct(role::Window), 7);
+  FASTPRT(s, " H U R R I C A N E   T R A C K I N G   P R O G R A M ", 2, 14, p.ct(role::Heading));
+  FASTPRTC(s, "* M a i n   M e n u *", 3, p.ct(role::Emphasis));
   for (const Choice& c : kChoices) {
-    FASTPRT(s, c.number, c.row, 20, p.ct(5));
-    FASTPRT(s, c.text, c.row, 26, p.ct(6));
-    FASTPRT(s, std::string(1, c.keyLetter), c.row, c.keyCol, p.ct(22));
+    FASTPRT(s, c.number, c.row, 20, p.ct(role::Heading));
+    FASTPRT(s, c.text, c.row, 26, p.ct(role::Prompt));
+    FASTPRT(s, std::string(1, c.keyLetter), c.row, c.keyCol, p.ct(role::HotKey));
   }
-  FASTPRTC(s, "\xCD\xCD\xCD\x10 SELECT OPTION \x11\xCD\xCD\xCD", 17, p.ct(10));
-  FASTPRT(s, " <F1> HELP ", 24, 4, p.ct(7));
+  FASTPRTC(s, "\xCD\xCD\xCD\x10 SELECT OPTION \x11\xCD\xCD\xCD", 17, p.ct(role::KeyPrompt));
+  FASTPRT(s, " <F1> HELP ", 24, 4, p.ct(role::Emphasis));
 }
 
 void showMainMenu(Program& p) {

@@ -100,21 +100,21 @@ bool startProgram(Program& program, std::string_view commandTail) {
   installShippedFiles(program);
 
   WINSTORE(program.screen, 0, &program.windowStore, winstore::kInit, 0, 0, 0, 0, 0, 2, 8100);
-  WINSTORE(program.screen, 0, &program.windowStore, winstore::kSave, 0, 1, 1, 25, 80, 1, 0);
+  WINSTORE(program.screen, program.windowStore, winstore::kSave, kWholeScreen, 1);
 
   const SettingsLoad load = loadSettings(program.files, program.settings);
   removeStaleRewrites(program);
   if (hasSwitch(commandTail, 'M')) program.settings.monitorType = "MONOCHROME";
-  if (hasSwitch(commandTail, 'S')) program.startupOptionS = 1;
+  const int16_t startupOptionS = hasSwitch(commandTail, 'S') ? 1 : 0;
   applyMonitorColors(program.settings, program.colors);
 
   if (!setTitleMode(program)) {
     noGraphicsEnd(program);
     return false;
   }
-  showTitleScreen(program, program.startupOptionS);
+  showTitleScreen(program, startupOptionS);
   // Left out with /S, the title costs a slow terminal nothing either.
-  if (program.startupOptionS) machine.passOverGraphics();
+  if (startupOptionS) machine.passOverGraphics();
 
   program.palette = builtInPalette();
 

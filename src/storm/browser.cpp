@@ -33,7 +33,7 @@ void pauseAfterMessage(Program& p, Browse& b) {
 }
 
 void rowMessage(Program& p, Browse& b, const char* text) {
-  FASTPRTC(p.screen, text, 22, p.ct(5));
+  FASTPRTC(p.screen, text, 22, p.ct(role::Heading));
   pauseAfterMessage(p, b);
 }
 
@@ -45,9 +45,9 @@ void drawBrowseScreen(Program& p, Browse& b) {
   }
   const StormPoint* point = isPoint(p, s) ? &p.stormTrack.point[static_cast<size_t>(s)] : nullptr;
   drawPointScreen(p, " DATA POINT NUMBER " + numberText(static_cast<long>(s)), point);
-  ROW25M(p.screen, " ", 15, p.ct(14));
-  FASTPRT(p.screen, kBrowseKeysLine, 24, 1, p.ct(5));
-  FASTPRTC(p.screen, kBrowseActionsLine, 25, p.ct(5));
+  ROW25M(p.screen, " ", 15, p.ct(role::Window));
+  FASTPRT(p.screen, kBrowseKeysLine, 24, 1, p.ct(role::Heading));
+  FASTPRTC(p.screen, kBrowseActionsLine, 25, p.ct(role::Heading));
 }
 
 bool yes(const Key& k) {
@@ -55,7 +55,7 @@ bool yes(const Key& k) {
 }
 
 bool ask(Program& p, const char* question) {
-  FASTPRTC(p.screen, question, 22, p.ct(5));
+  FASTPRTC(p.screen, question, 22, p.ct(role::Heading));
   p.machine.beep();
   return yes(p.machine.waitKey());
 }
@@ -155,7 +155,7 @@ void browseStorm(Program& p) {
         break;
       case scan::Ins: {
         if (t.trackEnd[1] >= kTrackStoreSize) {
-          ROW25M(p.screen, kStormFullMessage, 15, p.ct(14));
+          ROW25M(p.screen, kStormFullMessage, 15, p.ct(role::Window));
           pauseAfterMessage(p, b);
           break;
         }

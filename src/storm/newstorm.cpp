@@ -36,7 +36,7 @@ bool yearIsUsable(const std::string& year) {
 }
 
 void rowMessage(Program& p, const char* text) {
-  ROW25M(p.screen, text, 15, p.ct(14));
+  ROW25M(p.screen, text, 15, p.ct(role::Window));
   p.machine.beep();
 }
 
@@ -45,40 +45,41 @@ void rowMessage(Program& p, const char* text) {
 void drawPointScreen(Program& p, const std::string& heading, const StormPoint* point) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 5, 12, 21, 68, 4, p.ct(14), 7, 0, 1, "");
-  FASTPRTC(s, heading, 4, p.ct(5));
-  FASTPRTC(s, "STORM" + kArrow + " " + p.settings.stormSlots[0], 7, p.ct(7));
+  MAKEW(s, {5, 12, 21, 68}, {FrameStyle::DoubleTopBottom, false, true}, p.ct(role::Window), 7);
+  FASTPRTC(s, heading, 4, p.ct(role::Heading));
+  FASTPRTC(s, "STORM" + kArrow + " " + p.settings.stormSlots[0], 7, p.ct(role::Emphasis));
   const Settings& set = p.settings;
-  FASTPRTR(s, "Storm's Latitude (Between 0 & 45)" + kArrow, 9, 56, p.ct(6));
-  FASTPRTR(s, "Storm's Longitude (Between 40 & 110)" + kArrow, 11, 56, p.ct(6));
-  FASTPRTR(s, "Date of reading (mm/dd/yy)" + kArrow, 13, 56, p.ct(6));
-  FASTPRTR(s, "Time (" + set.timeZone + ") (24 Hr Format- hh:mm)" + kArrow, 15, 56, p.ct(6));
-  FASTPRTR(s, "Maximum wind Speed (" + set.windUnits + ")" + kArrow, 17, 56, p.ct(6));
-  FASTPRTR(s, "Central Pressure (" + set.pressureUnits + ")" + kArrow, 19, 56, p.ct(6));
+  FASTPRTR(s, "Storm's Latitude (Between 0 & 45)" + kArrow, 9, 56, p.ct(role::Prompt));
+  FASTPRTR(s, "Storm's Longitude (Between 40 & 110)" + kArrow, 11, 56, p.ct(role::Prompt));
+  FASTPRTR(s, "Date of reading (mm/dd/yy)" + kArrow, 13, 56, p.ct(role::Prompt));
+  FASTPRTR(s, "Time (" + set.timeZone + ") (24 Hr Format- hh:mm)" + kArrow, 15, 56,
+           p.ct(role::Prompt));
+  FASTPRTR(s, "Maximum wind Speed (" + set.windUnits + ")" + kArrow, 17, 56, p.ct(role::Prompt));
+  FASTPRTR(s, "Central Pressure (" + set.pressureUnits + ")" + kArrow, 19, 56, p.ct(role::Prompt));
   if (!point) return;
   const StormPoint& pt = *point;
-  FASTPRT(s, numberText(pt.latitude).substr(1), 9, 58, p.ct(5));
-  FASTPRT(s, numberText(pt.longitude).substr(1), 11, 58, p.ct(5));
-  FASTPRT(s, pt.date, 13, 58, p.ct(5));
-  FASTPRT(s, pt.time, 15, 58, p.ct(5));
-  FASTPRT(s, numberText(static_cast<long>(pt.wind)), 17, 58, p.ct(5));
+  FASTPRT(s, numberText(pt.latitude).substr(1), 9, 58, p.ct(role::Heading));
+  FASTPRT(s, numberText(pt.longitude).substr(1), 11, 58, p.ct(role::Heading));
+  FASTPRT(s, pt.date, 13, 58, p.ct(role::Heading));
+  FASTPRT(s, pt.time, 15, 58, p.ct(role::Heading));
+  FASTPRT(s, numberText(static_cast<long>(pt.wind)), 17, 58, p.ct(role::Heading));
   float shown = set.pressureUnits == "in" ? std::floor(pt.pressure * 100.0f) / 100.0f
                                           : std::floor(pt.pressure);
-  FASTPRT(s, numberText(shown), 19, 58, p.ct(5));
+  FASTPRT(s, numberText(shown), 19, 58, p.ct(role::Heading));
 }
 
 bool askStormName(Program& p) {
-  FASTPRTR(p.screen, "YEAR OF STORM?", 11, 43, p.ct(6));
+  FASTPRTR(p.screen, "YEAR OF STORM?", 11, 43, p.ct(role::Prompt));
   std::string name(8, ' ');
   std::string year = todayText(p).substr(6, 2);
-  FormState& f = p.form;
+  FormState f;
   startForm(f, 2);
   while (f.formCursor >= 1 && f.formCursor < 3) {
     int exitCode = 0;
     if (f.formCursor == 1) {
-      exitCode = editFormField(p.machine, 9, 42, 8, "U", name, p.ct(14));
+      exitCode = editFormField(p.machine, 9, 42, 8, "U", name, p.ct(role::Window));
     } else {
-      exitCode = editFormField(p.machine, 11, 45, 2, "N", year, p.ct(14));
+      exitCode = editFormField(p.machine, 11, 45, 2, "N", year, p.ct(role::Window));
     }
     nextFormField(f, exitCode);
     // Checked when the form would be accepted, so the fields can be moved between freely.
@@ -102,12 +103,12 @@ void newStorm(Program& p) {
   for (;;) {
     p.helpTopic = topic::NewStorm;
     p.clearScreen();
-    MAKEW(p.screen, 7, 25, 13, 55, 4, p.ct(14), 7, 1, 1, "");
-    FASTPRT(p.screen, " *** NEW STORM INFORMATION *** ", 6, 25, p.ct(5));
-    FASTPRTR(p.screen, "Storm Name?", 9, 40, p.ct(6));
+    MAKEW(p.screen, {7, 25, 13, 55}, kFramedWindow, p.ct(role::Window), 7);
+    FASTPRT(p.screen, " *** NEW STORM INFORMATION *** ", 6, 25, p.ct(role::Heading));
+    FASTPRTR(p.screen, "Storm Name?", 9, 40, p.ct(role::Prompt));
     if (!askStormName(p)) return;
     if (!p.files.exists(stormFilePath(p.settings, p.settings.stormSlots[0]))) break;
-    ROW25M(p.screen, "File Exists! Do You Want to Overwrite it? (Y/N)", 15, p.ct(14));
+    ROW25M(p.screen, "File Exists! Do You Want to Overwrite it? (Y/N)", 15, p.ct(role::Window));
     p.machine.beep();
     Key k = p.machine.waitKey();
     if (k.isChar('y') || k.isChar('Y')) break;
@@ -139,7 +140,7 @@ void updateStorm(Program& p) {
 
   TextScreen& s = p.screen;
   drawPointScreen(p, " *** LAST STORM INFORMATION INPUT *** ", &last);
-  ROW25M(s, kContinuePrompt, 15, p.ct(14));
+  ROW25M(s, kContinuePrompt, 15, p.ct(role::Window));
   p.machine.waitKey();
 
   // Opened before the form, so a file that refuses writes is reported before a point is typed.
@@ -165,7 +166,7 @@ void updateStorm(Program& p) {
       p.machine.waitKey();
       break;
     }
-    FASTPRTC(s, " ENTER ANOTHER DATA POINT ? (Y/N) ", 22, p.ct(10));
+    FASTPRTC(s, " ENTER ANOTHER DATA POINT ? (Y/N) ", 22, p.ct(role::KeyPrompt));
     p.machine.beep();
     Key k = p.machine.waitKey();
     if (!k.isChar('y') && !k.isChar('Y')) break;

@@ -27,83 +27,81 @@ std::string twoDigitYear(int year) {
 }
 
 void message(Program& p, const char* text) {
-  ROW25M(p.screen, text, 15, p.ct(14));
+  ROW25M(p.screen, text, 15, p.ct(role::Window));
   p.machine.beep();
 }
 
 void clearMessage(Program& p) {
-  ROW25M(p.screen, " ", p.ct(11), p.ct(11));
+  ROW25M(p.screen, " ", p.ct(role::ScreenBackground), p.ct(role::ScreenBackground));
 }
 
-// Checks a field's text when it is left: shows the messages, sets formRevisit to edit again.
-using FieldCheck = void (*)(Program&, std::string&);
+// Checks a field's text when it is left: shows the messages, and says whether to edit the
+// field again.
+using PointCheck = FieldCheck (*)(Program&, std::string&);
+
+FieldCheck refuse(Program& p, const char* text) {
+  message(p, text);
+  return FieldCheck::Revisit;
+}
+
+FieldCheck accept(Program& p) {
+  clearMessage(p);
+  return FieldCheck::Accept;
+}
 
 // A number the storm file could not hold (beyond single precision, say 1E99) is refused.
-bool refuseTooLarge(Program& p, double value) {
-  if (fitsSingle(value)) return false;
-  message(p, kNumberTooLargeMessage);
-  p.form.formRevisit = true;
-  return true;
+bool tooLarge(double value) {
+  return !fitsSingle(value);
 }
 
 // A position off the map is only a warning: the value stays and the form goes on.
-void warnOffMap(Program& p, const std::string& text, double low, double high, const char* warning) {
+FieldCheck warnOffMap(Program& p, const std::string& text, double low, double high,
+                      const char* warning) {
   double v = textValue(text);
-  if (refuseTooLarge(p, v)) return;
+  if (tooLarge(v)) return refuse(p, kNumberTooLargeMessage);
   if (v < low || v > high) {
     message(p, warning);
-  } else {
-    clearMessage(p);
+    return FieldCheck::Accept;
   }
+  return accept(p);
 }
 
-void checkLatitude(Program& p, std::string& t) {
-  warnOffMap(p, t, 0, 45, "WARNING! Latitude Off Map! ");
+FieldCheck checkLatitude(Program& p, std::string& t) {
+  return warnOffMap(p, t, 0, 45, "WARNING! Latitude Off Map! ");
 }
 
-void checkLongitude(Program& p, std::string& t) {
-  warnOffMap(p, t, 40, 110, "WARNING! Longitude Off Map! ");
+FieldCheck checkLongitude(Program& p, std::string& t) {
+  return warnOffMap(p, t, 40, 110, "WARNING! Longitude Off Map! ");
 }
 
-void checkDate(Program& p, std::string& t) {
+FieldCheck checkDate(Program& p, std::string& t) {
   double month = textValue(t.substr(0, 2));
   double day = textValue(t.substr(3, 2));
-  if (month < 1 || month > 12 || day < 1 || day > 31) {
-    message(p, "ERROR! Invalid Date");
-    p.form.formRevisit = true;
-    return;
-  }
+  if (month < 1 || month > 12 || day < 1 || day > 31) return refuse(p, "ERROR! Invalid Date");
   if (t.size() == 8 && t.substr(6) == "  ") t.replace(6, 2, todayText(p).substr(6));
-  clearMessage(p);
+  return accept(p);
 }
 
-void checkTime(Program& p, std::string& t) {
+FieldCheck checkTime(Program& p, std::string& t) {
   double hour = textValue(t.substr(0, 2));
   double minute = textValue(t.size() >= 2 ? t.substr(t.size() - 2) : "");
-  if (hour < 0 || hour > 24 || minute < 0 || minute > 59) {
-    message(p, "ERROR! Invalid Time");
-    p.form.formRevisit = true;
-  } else {
-    clearMessage(p);
-  }
+  if (hour < 0 || hour > 24 || minute < 0 || minute > 59) return refuse(p, "ERROR! Invalid Time");
+  return accept(p);
 }
 
 // The wind must fit 16 bits in the units shown and in knots, as the file holds it.
-void checkWind(Program& p, std::string& t) {
+FieldCheck checkWind(Program& p, std::string& t) {
   double limit = p.settings.windUnits == "MPH" ? std::numeric_limits<int16_t>::max()
                                                : static_cast<double>(kMaxStoredWind);
-  if (std::fabs(roundHalfEven(textValue(t))) > limit) {
-    message(p, kNumberTooLargeMessage);
-    p.form.formRevisit = true;
-  } else {
-    clearMessage(p);
-  }
+  if (std::fabs(roundHalfEven(textValue(t))) > limit) return refuse(p, kNumberTooLargeMessage);
+  return accept(p);
 }
 
-void checkPressure(Program& p, std::string& t) {
+FieldCheck checkPressure(Program& p, std::string& t) {
   double v = textValue(t);
-  if (refuseTooLarge(p, p.settings.pressureUnits == "in" ? v * kMillibarsPerInch : v)) return;
-  clearMessage(p);
+  if (tooLarge(p.settings.pressureUnits == "in" ? v * kMillibarsPerInch : v))
+    return refuse(p, kNumberTooLargeMessage);
+  return accept(p);
 }
 
 // The six fields in form order: their prompt (right-aligned at column 54), row, places, type,
@@ -115,7 +113,7 @@ struct PointField {
   const char* type;
   const char* mask;
   std::string PointFields::*text;
-  FieldCheck check;
+  PointCheck check;
 };
 
 const PointField kPointFields[] = {
@@ -137,37 +135,31 @@ constexpr int kFieldColumn = 56;
 void drawForm(Program& p, PointFormMode mode, int16_t pointNumber) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 5, 15, 21, 65, 4, p.ct(14), 7, 1, 1, "");
+  MAKEW(s, {5, 15, 21, 65}, kFramedWindow, p.ct(role::Window), 7);
   std::string line = "Storm " + kArrow + " " + p.settings.stormSlots[0];
   if (mode == PointFormMode::Input) {
-    FASTPRT(s, " *** INPUT STORM INFORMATION *** ", 4, 25, p.ct(5));
+    FASTPRT(s, " *** INPUT STORM INFORMATION *** ", 4, 25, p.ct(role::Heading));
   } else {
-    FASTPRT(s, " *** EDIT STORM INFORMATION *** ", 4, 26, p.ct(5));
+    FASTPRT(s, " *** EDIT STORM INFORMATION *** ", 4, 26, p.ct(role::Heading));
     line += "  Datapoint " + kArrow + " " + numberText(static_cast<long>(pointNumber));
   }
-  FASTPRTC(s, line, 7, p.ct(7));
-  for (const PointField& f : kPointFields) FASTPRTR(s, f.prompt(p.settings), f.row, 54, p.ct(6));
+  FASTPRTC(s, line, 7, p.ct(role::Emphasis));
+  for (const PointField& f : kPointFields)
+    FASTPRTR(s, f.prompt(p.settings), f.row, 54, p.ct(role::Prompt));
 }
 
-// Runs the six fields until the form is accepted or abandoned.
-void runFields(Program& p, PointFields& t) {
-  FormState& f = p.form;
+// Runs the six fields until the form is accepted or abandoned; false when abandoned.
+bool runFields(Program& p, PointFields& t) {
+  FormState f;
   startForm(f, 6);
   while (f.formCursor >= 1 && f.formCursor <= f.formFieldCount) {
     const PointField& field = kPointFields[f.formCursor - 1];
     std::string& text = t.*field.text;
     int exitCode = editFormField(p.machine, field.row, kFieldColumn, field.places, field.type, text,
-                                 p.ct(14), field.mask);
-    if (field.check) field.check(p, text);
-    nextFormField(f, exitCode);
+                                 p.ct(role::Window), field.mask);
+    nextFormField(f, exitCode, field.check(p, text));
   }
-}
-
-// A number's text for a form field: the number form less the blank before a number that is
-// not negative.
-std::string numberField(std::string text, size_t width) {
-  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-  return padded(std::move(text), width);
+  return f.formCursor != form::Abandon;
 }
 
 }  // namespace
@@ -198,12 +190,12 @@ StormPoint pointOfFields(const PointFields& t) {
 
 PointFields fieldsOfPoint(const StormPoint& pt) {
   PointFields f;
-  f.latitude = numberField(numberText(pt.latitude), 5);
-  f.longitude = numberField(numberText(pt.longitude), 5);
+  f.latitude = formNumber(pt.latitude, 5);
+  f.longitude = formNumber(pt.longitude, 5);
   f.date = padded(pt.date, 8);
   f.time = padded(pt.time, 5);
-  f.wind = numberField(numberText(static_cast<long>(pt.wind)), 3);
-  f.pressure = numberField(numberText(pt.pressure), 5);
+  f.wind = formNumber(static_cast<long>(pt.wind), 3);
+  f.pressure = formNumber(pt.pressure, 5);
   return f;
 }
 
@@ -211,14 +203,13 @@ std::optional<StormPoint> dataPointForm(Program& p, PointFormMode mode, PointFie
                                         int16_t pointNumber) {
   drawForm(p, mode, pointNumber);
   for (;;) {
-    runFields(p, fields);
-    if (p.form.formCursor == form::Abandon) return std::nullopt;
-    FASTPRTC(p.screen, " Is This Data OK? (Y/N) ", 22, p.ct(10));
+    if (!runFields(p, fields)) return std::nullopt;
+    FASTPRTC(p.screen, " Is This Data OK? (Y/N) ", 22, p.ct(role::KeyPrompt));
     p.machine.beep();
     Key k = p.machine.waitKey();
     if (k.isChar('y') || k.isChar('Y')) break;
     p.machine.beep();
-    FASTPRTC(p.screen, std::string(24, '\xCD'), 22, p.ct(7));
+    FASTPRTC(p.screen, std::string(24, '\xCD'), 22, p.ct(role::Emphasis));
   }
   return pointOfFields(fields);
 }

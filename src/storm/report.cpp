@@ -21,8 +21,7 @@ namespace {
 constexpr const char* kLineEnd = "\r\n";
 constexpr const char* kFormFeedLine = "\f\r\n";
 
-std::string pageHeading(const Program& p) {
-  const Settings& s = p.settings;
+std::string pageHeading(const Settings& s) {
   const std::string rule(80, '=');
   std::string h = std::string(35, ' ') + padded(s.stormSlots[0], 12) + kLineEnd;
   h += rule + kLineEnd;
@@ -34,30 +33,30 @@ std::string pageHeading(const Program& p) {
   return h;
 }
 
-std::string pointLine(const Program& p, const std::string& line, float pressure) {
-  return line + formatUsing(pressureTemplate(p.settings), {static_cast<double>(pressure)}) +
-         kLineEnd;
+std::string pointLine(const Settings& s, const std::string& line, float pressure) {
+  return line + formatUsing(pressureTemplate(s), {static_cast<double>(pressure)}) + kLineEnd;
 }
 
 }  // namespace
 
-std::optional<std::string> stormReportText(Program& p, const SummaryLines& summary) {
-  auto records = openCurrentStorm(p.files, p.settings);
+std::optional<std::string> stormReportText(const DosFiles& files, const Settings& settings,
+                                           const SummaryLines& summary) {
+  auto records = openCurrentStorm(files, settings);
   if (!records) return std::nullopt;
-  TrackWalk walk(std::move(*records), p.settings);
-  std::string out = pageHeading(p);
+  TrackWalk walk(std::move(*records), settings);
+  std::string out = pageHeading(settings);
   int pageLines = 1;
   auto first = walk.first();
   if (first) {
     out +=
-        pointLine(p,
+        pointLine(settings,
                   formatUsing(kReportFirst, {first->date, first->time, first->latitude,
                                              first->longitude, static_cast<double>(first->wind)}),
                   first->pressure);
     int number = 2;
     while (auto st = walk.next()) {
       if (pageLines > 51) {
-        out += kFormFeedLine + pageHeading(p);
+        out += kFormFeedLine + pageHeading(settings);
         pageLines = 1;
       }
       const StormPoint& pt = st->point;
@@ -69,20 +68,20 @@ std::optional<std::string> stormReportText(Program& p, const SummaryLines& summa
               : formatUsing(kReportStationary, {static_cast<double>(number), pt.date, pt.time,
                                                 pt.latitude, pt.longitude, st->speed,
                                                 st->leg.direction, static_cast<double>(pt.wind)});
-      out += pointLine(p, line, pt.pressure);
+      out += pointLine(settings, line, pt.pressure);
       ++pageLines;
       ++number;
     }
   }
   if (pageLines > 50) {
-    out += kFormFeedLine + pageHeading(p);
+    out += kFormFeedLine + pageHeading(settings);
     pageLines = 1;
   }
   out += kLineEnd;
   auto summaryLine = [&](int n) { out += "  " + summary.line[static_cast<size_t>(n)] + kLineEnd; };
   summaryLine(4);
   summaryLine(3);
-  if (p.settings.trackToCity.name.substr(0, 4) != "NONE") {
+  if (settings.trackToCity.name.substr(0, 4) != "NONE") {
     summaryLine(2);
     summaryLine(1);
   }
@@ -91,7 +90,7 @@ std::optional<std::string> stormReportText(Program& p, const SummaryLines& summa
 }
 
 void printStormReport(Program& p, const SummaryLines& summary) {
-  auto text = stormReportText(p, summary);
+  auto text = stormReportText(p.files, p.settings, summary);
   if (!text) {
     showCurrentStormError(p);
     return;
@@ -112,10 +111,10 @@ void printStormReport(Program& p, const SummaryLines& summary) {
 void askHardCopy(Program& p, const SummaryLines& summary) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 7, 15, 12, 65, 4, p.ct(14), 7, 1, 1, "");
-  FASTPRTC(s, " *** PRINT STORM DATA *** ", 6, p.ct(5));
+  MAKEW(s, {7, 15, 12, 65}, kFramedWindow, p.ct(role::Window), 7);
+  FASTPRTC(s, " *** PRINT STORM DATA *** ", 6, p.ct(role::Heading));
   if (askYesNo(p, "Do you want hard copy?", "08:28", 2) != 1) return;
-  ROW25M(s, "PRINTING...PLEASE WAIT", 15, p.ct(14));
+  ROW25M(s, "PRINTING...PLEASE WAIT", 15, p.ct(role::Window));
   printStormReport(p, summary);
 }
 

@@ -23,7 +23,8 @@ void askHardCopy(Program& program, const SummaryLines& summary);
 
 // The text of the report of the current storm with the summary's lines, form feeds included;
 // nullopt when the storm file cannot be read.
-std::optional<std::string> stormReportText(Program& program, const SummaryLines& summary = {});
+std::optional<std::string> stormReportText(const DosFiles& files, const Settings& settings,
+                                           const SummaryLines& summary = {});
 
 // Prints the report; a printer that is not ready or fails is reported in an error window.
 void printStormReport(Program& program, const SummaryLines& summary = {});

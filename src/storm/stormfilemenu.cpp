@@ -10,6 +10,7 @@
 #include "app/stormmessages.h"
 #include "app/yesno.h"
 #include "model/stormfile.h"
+#include "model/stormfilename.h"
 #include "platform/dosfiles.h"
 #include "platform/text.h"
 #include "storm/browser.h"
@@ -48,10 +49,10 @@ int currentStormItem(const Program& p, int none) {
 void renameStorm(Program& p) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 5, 20, 13, 60, 4, p.ct(14), 7, 1, 1, "");
-  FASTPRTC(s, " *** RENAME STORM *** ", 4, p.ct(5));
-  FASTPRTC(s, "Current Storm Name: " + p.settings.stormSlots[0], 7, p.ct(7));
-  FASTPRTR(s, "New Storm Name?", 9, 40, p.ct(6));
+  MAKEW(s, {5, 20, 13, 60}, kFramedWindow, p.ct(role::Window), 7);
+  FASTPRTC(s, " *** RENAME STORM *** ", 4, p.ct(role::Heading));
+  FASTPRTC(s, "Current Storm Name: " + p.settings.stormSlots[0], 7, p.ct(role::Emphasis));
+  FASTPRTR(s, "New Storm Name?", 9, 40, p.ct(role::Prompt));
   const std::string oldName = p.settings.stormSlots[0];
   if (!askStormName(p)) return;
   const std::string newName = p.settings.stormSlots[0];
@@ -93,9 +94,9 @@ void deleteStorm(Program& p) {
   const std::string path = stormFilePath(p.settings, name);
 
   p.clearScreen();
-  MAKEW(s, 7, 20, 13, 60, 4, p.ct(14), 7, 1, 1, "");
-  FASTPRTC(s, " *** DELETE STORM FILE *** ", 6, p.ct(5));
-  FASTPRTC(s, "Delete this Storm file?", 8, p.ct(6));
+  MAKEW(s, {7, 20, 13, 60}, kFramedWindow, p.ct(role::Window), 7);
+  FASTPRTC(s, " *** DELETE STORM FILE *** ", 6, p.ct(role::Heading));
+  FASTPRTC(s, "Delete this Storm file?", 8, p.ct(role::Prompt));
   if (askYesNo(p, path, "09:27", 2) != 1) return;
   if (!p.files.remove(path)) {
     p.clearScreen();
@@ -116,18 +117,14 @@ void deleteStorm(Program& p) {
 
 }  // namespace
 
-bool sameStormFile(std::string_view a, std::string_view b) {
-  return sameIgnoringCase(withoutTrailingBlanks(a), withoutTrailingBlanks(b));
-}
-
 bool changeStormSelection(Program& p) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 2, 15, 6, 65, 4, p.ct(14), 7, 0, 1, "");
-  FASTPRTC(s, " *** CHANGE STORM SELECTION *** ", 1, p.ct(5));
-  FASTPRTC(s, " Select a new Storm from the following list.", 3, p.ct(6));
-  FASTPRTC(s, " Use arrow keys to move highlight", 4, p.ct(6));
-  FASTPRTC(s, "Press <RETURN> when finished.", 5, p.ct(6));
+  MAKEW(s, {2, 15, 6, 65}, {FrameStyle::DoubleTopBottom, false, true}, p.ct(role::Window), 7);
+  FASTPRTC(s, " *** CHANGE STORM SELECTION *** ", 1, p.ct(role::Heading));
+  FASTPRTC(s, " Select a new Storm from the following list.", 3, p.ct(role::Prompt));
+  FASTPRTC(s, " Use arrow keys to move highlight", 4, p.ct(role::Prompt));
+  FASTPRTC(s, "Press <RETURN> when finished.", 5, p.ct(role::Prompt));
   if (listStormFiles(p.files, p.settings, p.stormFiles) == 0) {
     showNoStormFiles(p);
     return false;
@@ -144,34 +141,19 @@ void showStormUtilities(Program& p) {
   TextScreen& s = p.screen;
   p.helpTopic = topic::StormUtilities;
   p.clearScreen();
-  MAKEW(s, 7, 15, 14, 65, 4, p.ct(14), 7, 1, 1, "");
-  FASTPRTC(s, " *** CHANGE DEFAULT STORM *** ", 6, p.ct(5));
-  FASTPRTC(s, "CURRENT STORM \xCD\xCD\xCD\x10 " + p.settings.stormSlots[0], 9, p.ct(7));
+  MAKEW(s, {7, 15, 14, 65}, kFramedWindow, p.ct(role::Window), 7);
+  FASTPRTC(s, " *** CHANGE DEFAULT STORM *** ", 6, p.ct(role::Heading));
+  FASTPRTC(s, "CURRENT STORM \xCD\xCD\xCD\x10 " + p.settings.stormSlots[0], 9,
+           p.ct(role::Emphasis));
   int change = askYesNo(p, "Do you wish to change storms?", "10:26", 2);
   if (change == 0) return;
   if (change == 1 && !changeStormSelection(p)) return;
 
   p.clearScreen();
-  FASTPRTC(s, " *** STORM UTILITY MENU *** ", 7, p.ct(5));
-  PopList menu;
-  menu.title = " What do you want to do? ";
-  menu.rows = 5;
-  menu.n = 5;
-  menu.maxColumns = 1;
-  menu.items.assign(kStormUtilityChoices.begin(), kStormUtilityChoices.end());
-  menu.alignment = 1;
-  menu.hotKeyMode = 1;
-  menu.hotKeys = "LUERD";
-  menu.fg = p.ct(11);
-  menu.bg = 7;
-  menu.titleFg = p.ct(11);
-  menu.titleBg = 7;
-  menu.hotKeyFg = p.ct(19);
-  menu.position = "08:27";
-  menu.frameStyle = 4;
-  menu.explode = 1;
-  menu.shadow = 1;
-  menu.choice = 1;
+  FASTPRTC(s, " *** STORM UTILITY MENU *** ", 7, p.ct(role::Heading));
+  PopList menu = menuList(" What do you want to do? ",
+                          {kStormUtilityChoices.begin(), kStormUtilityChoices.end()}, "LUERD",
+                          "08:27", 1, listColours(p));
   switch (POPLISTX(p.machine, menu)) {
     case 2:
       updateStorm(p);

@@ -2,8 +2,6 @@
 // rename or delete.
 #pragma once
 
-#include <string_view>
-
 #include "app/program.h"
 
 namespace kirvo {
@@ -13,8 +11,5 @@ void showStormUtilities(Program& program);
 // Lets the user pick the current storm from the storm files; a new choice is saved at once.
 // False when there were no storm files (the user has been told).
 bool changeStormSelection(Program& program);
-
-// Whether two storm file names name the same file: trailing blanks and case do not count.
-bool sameStormFile(std::string_view a, std::string_view b);
 
 }  // namespace kirvo

@@ -55,15 +55,16 @@ void showTrackingList(Program& p) {
   TextScreen& s = p.screen;
   const Settings& set = p.settings;
   p.clearScreen();
-  MAKEW(s, 2, 2, 23, 79, 4, p.ct(19), p.ct(11), 0, 0, "");
-  FASTPRTC(s, " TRACKING INFORMATION ON " + shortStormName(p) + " ", 1, p.ct(7));
+  MAKEW(s, {2, 2, 23, 79}, {FrameStyle::DoubleTopBottom, false, false}, p.ct(role::ListColour),
+        p.ct(role::ScreenBackground));
+  FASTPRTC(s, " TRACKING INFORMATION ON " + shortStormName(p) + " ", 1, p.ct(role::Emphasis));
   FASTPRT(s, "   DATE     TIME     LAT    LON  FWD SPEED  DIRECTION  WIND SPEED  C. PRESSURE", 2, 2,
-          p.ct(3));
+          p.ct(role::BrightText));
   FASTPRT(s,
           "            (" + set.timeZone + ")                  (" + set.windUnits +
               ")                  (" + set.windUnits + ")       (" + set.pressureUnits + ")",
-          3, 2, p.ct(3));
-  FASTPRT(s, "\xC6" + std::string(78, '\xCD') + "\xB5", 4, 1, p.ct(2));
+          3, 2, p.ct(role::BrightText));
+  FASTPRT(s, "\xC6" + std::string(78, '\xCD') + "\xB5", 4, 1, p.ct(role::ListSeparator));
 
   // Lines that cannot be read are left out of the list and its legs; the user is told how
   // many before the list starts.
@@ -78,17 +79,17 @@ void showTrackingList(Program& p) {
              " " + std::to_string(unreadable) +
                  (unreadable == 1 ? " line of this storm file cannot be read and is left out "
                                   : " lines of this storm file cannot be read and are left out "),
-             24, p.ct(5));
+             24, p.ct(role::Heading));
 
   TrackWalk walk(std::move(*records), set);
   auto first = walk.first();
   if (!first) {
     // A storm without points has nothing to sum up or print.
-    ROW25M(s, kContinuePrompt, 15, p.ct(14));
+    ROW25M(s, kContinuePrompt, 15, p.ct(role::Window));
     p.machine.waitKey();
     return;
   }
-  s.setColor(p.ct(13), p.ct(11));
+  s.setColor(p.ct(role::ListText), p.ct(role::ScreenBackground));
   printLine(p, 5,
             formatUsing(kListFirst,
                         {first->date, first->time, first->latitude, first->longitude,
@@ -106,12 +107,12 @@ void showTrackingList(Program& p) {
     }
     printLine(p, row, legLine(*step), step->point.pressure);
     if (rowCounter == 19) {
-      ROW25M(s, kContinuePrompt, 15, p.ct(14));
+      ROW25M(s, kContinuePrompt, 15, p.ct(role::Window));
       p.machine.waitKey();
-      ROW25M(s, " ", p.ct(11), p.ct(11));
+      ROW25M(s, " ", p.ct(role::ScreenBackground), p.ct(role::ScreenBackground));
       scrolling = true;
       rowCounter = 0;
-      s.setColor(p.ct(13), p.ct(11));
+      s.setColor(p.ct(role::ListText), p.ct(role::ScreenBackground));
     }
     ++rowCounter;
   }
@@ -120,7 +121,7 @@ void showTrackingList(Program& p) {
   summary.overall = walk.overall();
   summary.averageSpeed = walk.averageSpeed();
   summary.lastSpeed = walk.lastSpeed();
-  ROW25M(s, kContinuePrompt, 15, p.ct(14));
+  ROW25M(s, kContinuePrompt, 15, p.ct(role::Window));
   p.machine.waitKey();
   showStormSummary(p, summary);
 }
@@ -162,14 +163,14 @@ SummaryLines summaryLines(const Settings& set, std::string_view stormName,
 void showStormSummary(Program& p, const TrackSummary& sum) {
   TextScreen& s = p.screen;
   p.clearScreen();
-  MAKEW(s, 6, 5, 14, 75, 1, p.ct(14), 7, 1, 1, "");
-  FASTPRTC(s, " STORM SUMMARY ", 5, p.ct(5));
+  MAKEW(s, {6, 5, 14, 75}, {FrameStyle::Single, true, true}, p.ct(role::Window), 7);
+  FASTPRTC(s, " STORM SUMMARY ", 5, p.ct(role::Heading));
   const SummaryLines lines = summaryLines(p.settings, shortStormName(p), sum);
   static constexpr int kRowOfLine[5] = {0, 13, 11, 9, 7};
   for (int n = 4; n >= 1; --n)
     if (lines.filled & (1u << n))
-      FASTPRT(s, lines.line[static_cast<size_t>(n)], kRowOfLine[n], 7, p.ct(7));
-  ROW25M(s, kContinuePrompt, 15, p.ct(14));
+      FASTPRT(s, lines.line[static_cast<size_t>(n)], kRowOfLine[n], 7, p.ct(role::Emphasis));
+  ROW25M(s, kContinuePrompt, 15, p.ct(role::Window));
   p.machine.waitKey();
   askHardCopy(p, lines);
 }

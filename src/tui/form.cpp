@@ -10,7 +10,8 @@ void startForm(FormState& f, int16_t fieldCount) {
   f.formRevisit = false;
 }
 
-void nextFormField(FormState& f, int exitCode) {
+void nextFormField(FormState& f, int exitCode, FieldCheck check) {
+  if (check == FieldCheck::Revisit) f.formRevisit = true;
   if (exitCode == fentry::Esc) {
     f.formCursor = form::Abandon;
     f.formRevisit = false;

@@ -1,8 +1,18 @@
 #include "tui/formfield.h"
 
+#include "platform/numtext.h"
+#include "platform/text.h"
 #include "tui/fentry.h"
 
 namespace kirvo {
+
+std::string formNumber(float x, int places) {
+  return padded(dataNumberText(x), static_cast<size_t>(places));
+}
+
+std::string formNumber(long x, int places) {
+  return padded(dataNumberText(x), static_cast<size_t>(places));
+}
 
 int editFormField(Machine& machine, int row, int column, int places, const char* type,
                   std::string& text, int bg, const char* mask) {

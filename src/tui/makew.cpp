@@ -20,9 +20,10 @@ constexpr FrameChars kFrames[5] = {
     {'\xD5', '\xCD', '\xB8', '\xB3', '\xD4', '\xBE'},
 };
 
-void drawStep(TextScreen& screen, int L, int R, int T, int B, int style, int attr, int shadow,
+void drawStep(TextScreen& screen, TextRect w, FrameStyle style, int attr, bool shadow,
               std::string_view title) {
-  const FrameChars& f = kFrames[style >= 0 && style <= 4 ? style : 0];
+  const int T = w.top, L = w.left, B = w.bottom, R = w.right;
+  const FrameChars& f = kFrames[static_cast<int>(style)];
   auto inner = static_cast<size_t>(R - L + 1);
   std::string top = std::string(1, f.topLeft) + std::string(inner, f.horizontal) + f.topRight;
   std::string middle = std::string(1, f.vertical) + std::string(inner, ' ') + f.vertical;
@@ -30,7 +31,7 @@ void drawStep(TextScreen& screen, int L, int R, int T, int B, int style, int att
       std::string(1, f.bottomLeft) + std::string(inner, f.horizontal) + f.bottomRight;
   if (!title.empty() && title.size() + 5 <= top.size())
     top.replace(1, title.size() + 2, "[" + std::string(title) + "]");
-  if (shadow != 0) {
+  if (shadow) {
     for (int r = T; r <= B + 1; ++r) FASTPRT(screen, "   ", r, L - 3, 0);
     FASTPRT(screen, std::string(inner + 2, ' '), B + 2, L - 3, 0);
   }
@@ -43,10 +44,18 @@ void drawStep(TextScreen& screen, int L, int R, int T, int B, int style, int att
 
 void MAKEW(TextScreen& screen, int top, int left, int bottom, int right, int style, int fg, int bg,
            int explode, int shadow, std::string_view title) {
+  const FrameStyle frame =
+      style >= 0 && style <= 4 ? static_cast<FrameStyle>(style) : FrameStyle::Blank;
+  MAKEW(screen, {top, left, bottom, right}, {frame, explode == 1, shadow != 0}, fg, bg, title);
+}
+
+void MAKEW(TextScreen& screen, TextRect inside, WindowStyle style, int fg, int bg,
+           std::string_view title) {
+  const int top = inside.top, left = inside.left, bottom = inside.bottom, right = inside.right;
   int attr = makeAttribute(fg, bg);
   // A window with no inside cannot grow to its edges; it is drawn at once.
-  if (explode != 1 || left > right || top > bottom) {
-    drawStep(screen, left, right, top, bottom, style, attr, shadow, title);
+  if (!style.explode || left > right || top > bottom) {
+    drawStep(screen, inside, style.frame, attr, style.shadow, title);
     return;
   }
   int L = left + (right - left) / 2, R = right - (right - left) / 2;
@@ -62,7 +71,7 @@ void MAKEW(TextScreen& screen, int top, int left, int bottom, int right, int sty
     }
     if (top < T) --T;
     if (bottom > B) ++B;
-    drawStep(screen, L, R, T, B, style, attr, shadow, title);
+    drawStep(screen, {T, L, B, R}, style.frame, attr, style.shadow, title);
     if (L == left && R == right && T == top && B == bottom) break;
   }
 }

@@ -94,4 +94,9 @@ int WINSTORE(TextScreen& screen, int /*attribute*/, WindowStore* buffer, int com
   return kOk;
 }
 
+int WINSTORE(TextScreen& screen, WindowStore& buffer, int command, TextRect cells, int slot) {
+  return WINSTORE(screen, 0, &buffer, command, 0, cells.top, cells.left, cells.bottom, cells.right,
+                  slot, 0);
+}
+
 }  // namespace kirvo

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/textscreen.h"
+#include "tui/textrect.h"
 
 namespace kirvo {
 
@@ -33,5 +34,8 @@ constexpr int kEmptyRectangle = 11;
 // `attribute` is not used by these commands.
 int WINSTORE(TextScreen& screen, int attribute, WindowStore* buffer, int command, int page, int top,
              int left, int bottom, int right, int slot, int size);
+
+// kSave or kRestore of the rectangle `cells` of display page 0 into or out of `slot`.
+int WINSTORE(TextScreen& screen, WindowStore& buffer, int command, TextRect cells, int slot);
 
 }  // namespace kirvo

@@ -42,8 +42,8 @@ TEST_F(StormMessages, PathErrorWindow) {
   EXPECT_NE(row(s, 15).find("in the Configure Option of the Main Menu."), std::string::npos);
   EXPECT_NE(row(s, 16).find("Press any Key to Continue"), std::string::npos);
   int col = static_cast<int>(row(s, 13).find("Storm")) + 1;
-  EXPECT_EQ(s.at(13, col).attr, p_.ct(5));
-  EXPECT_EQ(s.at(12, 40).attr, makeAttribute(15, p_.ct(14)));
+  EXPECT_EQ(s.at(13, col).attr, p_.ct(role::Heading));
+  EXPECT_EQ(s.at(12, 40).attr, makeAttribute(15, p_.ct(role::Window)));
 }
 
 TEST_F(StormMessages, NoStormFilesWindow) {

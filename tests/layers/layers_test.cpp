@@ -1,5 +1,6 @@
 // The include direction of the source tree: every #include "dir/..." of src/ must point down
-// the layers, and no two directories may include each other, however indirectly.
+// the layers, and no two directories may include each other, however indirectly. Above
+// platform/ no file includes a host header, and every colour-table use names its role.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +16,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string> kScreens = {"storm", "cities", "mapscreen", "plotter", "match"};
+// The screen directories, as CMake builds them into one layer.
+const std::set<std::string> kScreens = [] {
+  std::set<std::string> dirs;
+  std::string list = KIRVO_SCREEN_DIRS;
+  for (size_t start = 0; start <= list.size();) {
+    size_t comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    if (comma > start) dirs.insert(list.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return dirs;
+}();
 
 // What each directory may include besides itself.
 const std::map<std::string, std::set<std::string>>& allowed() {
@@ -42,21 +54,54 @@ struct Include {
   std::string target;
 };
 
-std::vector<Include> includesOf(const fs::path& src) {
-  std::vector<Include> found;
-  const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+// Every line of the sources under `src`, with its file relative to `src`.
+void forEachLine(const fs::path& src,
+                 const std::function<void(const std::string&, const std::string&)>& f) {
   for (const auto& e : fs::recursive_directory_iterator(src)) {
     if (!e.is_regular_file()) continue;
     const std::string ext = e.path().extension().string();
     if (ext != ".h" && ext != ".cpp" && ext != ".inc") continue;
+    const std::string file = fs::relative(e.path(), src).generic_string();
     std::ifstream in(e.path());
-    for (std::string line; std::getline(in, line);) {
-      std::smatch m;
-      if (std::regex_search(line, m, include))
-        found.push_back({fs::relative(e.path(), src).generic_string(), m[1]});
-    }
+    for (std::string line; std::getline(in, line);) f(file, line);
   }
+}
+
+std::vector<Include> includesOf(const fs::path& src) {
+  std::vector<Include> found;
+  const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+  forEachLine(src, [&](const std::string& file, const std::string& line) {
+    std::smatch m;
+    if (std::regex_search(line, m, include)) found.push_back({file, m[1]});
+  });
   return found;
+}
+
+// The files under `src` that break a rule of their lines, "file: line" each; `exempt` passes
+// a file over.
+std::vector<std::string> linesMatching(const fs::path& src, const std::regex& rule,
+                                       const std::function<bool(const std::string&)>& exempt) {
+  std::vector<std::string> found;
+  forEachLine(src, [&](const std::string& file, const std::string& line) {
+    if (!exempt(file) && std::regex_search(line, rule)) found.push_back(file + ": " + line);
+  });
+  return found;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  return all;
+}
+
+// A host header: an angle-bracket include named *.h (<ncurses.h>, <SDL.h>, <termios.h>,
+// <sys/stat.h>, ...); the C++ library's own headers have no ".h".
+const std::regex kHostHeader(R"(^\s*#\s*include\s*<[^>]+\.h>)");
+// A colour-table entry by number rather than by role.
+const std::regex kNumericColour(R"(\bct\(\s*[0-9])");
+
+bool inPlatform(const std::string& file) {
+  return file.rfind("platform/", 0) == 0;
 }
 
 std::string topDir(const std::string& path) {
@@ -79,11 +124,7 @@ TEST(Layers, EveryIncludePointsDown) {
     }
     if (!rule->second.count(to)) wrong.push_back(inc.file + " includes " + inc.target);
   }
-  EXPECT_TRUE(wrong.empty()) << [&] {
-    std::string all;
-    for (const auto& w : wrong) all += w + "\n";
-    return all;
-  }();
+  EXPECT_TRUE(wrong.empty()) << joined(wrong);
 }
 
 // GDAL belongs to its writer in platform/gis, which only kirvo-export links; the export's
@@ -138,6 +179,56 @@ TEST(Layers, NoCycleBetweenDirectories) {
   for (const auto& [d, _] : edges)
     if (colour[d] == 0) visit(d);
   EXPECT_EQ(cycle, "");
+}
+
+// Every directory of src/ is in a layer: a new screen directory must join the list CMake
+// hands to this test and to the test labels.
+TEST(Layers, EveryDirectoryHasARule) {
+  for (const auto& e : fs::directory_iterator(kSrc)) {
+    if (e.is_directory()) {
+      EXPECT_TRUE(allowed().count(e.path().filename().string())) << e.path().filename();
+    }
+  }
+  EXPECT_TRUE(kScreens.count("mapscreen"));
+}
+
+// Only platform/ talks to the host; everything above it goes through its interfaces.
+TEST(Layers, NoHostHeaderAbovePlatform) {
+  const std::vector<std::string> found = linesMatching(kSrc, kHostHeader, inPlatform);
+  EXPECT_TRUE(found.empty()) << joined(found);
+}
+
+// Every use of the colour table says which role it colours.
+TEST(Layers, EveryColourNamesItsRole) {
+  const std::vector<std::string> found =
+      linesMatching(kSrc, kNumericColour, [](const std::string&) { return false; });
+  EXPECT_TRUE(found.empty()) << joined(found);
+}
+
+// The two line rules catch what they are for, and pass the forms that are allowed.
+TEST(Layers, TheLineRulesRefuseHostHeadersAndNumericColours) {
+  struct Case {
+    const char* line;
+    bool host, numeric;
+  };
+  const Case cases[] = {
+      {"#include <ncurses.h>", true, false},
+      {"#include <SDL.h>", true, false},
+      {"  #  include <termios.h>", true, false},
+      {"#include <sys/ioctl.h>", true, false},
+      {"#include <string>", false, false},
+      {"#include <cstdio>", false, false},
+      {"#include \"tui/makew.h\"", false, false},
+      {"FASTPRT(s, t, 1, 2, p.ct(14));", false, true},
+      {"ROW25M(s, m, 15, p_.ct( 5));", false, true},
+      {"FASTPRT(s, t, 1, 2, p.ct(role::Heading));", false, false},
+      {"const int select(3);", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(std::regex_search(c.line, kHostHeader), c.host);
+    EXPECT_EQ(std::regex_search(c.line, kNumericColour), c.numeric);
+  }
 }
 
 // The rule itself catches an upward include (a storm file function reaching for a screen).

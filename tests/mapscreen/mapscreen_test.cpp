@@ -248,5 +248,29 @@ TEST(MapScreen, LeavingTheMapOffersThePlotWhenAPlotterPortIsSet) {
   }
 }
 
+// The storms tagged for the map reach the plotter with the map's own list: storms after the
+// third are loaded again by their tags, every point of every storm is plotted.
+TEST(MapScreen, ThePlotterPlotsEveryStormOfTheSelection) {
+  MapScenario ms;
+  int points = 0;
+  for (int k = 1; k <= 6; ++k) {
+    std::vector<int> winds(static_cast<size_t>(k + 1), 40);
+    ms.storm("S" + std::to_string(k) + ".'89",
+             lineStorm(winds, 12.0f + 2.5f * static_cast<float>(k)));
+    points += k + 1;
+  }
+  ms.settings.plotterType = "HP7475A";
+  ms.settings.plotterPort = "FILE";
+  ms.settings.plotFileName = "PLOT.PLT";
+  ms.run("CTRL-U CTRL-T ENTER", "ENTER \"Y\" ENTER \"A\" ENTER SNAP menu \"5\"");
+  const std::string plot = ms.sc.file("PLOT.PLT");
+  size_t plotted = 0;
+  for (size_t at = plot.find("SR.5,1.2;"); at != std::string::npos;
+       at = plot.find("SR.5,1.2;", at + 1))
+    ++plotted;
+  EXPECT_EQ(plotted, static_cast<size_t>(points));
+  EXPECT_EQ(ms.sc.snap("menu").cells(11, 26, 24), "Track a Storm on the Map");
+}
+
 }  // namespace
 }  // namespace kirvo

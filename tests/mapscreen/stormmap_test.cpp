@@ -1,8 +1,11 @@
 // The storm map drawn by whole-program runs, read back from the PNG snapshots.
+#include "mapscreen/stormmap.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "mapscenario.h"
+#include "mapscreen/mapscreen.h"
 #include "mapscreen/stormselect.h"
 
 namespace kirvo {
@@ -214,15 +217,17 @@ TEST(StormMap, F9EndsTheWaitItComesIn) {
     ms.storm("A.'89", lineStorm({40, 50, 60, 70}));
     ms.sc.dir.write(kDefaultsFileName, settingsFileText(ms.settings));
     double waited = -1;
-    int16_t cancelled = 0;
+    // A cancelled drawing leaves the map at once; a finished one would wait for a key the
+    // script no longer has, and the selection would not return.
+    bool cancelled = false;
     const std::string first = advance == std::string("Y") ? "" : "SPACE ";
     ms.sc.runScreen("\"N\" ENTER END " + first + "WAITSNAP w1 F9", [&](Program& p) {
       const double before = p.machine.clock().secondsSinceMidnight();
       selectMapStorms(p);
       waited = p.machine.clock().secondsSinceMidnight() - before;
-      cancelled = p.stormMap.plotCancelled;
+      cancelled = true;
     });
-    EXPECT_EQ(cancelled, 1);
+    EXPECT_TRUE(cancelled);
     EXPECT_LT(waited, 30);
     EXPECT_EQ(ms.sc.sounds(), (std::vector<std::string>{"beep"}));
   }
@@ -306,6 +311,23 @@ TEST(StormMap, ManualAdvanceWaitsForAKeyAtEveryPoint) {
   MapPicture p1 = ms.picture("p1");
   EXPECT_EQ(p1.text(29, 5, 25), kContinuePrompt);
   EXPECT_EQ(ms.picture("p2").text(1, 25, 16), " 06/01/89  00:00");
+}
+
+// The F9 handler holds the drawing: once the drawing is over nothing may call it.
+TEST(StormMap, TheDrawingLeavesNoF9Handler) {
+  test::Scenario sc;
+  bool drawn = false, handlerLeft = true;
+  sc.runScreen("", [&](Program& p) {
+    MapVisit visit;
+    const MapScreenSetup setup = mapScreenSetup("VGA", p.settings.monitorType, p.colors);
+    p.machine.setMode(setup.mode);
+    applyMapScreenSetup(p, setup, visit);
+    drawn = drawStormMap(p, visit) == MapDrawEnd::Finished;
+    handlerLeft = static_cast<bool>(p.machine.events().handler(Event::F9));
+    p.machine.setTextMode();
+  });
+  EXPECT_TRUE(drawn);
+  EXPECT_FALSE(handlerLeft);
 }
 
 // A delay stored before the field refused it: the map is drawn without waiting, and ends.

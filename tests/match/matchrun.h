@@ -22,18 +22,17 @@ struct MatchRun : StormDir {
   explicit MatchRun(const std::string& current = "ALLEN.'80   ") : StormDir(current) {
     storm("ALLEN.'80", kAllen);
   }
-  // Runs the feature as the map's "YES" starts it; the settings and the flag it leaves are
-  // kept when it returns.
+  // Runs the feature as the map's "YES" starts it; the settings it leaves and whether it offers
+  // the matches are kept when it returns.
   void run(const std::string& script, Date today = Date{1, 1, 1990}) {
     returned = false;
     sc.runScreen(
         script,
         [this](Program& p) {
-          p.useMatchSelections = 1;
-          runStormMatching(p);
+          const bool offer = runStormMatching(p);
           returned = true;
           after = p.settings;
-          useMatchSelections = p.useMatchSelections;
+          useMatchSelections = offer ? 1 : 0;
         },
         today);
   }

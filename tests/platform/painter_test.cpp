@@ -198,7 +198,7 @@ TEST(Painter, FillWithinARectangleStopsAtItsEdges) {
   Painter p(f);
   p.box(2, 1, 6, 4, 1);
   p.pset(6, 2, 0);  // a gap in the right side
-  p.paintWithin(4, 2, 2, 1, 1, 0, 8, 5);
+  p.paintWithin(4, 2, 2, 1, {1, 0, 8, 5});
   EXPECT_EQ(picture(f), (std::vector<std::string>{
                             ".22222222...",
                             ".21111122...",
@@ -208,7 +208,7 @@ TEST(Painter, FillWithinARectangleStopsAtItsEdges) {
                             ".22222222...",
                         }));
   // A seed outside the rectangle fills nothing.
-  p.paintWithin(10, 2, 3, 1, 1, 0, 8, 5);
+  p.paintWithin(10, 2, 3, 1, {1, 0, 8, 5});
   EXPECT_EQ(count(f, 3), 0);
 }
 

@@ -146,7 +146,7 @@ TEST(Report, PagesOfFiftyOnePointsAfterTheFirst) {
   storedUnits(sc, "TEST.'89");
   sc.dir.write("TEST.'89", northbound(53));
   std::string text;
-  sc.runScreen("", [&](Program& p) { text = stormReportText(p).value_or(""); });
+  sc.runScreen("", [&](Program& p) { text = stormReportText(p.files, p.settings).value_or(""); });
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string l; std::getline(in, l, '\n');) lines.push_back(l);
@@ -174,7 +174,7 @@ TEST(Report, HundredthPointOverflowsItsPlaces) {
   storedUnits(sc, "TEST.'89");
   sc.dir.write("TEST.'89", northbound(100));
   std::string text;
-  sc.runScreen("", [&](Program& p) { text = stormReportText(p).value_or(""); });
+  sc.runScreen("", [&](Program& p) { text = stormReportText(p.files, p.settings).value_or(""); });
   EXPECT_NE(text.find("\r\n%100  "), std::string::npos);
 }
 
@@ -275,7 +275,7 @@ TEST(TrackingList, AllenOf1980AgreesWithTheReportAndAGreatCircle) {
   for (size_t i = 0; i < pages; ++i) script += "SNAP page" + std::to_string(i) + " ENTER ";
   std::string report;
   sc.runScreen(script, [&](Program& p) {
-    report = stormReportText(p).value_or("");
+    report = stormReportText(p.files, p.settings).value_or("");
     showTrackingList(p);
   });
   std::map<std::string, std::string> listed;  // date and time -> the list's line from column 3

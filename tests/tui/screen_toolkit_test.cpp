@@ -101,6 +101,31 @@ TEST(Makew, OpeningAnimationEndsInTheSameWindow) {
   EXPECT_EQ(still.cells(), opened.cells());
 }
 
+// The window by value draws what the ten numbers draw: the same edges, frames and flags.
+TEST(Makew, ValueFormDrawsTheSameWindow) {
+  struct Case {
+    int style;
+    FrameStyle frame;
+    int explode, shadow;
+  };
+  const Case cases[] = {
+      {0, FrameStyle::Blank, 0, 0},           {1, FrameStyle::Single, 0, 1},
+      {2, FrameStyle::Double, 1, 0},          {3, FrameStyle::DoubleSides, 1, 1},
+      {4, FrameStyle::DoubleTopBottom, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    TextScreen numbers, values;
+    MAKEW(numbers, 3, 15, 16, 65, c.style, 4, 7, c.explode, c.shadow, "T");
+    MAKEW(values, {3, 15, 16, 65}, {c.frame, c.explode == 1, c.shadow == 1}, 4, 7, "T");
+    EXPECT_EQ(numbers.cells(), values.cells());
+  }
+  TextScreen framed, spelled;
+  MAKEW(framed, {5, 10, 8, 40}, kFramedWindow, 4, 7);
+  MAKEW(spelled, 5, 10, 8, 40, 4, 4, 7, 1, 1, "");
+  EXPECT_EQ(framed.cells(), spelled.cells());
+}
+
 TEST(Row25m, CentredMessageBetweenBlinkingMarks) {
   TextScreen s;
   s.setColor(7, 1);
@@ -172,6 +197,25 @@ TEST(Winstore, SlotsArePlacedInOrderAndRestoreExactly) {
   EXPECT_EQ(s.cells(), first);
   ASSERT_EQ(WINSTORE(s, 0, &store, kRestore, 0, 1, 1, 25, 80, 2, 0), kOk);
   EXPECT_EQ(s.cells(), second);
+}
+
+TEST(Winstore, ByRectangleSavesAndRestoresPageZero) {
+  TextScreen s;
+  WindowStore store;
+  using namespace winstore;
+  ASSERT_EQ(WINSTORE(s, 0, &store, kInit, 0, 0, 0, 0, 0, 2, 8100), kOk);
+  FASTPRT(s, "whole screen", 1, 1, 0x1F);
+  FASTPRT(s, "corner", 25, 75, 0x4E);
+  auto before = s.cells();
+  ASSERT_EQ(WINSTORE(s, store, kSave, kWholeScreen, 1), kOk);
+  ASSERT_EQ(WINSTORE(s, store, kSave, TextRect{25, 75, 25, 80}, 2), kOk);
+  s.clear();
+  ASSERT_EQ(WINSTORE(s, store, kRestore, TextRect{25, 75, 25, 80}, 2), kOk);
+  EXPECT_EQ(s.at(25, 75).ch, 'c');
+  EXPECT_EQ(s.at(1, 1).ch, ' ');
+  ASSERT_EQ(WINSTORE(s, store, kRestore, kWholeScreen, 1), kOk);
+  EXPECT_EQ(s.cells(), before);
+  EXPECT_EQ(WINSTORE(s, store, kSave, TextRect{5, 1, 4, 80}, 1), kEmptyRectangle);
 }
 
 TEST(Winstore, GrowingASlotMovesTheNextAndRefusesWhatDoesNotFit) {

@@ -54,12 +54,12 @@ struct MapBench {
     s.autoAdvanceDelay = "0";
     s.defaultMap = "FULL";
     s.mapWindow = kFullView;
-    p.stormMap.delaySetting = 0;
+    visit.delaySetting = 0;
     // The ten storms of 1980-1989 with the most points, tagged 1 to 10.
-    listStormFiles(p.files, s, p.stormFiles);
+    listStormFiles(p.files, s, visit.storms);
     std::vector<std::pair<int, int>> sizes;  // points, list index
-    for (int i = 1; i <= p.stormFiles.count; ++i) {
-      const std::string& name = p.stormFiles.names[static_cast<size_t>(i)];
+    for (int i = 1; i <= visit.storms.count; ++i) {
+      const std::string& name = visit.storms.names[static_cast<size_t>(i)];
       const size_t y = name.find(".'");
       if (y == std::string::npos || name[y + 2] != '8') continue;
       auto data = p.files.read(stormFilePath(s, name));
@@ -69,19 +69,20 @@ struct MapBench {
     std::sort(sizes.rbegin(), sizes.rend());
     sizes.resize(std::min<size_t>(sizes.size(), 10));
     for (size_t k = 0; k < sizes.size(); ++k) {
-      p.stormFiles.numbers[static_cast<size_t>(sizes[k].second)] = static_cast<int16_t>(k + 1);
-      if (k < 4) s.stormSlots[k] = p.stormFiles.names[static_cast<size_t>(sizes[k].second)];
+      visit.storms.numbers[static_cast<size_t>(sizes[k].second)] = static_cast<int16_t>(k + 1);
+      if (k < 4) s.stormSlots[k] = visit.storms.names[static_cast<size_t>(sizes[k].second)];
       points += sizes[k].first;
     }
-    p.stormMap.nStorms = static_cast<int16_t>(sizes.size());
+    visit.nStorms = static_cast<int16_t>(sizes.size());
     MapScreenSetup setup = mapScreenSetup(s.adapterType, s.monitorType, p.colors);
     machine.setMode(setup.mode);
-    applyMapScreenSetup(p, setup);
+    applyMapScreenSetup(p, setup, visit);
   }
   HeadlessFrontEnd frontEnd;
   VirtualClock clock;
   Machine machine;
   Program p;
+  MapVisit visit;
   int points = 0;
 };
 
@@ -89,12 +90,12 @@ double firstSeconds = 0, redrawSeconds = 0;
 
 void BM_FirstDrawing(benchmark::State& state) {
   MapBench b;
-  drawStormMap(b.p);  // reads the coastline, as the first map of a run does
+  drawStormMap(b.p, b.visit);  // reads the coastline, as the first map of a run does
   double seconds = 0;
   for (auto _ : state) {
-    b.p.stormMap.tracksKept = 0;
+    b.visit.tracksKept = 0;
     auto start = Clock::now();
-    drawStormMap(b.p);
+    drawStormMap(b.p, b.visit);
     seconds += std::chrono::duration<double>(Clock::now() - start).count();
   }
   firstSeconds = seconds / static_cast<double>(state.iterations());
@@ -104,12 +105,12 @@ void BM_FirstDrawing(benchmark::State& state) {
 
 void BM_PanZoomRedraw(benchmark::State& state) {
   MapBench b;
-  drawStormMap(b.p);
+  drawStormMap(b.p, b.visit);
   b.p.settings.mapWindow = {39, -23, 356, 170};  // two steps of zoom in from the full map
   double seconds = 0;
   for (auto _ : state) {
     auto start = Clock::now();
-    drawStormMap(b.p);
+    drawStormMap(b.p, b.visit);
     seconds += std::chrono::duration<double>(Clock::now() - start).count();
   }
   const double per = seconds / static_cast<double>(state.iterations());
@@ -121,14 +122,15 @@ void BM_PanZoomRedraw(benchmark::State& state) {
 // The base map of the first drawing (range 0) or of the redraw (range 1) alone.
 void BM_BaseMap(benchmark::State& state) {
   MapBench b;
-  drawStormMap(b.p);
+  drawStormMap(b.p, b.visit);
   const bool zoomed = state.range(0) == 1;
   if (zoomed) b.p.settings.mapWindow = {39, -23, 356, 170};
-  StormMapState& m = b.p.stormMap;
+  MapVisit& m = b.visit;
+  int16_t cancelled = 0;
   double seconds = 0;
   for (auto _ : state) {
     auto start = Clock::now();
-    drawBaseMap(b.machine, b.p.settings, m.baseMap, m.seeds, b.p.coastline, m.plotCancelled);
+    drawBaseMap(b.machine, b.p.settings, m.baseMap, m.seeds, b.p.coastline, cancelled);
     seconds += std::chrono::duration<double>(Clock::now() - start).count();
   }
   const double per = seconds / static_cast<double>(state.iterations());

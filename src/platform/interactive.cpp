@@ -1,0 +1,11 @@
+#include "platform/interactive.h"
+
+#include <unistd.h>
+
+namespace kirvo {
+
+bool startedInTerminal() {
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+}  // namespace kirvo
