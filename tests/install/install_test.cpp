@@ -2,43 +2,24 @@
 // unpacked with dpkg-deb. Each is started from a directory of its own, without KIRVO_DATA, and
 // must reach the main menu and its help with the city and help files it shipped with.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/command.h"
 #include "support/tempdir.h"
 
 namespace kirvo {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::readFile;
+using test::runCommand;
 
 std::string quote(const fs::path& p) {
   return "'" + p.string() + "'";
-}
-
-// Runs a shell command; its standard output and error together, the exit status in `status`.
-std::string run(const std::string& command, int& status) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int st = pclose(p);
-  status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
 }
 
 // A city only the installed copy of the city file has: the program must have read that copy.
@@ -52,14 +33,14 @@ void checkInstalled(const fs::path& root, const fs::path& work) {
                         "share/man/man1/kirvo.1", "share/man/man1/kirvo-import.1"})
     EXPECT_TRUE(fs::is_regular_file(root / p)) << root / p;
   int st = 0;
-  EXPECT_EQ(run(quote(root / "bin/kirvo") + " --version", st), "kirvo 6.0\n");
+  EXPECT_EQ(runCommand(quote(root / "bin/kirvo") + " --version", st), "kirvo 6.0\n");
   EXPECT_EQ(st, 0);
-  EXPECT_EQ(run(quote(root / "bin/kirvo-import") + " --version", st), "kirvo-import 6.0\n");
+  EXPECT_EQ(runCommand(quote(root / "bin/kirvo-import") + " --version", st), "kirvo-import 6.0\n");
   EXPECT_EQ(st, 0);
 #ifdef KIRVO_HAVE_EXPORT
   for (const char* p : {"bin/kirvo-export", "share/man/man1/kirvo-export.1"})
     EXPECT_TRUE(fs::is_regular_file(root / p)) << root / p;
-  EXPECT_EQ(run(quote(root / "bin/kirvo-export") + " --version", st), "kirvo-export 6.0\n");
+  EXPECT_EQ(runCommand(quote(root / "bin/kirvo-export") + " --version", st), "kirvo-export 6.0\n");
   EXPECT_EQ(st, 0);
 #endif
   std::ofstream(root / "share/kirvo/kirvocty.dat", std::ios::app | std::ios::binary)
@@ -67,10 +48,11 @@ void checkInstalled(const fs::path& root, const fs::path& work) {
 
   fs::create_directories(work);
   std::ofstream(work / "keys") << "SNAP menu F1 SNAP help\n";
-  std::string out = run("cd " + quote(work) + " && env -u KIRVO_DATA " + quote(root / "bin/kirvo") +
-                            " /S --frontend=headless --keys keys --snap-dir snaps "
-                            "--today 06/01/1990",
-                        st);
+  std::string out =
+      runCommand("cd " + quote(work) + " && env -u KIRVO_DATA " + quote(root / "bin/kirvo") +
+                     " /S --frontend=headless --keys keys --snap-dir snaps "
+                     "--today 06/01/1990",
+                 st);
   EXPECT_EQ(st, 0) << out;
   std::string menu = readFile(work / "snaps/menu.txt");
   EXPECT_NE(menu.find("M a i n   M e n u"), std::string::npos) << menu;
@@ -87,7 +69,7 @@ TEST(Installed, IntoAPrefix) {
   test::TempDir tmp;
   int st = 0;
   std::string out =
-      run("cmake --install " KIRVO_BINARY_DIR " --prefix " + quote(tmp.path() / "p"), st);
+      runCommand("cmake --install " KIRVO_BINARY_DIR " --prefix " + quote(tmp.path() / "p"), st);
   ASSERT_EQ(st, 0) << out;
   checkInstalled(tmp.path() / "p", tmp.path() / "work");
 }
@@ -96,9 +78,9 @@ TEST(Installed, TheDebianPackageUnpacked) {
   test::TempDir tmp;
   int st = 0;
   std::string out =
-      run("cd " + quote(tmp.path()) + " && cpack -G DEB -B " + quote(tmp.path() / "pkg") +
-              " --config " KIRVO_BINARY_DIR "/CPackConfig.cmake",
-          st);
+      runCommand("cd " + quote(tmp.path()) + " && cpack -G DEB -B " + quote(tmp.path() / "pkg") +
+                     " --config " KIRVO_BINARY_DIR "/CPackConfig.cmake",
+                 st);
   ASSERT_EQ(st, 0) << out;
   std::vector<fs::path> debs;
   for (const auto& e : fs::directory_iterator(tmp.path() / "pkg"))
@@ -106,7 +88,7 @@ TEST(Installed, TheDebianPackageUnpacked) {
   ASSERT_EQ(debs.size(), 1u) << out;
 
   // What the package holds, and what it says of itself.
-  std::string list = run("dpkg-deb -c " + quote(debs[0]), st);
+  std::string list = runCommand("dpkg-deb -c " + quote(debs[0]), st);
   ASSERT_EQ(st, 0) << list;
   for (const char* p : {"./usr/bin/kirvo\n", "./usr/bin/kirvo-import\n",
                         "./usr/share/kirvo/kirvo.hlp\n", "./usr/share/kirvo/kirvocty.dat\n",
@@ -116,7 +98,7 @@ TEST(Installed, TheDebianPackageUnpacked) {
   for (const char* p : {"./usr/bin/kirvo-export\n", "./usr/share/man/man1/kirvo-export.1\n"})
     EXPECT_NE(list.find(p), std::string::npos) << p << list;
 #endif
-  std::string info = run("dpkg-deb -f " + quote(debs[0]) + " Package Version Depends", st);
+  std::string info = runCommand("dpkg-deb -f " + quote(debs[0]) + " Package Version Depends", st);
   EXPECT_NE(info.find("Package: kirvo\n"), std::string::npos) << info;
   EXPECT_NE(info.find("Version: 6.0\n"), std::string::npos) << info;
   EXPECT_NE(info.find("libncursesw6"), std::string::npos) << info;
@@ -124,7 +106,7 @@ TEST(Installed, TheDebianPackageUnpacked) {
   EXPECT_NE(info.find("libgdal"), std::string::npos) << info;
 #endif
 
-  out = run("dpkg-deb -x " + quote(debs[0]) + " " + quote(tmp.path() / "root"), st);
+  out = runCommand("dpkg-deb -x " + quote(debs[0]) + " " + quote(tmp.path() / "root"), st);
   ASSERT_EQ(st, 0) << out;
   checkInstalled(tmp.path() / "root/usr", tmp.path() / "work");
 }

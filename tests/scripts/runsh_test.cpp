@@ -2,38 +2,21 @@
 // and the importer with the build's own progress on the screen, then starts KIRVO; later runs
 // start it at once. cmake is a stand-in here that records how it was called.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "support/command.h"
 #include "support/tempdir.h"
 
 namespace kirvo {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs a shell command; its standard output and error together.
-std::string run(const std::string& command, int& status) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  status = pclose(p);
-  return out;
-}
+using test::readFile;
+using test::runCommand;
 
 // A cmake that configures by making build.ninja and builds by writing a kirvo and a
 // kirvo-import that say how they were started, printing ninja's kind of progress.
@@ -66,7 +49,7 @@ TEST(RunScript, FirstRunSaysItBuildsThenLaterRunsStartAtOnce) {
                               "':\"$PATH\" " KIRVO_SOURCE_DIR "/run.sh '" + storms.string() +
                               "' /S";
   int status = 0;
-  std::string first = run(command, status);
+  std::string first = runCommand(command, status);
   EXPECT_EQ(status, 0) << first;
   const std::string said = "Building KIRVO for the first time";
   // The message, then the build's progress, then the program.
@@ -82,7 +65,7 @@ TEST(RunScript, FirstRunSaysItBuildsThenLaterRunsStartAtOnce) {
   // Only the program and the importer.
   EXPECT_NE(log.find(" --target kirvo kirvo-import\n"), std::string::npos) << log;
 
-  std::string second = run(command, status);
+  std::string second = runCommand(command, status);
   EXPECT_EQ(status, 0) << second;
   EXPECT_EQ(second, "kirvo started in " + storms.string() + " with /S\n");
 }

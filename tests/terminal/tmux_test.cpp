@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -152,6 +153,16 @@ int shownPcColour(int pc) {
   return nearestCube256(textColorRgb(pc));
 }
 
+// The program in this process on `fe`, its files in `dir`, until the keys end.
+void runInProcess(HeadlessFrontEnd& fe, const fs::path& dir, Date today) {
+  VirtualClock clock(today);
+  Machine m(fe, clock, DosFiles(dir));
+  try {
+    runKirvo(m, "");
+  } catch (const ScriptEnded&) {
+  }
+}
+
 class TerminalInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -222,6 +233,21 @@ class TerminalInTmux : public ::testing::Test {
     ss << in.rdbuf();
     return splitLines(ss.str());
   }
+  // The headless directory and the pane's, made afresh, both with defaults from `settings` and
+  // the storms; the pane's keys in run/keys. Returns the headless one.
+  fs::path prepareBoth(const Settings& settings, std::span<const char* const> storms,
+                       const std::string& keys) {
+    fs::path h = dir_ / "headless";
+    for (const fs::path& d : {h, dir_ / "run"}) {
+      fs::remove_all(d);
+      fs::create_directories(d);
+      std::ofstream(d / kDefaultsFileName) << settingsFileText(settings);
+      for (const char* storm : storms)
+        fs::copy_file(fs::path(KIRVO_SOURCE_DIR) / "data/storms" / storm, d / storm);
+    }
+    std::ofstream(dir_ / "run/keys") << keys;
+    return h;
+  }
   // Both the pane's directory and the headless one get defaults with `adapter`; the headless
   // front end then writes the title (title.png) and the main menu (menu.txt).
   std::optional<RgbImage> headlessTitle(const char* adapter) {
@@ -253,12 +279,7 @@ class TerminalInTmux : public ::testing::Test {
       Palette16 palette{};
     };
     Recorder fe(parseKeyScript("WAITSNAP title SNAP menu").tokens, h);
-    VirtualClock clock(Date{1, 1, 1990});
-    Machine m(fe, clock, DosFiles(h));
-    try {
-      runKirvo(m, "");
-    } catch (const ScriptEnded&) {
-    }
+    runInProcess(fe, h, Date{1, 1, 1990});
     titleText = halfBlockText(fe.text, fe.grid.rows, fe.grid.cols, halfBlockLayout(80, 25), 80);
     titlePixelsOfText = textPixels(fe.text, fe.grid);
     titlePalette = fe.palette;
@@ -836,15 +857,8 @@ TEST_F(TerminalInTmux, StormMapTextAtEachAdapterAndSize) {
     Settings settings;
     restoreDefaultSettings(settings);
     settings.adapterType = adapter;
-    fs::path h = dir_ / "headless";
-    for (const fs::path& d : {h, dir_ / "run"}) {
-      fs::remove_all(d);
-      fs::create_directories(d);
-      std::ofstream(d / kDefaultsFileName) << settingsFileText(settings);
-      for (const char* storm : {"ALLEN.'80", "GALV1900.'00", "GILBERT.'88"})
-        fs::copy_file(fs::path(KIRVO_SOURCE_DIR) / "data/storms" / storm, d / storm);
-    }
-    std::ofstream(dir_ / "run/keys") << keys;
+    const char* const storms[] = {"ALLEN.'80", "GALV1900.'00", "GILBERT.'88"};
+    const fs::path h = prepareBoth(settings, storms, keys);
     struct Recorder : HeadlessFrontEnd {
       using HeadlessFrontEnd::HeadlessFrontEnd;
       void beforeKeyWait(Display& d) override {
@@ -856,12 +870,7 @@ TEST_F(TerminalInTmux, StormMapTextAtEachAdapterAndSize) {
       ModeGeometry grid{};
     };
     Recorder fe(parseKeyScript(keys).tokens, h);
-    VirtualClock clock(Date{6, 1, 1990});
-    Machine m(fe, clock, DosFiles(h));
-    try {
-      runKirvo(m, "");
-    } catch (const ScriptEnded&) {
-    }
+    runInProcess(fe, h, Date{6, 1, 1990});
     ASSERT_FALSE(fe.text.empty()) << adapter;
 
     for (auto [cols, rows] : {std::pair{80, 25}, std::pair{100, 30}}) {
@@ -932,14 +941,7 @@ TEST_F(TerminalInTmux, TracksShowInTheCellsTheyCross) {
   settings.adapterType = "VGA";
   settings.autoAdvanceDelay = "0";
   settings.stormSlots = {storms[0], "", "", ""};
-  fs::path h = dir_ / "headless";
-  for (const fs::path& d : {h, dir_ / "run"}) {
-    fs::create_directories(d);
-    std::ofstream(d / kDefaultsFileName) << settingsFileText(settings);
-    for (const char* storm : storms)
-      fs::copy_file(fs::path(KIRVO_SOURCE_DIR) / "data/storms" / storm, d / storm);
-  }
-  std::ofstream(dir_ / "run/keys") << keys;
+  const fs::path h = prepareBoth(settings, storms, keys);
   struct Recorder : HeadlessFrontEnd {
     using HeadlessFrontEnd::HeadlessFrontEnd;
     void beforeKeyWait(Display& d) override {
@@ -957,12 +959,7 @@ TEST_F(TerminalInTmux, TracksShowInTheCellsTheyCross) {
     Palette16 palette{};
   };
   Recorder fe(parseKeyScript(keys).tokens, h);
-  VirtualClock clock(Date{6, 1, 1990});
-  Machine m(fe, clock, DosFiles(h));
-  try {
-    runKirvo(m, "");
-  } catch (const ScriptEnded&) {
-  }
+  runInProcess(fe, h, Date{6, 1, 1990});
   ASSERT_EQ(fe.picture.width, 640);
   const RgbImage& pic = fe.picture;
   auto colourAt = [&](int x, int y) {

@@ -99,7 +99,8 @@ class VirtualX {
     };
     const uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7),
                    bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
-    if (bitsPerPixel != 32) return std::nullopt;
+    if (bitsPerPixel != 32 && bitsPerPixel != 24) return std::nullopt;
+    const uint32_t bytesPerPixel = bitsPerPixel / 8;
     const size_t start = headerSize + colours * 12;
     if (bytes.size() < start + static_cast<size_t>(bytesPerLine) * height) return std::nullopt;
     RgbImage img;
@@ -109,10 +110,10 @@ class VirtualX {
     for (uint32_t y = 0; y < height; ++y)
       for (uint32_t x = 0; x < width; ++x) {
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + start +
-                        static_cast<size_t>(y) * bytesPerLine + x * 4;
-        uint32_t v = byteOrder == 0
-                         ? (p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24)
-                         : (static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+                        static_cast<size_t>(y) * bytesPerLine + x * bytesPerPixel;
+        uint32_t v = 0;
+        for (uint32_t k = 0; k < bytesPerPixel; ++k)
+          v |= static_cast<uint32_t>(p[k]) << (8 * (byteOrder == 0 ? k : bytesPerPixel - 1 - k));
         uint8_t* o = img.rgb.data() + (static_cast<size_t>(y) * width + x) * 3;
         o[0] = static_cast<uint8_t>(v >> 16);
         o[1] = static_cast<uint8_t>(v >> 8);

@@ -2,21 +2,13 @@
 // (sixel) and kitty (its graphics protocol, drawn by software OpenGL); the finished storm map
 // taken with xwd and compared with the headless picture of the same map. Skipped only when the
 // X server cannot start; every process it starts is ended.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,8 +22,7 @@
 #include "platform/palette.h"
 #include "shell/startup.h"
 #include "terminal/testrun.h"
-
-extern char** environ;
+#include "terminal/xserver.h"
 
 namespace kirvo {
 namespace {
@@ -40,100 +31,6 @@ namespace fs = std::filesystem;
 
 const std::string kKirvo = KIRVO_BINARY_DIR "/kirvo";
 const std::string kAllen = "ALLEN.'80";
-
-// A child process, ended (TERM, then KILL) and waited for when the object goes.
-class Child {
- public:
-  // `env` goes before the environment of this process; `fd` becomes descriptor 3 when given.
-  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, int fd = -1) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (fd >= 0) posix_spawn_file_actions_adddup2(&actions, fd, 3);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
-    envp.push_back(nullptr);
-    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Child() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    for (int i = 0; i < 50; ++i) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  bool started() const { return pid_ > 0; }
-  bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-
- private:
-  pid_t pid_ = -1;
-};
-
-bool onPath(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// The X server's answer to -displayfd: its display number, or nullopt within the time.
-std::optional<std::string> readDisplay(int fd, double seconds) {
-  std::string text;
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    char buf[32];
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) return std::nullopt;
-    text.append(buf, static_cast<size_t>(n));
-    if (text.find('\n') != std::string::npos) return ":" + text.substr(0, text.find('\n'));
-  }
-  return std::nullopt;
-}
-
-// An xwd dump of a 24- or 32-bit TrueColor screen as RGB.
-std::optional<RgbImage> readXwd(const std::string& bytes) {
-  if (bytes.size() < 100) return std::nullopt;
-  auto field = [&](size_t i) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + i * 4;
-    return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
-  };
-  const uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7),
-                 bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
-  if (bitsPerPixel != 32 && bitsPerPixel != 24) return std::nullopt;
-  const uint32_t bytesPerPixel = bitsPerPixel / 8;
-  const size_t start = headerSize + colours * 12;
-  if (bytes.size() < start + static_cast<size_t>(bytesPerLine) * height) return std::nullopt;
-  RgbImage img;
-  img.width = static_cast<int>(width);
-  img.height = static_cast<int>(height);
-  img.rgb.resize(static_cast<size_t>(width) * height * 3);
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + start +
-                      static_cast<size_t>(y) * bytesPerLine + x * bytesPerPixel;
-      uint32_t v = 0;
-      for (uint32_t k = 0; k < bytesPerPixel; ++k)
-        v |= static_cast<uint32_t>(p[k]) << (8 * (byteOrder == 0 ? k : bytesPerPixel - 1 - k));
-      uint8_t* o = img.rgb.data() + (static_cast<size_t>(y) * width + x) * 3;
-      o[0] = static_cast<uint8_t>(v >> 16);
-      o[1] = static_cast<uint8_t>(v >> 8);
-      o[2] = static_cast<uint8_t>(v);
-    }
-  return img;
-}
-
-Rgb at(const RgbImage& img, int x, int y) {
-  const uint8_t* p = img.rgb.data() + (static_cast<size_t>(y) * img.width + x) * 3;
-  return {p[0], p[1], p[2]};
-}
 
 int distance(Rgb a, Rgb b) {
   int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
@@ -172,7 +69,7 @@ void prepare(const fs::path& dir, const MapRun& map) {
 void expectTheMapShown(const MapRun& map, const std::vector<std::string>& terminal,
                        const std::vector<std::string>& env, double need) {
   for (const std::string& tool : {terminal.front(), std::string("Xvfb"), std::string("xwd")})
-    ASSERT_TRUE(onPath(tool)) << tool << " is missing: scripts/deps.sh installs it";
+    ASSERT_TRUE(test::onPath(tool)) << tool << " is missing: scripts/deps.sh installs it";
   ASSERT_TRUE(fs::exists(kKirvo)) << kKirvo;
   // The run's own marker goes to everything started, which is ended with the run.
   test::TerminalRun testRun(60);
@@ -196,14 +93,8 @@ void expectTheMapShown(const MapRun& map, const std::vector<std::string>& termin
   ASSERT_TRUE(want);
   ASSERT_EQ(want->width, 640);
 
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  Child server({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
-               fds[1]);
-  close(fds[1]);
-  std::optional<std::string> display = server.started() ? readDisplay(fds[0], 10) : std::nullopt;
-  close(fds[0]);
-  if (!display) GTEST_SKIP() << "the virtual X server did not start";
+  test::VirtualX server;
+  if (server.display().empty()) GTEST_SKIP() << "the virtual X server did not start";
 
   std::vector<std::string> argv = terminal;
   argv.insert(argv.end(), {"sh", "-c",
@@ -212,9 +103,9 @@ void expectTheMapShown(const MapRun& map, const std::vector<std::string>& termin
   // The first of a name counts: the test's own settings first.
   std::vector<std::string> environment = env;
   environment.insert(environment.end(),
-                     {"DISPLAY=" + *display, "KIRVO_DATA=" KIRVO_SOURCE_DIR "/data",
+                     {"DISPLAY=" + server.display(), "KIRVO_DATA=" KIRVO_SOURCE_DIR "/data",
                       "KIRVO_SIXEL=", "KIRVO_GRAPHICS=", "LC_ALL=C.UTF-8"});
-  Child terminalProcess(argv, environment);
+  test::XChild terminalProcess(argv, environment);
   ASSERT_TRUE(terminalProcess.started());
 
   // The palette of the map, as the image shows it.
@@ -227,7 +118,7 @@ void expectTheMapShown(const MapRun& map, const std::vector<std::string>& termin
   int wl = 640, wt = 480, wr = -1, wb = -1;
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x)
-      if (at(*want, x, y) == sea) {
+      if (test::pixelAt(*want, x, y) == sea) {
         wl = std::min(wl, x);
         wr = std::max(wr, x);
         wt = std::min(wt, y);
@@ -239,16 +130,13 @@ void expectTheMapShown(const MapRun& map, const std::vector<std::string>& termin
   for (int attempt = 0; attempt < 60 && agree < need; ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(terminalProcess.running()) << terminal.front() << " ended";
-    std::string command = "xwd -root -silent -display " + *display + " > '" + shot.string() + "'";
-    if (std::system(command.c_str()) != 0) continue;
-    std::ifstream in(shot, std::ios::binary);
-    auto img = readXwd(std::string(std::istreambuf_iterator<char>(in), {}));
+    auto img = server.shot(shot.string());
     if (!img) continue;
     // Where the map lies: the box of the sea's colour.
     left = img->width, top = img->height, right = -1, bottom = -1;
     for (int y = 0; y < img->height; ++y)
       for (int x = 0; x < img->width; ++x)
-        if (distance(at(*img, x, y), sea) < 200) {
+        if (distance(test::pixelAt(*img, x, y), sea) < 200) {
           left = std::min(left, x);
           right = std::max(right, x);
           top = std::min(top, y);
@@ -263,7 +151,8 @@ void expectTheMapShown(const MapRun& map, const std::vector<std::string>& termin
         const int wy = wt + (gy * 2 + 1) * (wb - wt + 1) / 120;
         const int sx = left + ((2 * (wx - wl) + 1) * (right - left + 1)) / (2 * (wr - wl + 1));
         const int sy = top + ((2 * (wy - wt) + 1) * (bottom - top + 1)) / (2 * (wb - wt + 1));
-        same += nearest(palette, at(*want, wx, wy)) == nearest(palette, at(*img, sx, sy));
+        same += nearest(palette, test::pixelAt(*want, wx, wy)) ==
+                nearest(palette, test::pixelAt(*img, sx, sy));
         ++n;
       }
     agree = static_cast<double>(same) / n;

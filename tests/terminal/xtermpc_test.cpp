@@ -18,6 +18,7 @@
 
 #include "platform/cp437.h"
 #include "platform/palette.h"
+#include "support/tempdir.h"
 #include "terminal/testrun.h"
 #include "terminal/xserver.h"
 
@@ -25,6 +26,7 @@ namespace kirvo {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
 using test::shellQuote;
 
 const std::string kKirvo = KIRVO_BINARY_DIR "/kirvo";
@@ -36,11 +38,6 @@ constexpr int kTolerance = 12;
 bool near(Rgb a, Rgb b) {
   return std::abs(a.r - b.r) <= kTolerance && std::abs(a.g - b.g) <= kTolerance &&
          std::abs(a.b - b.b) <= kTolerance;
-}
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::vector<std::string> lines(const std::string& text) {
