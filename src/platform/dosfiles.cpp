@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/fdwrite.h"
 #include "platform/replacement.h"
 
 namespace kirvo {
@@ -73,21 +74,6 @@ bool matchPart(std::string_view pat, std::string_view s) {
       return false;
   }
   return s.size() <= pat.size();
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 // Opens a plain file (never blocking on a FIFO or a device); -1 for anything else.

@@ -7,21 +7,13 @@
 #include <cerrno>
 #include <random>
 
+#include "platform/fdwrite.h"
+
 namespace kirvo {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
 
 // Makes a new temporary file "PREFIXxxxxxx" (six random letters and digits) with O_EXCL, as
 // mkstemp does, so that nothing planted at a name is followed; but with the mode 0666 less the

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/fdwrite.h"
 #include "platform/replacement.h"
 
 namespace kirvo {
@@ -118,14 +119,7 @@ class ReplacingFile : public OutputPort {
     if (!committed_) ::unlink(temporary_.c_str());
   }
   bool write(std::string_view bytes) override {
-    while (!bytes.empty() && !failed_) {
-      ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0)
-        failed_ = true;
-      else
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
+    if (!failed_ && !writeAll(fd_, bytes)) failed_ = true;
     return !failed_;
   }
   bool commit() override {
