@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "model/settings.h"
@@ -984,7 +985,15 @@ TEST_F(TerminalInTmux, TracksShowInTheCellsTheyCross) {
     const HalfBlockLayout l = halfBlockLayout(cols, rows);
     std::vector<OverlayChar> overlay = halfBlockText(fe.text, fe.grid.rows, fe.grid.cols, l, cols);
     ASSERT_TRUE(waitForText("Houston, TX", 15)) << capture();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The city shows before the tracks are drawn: read the pane once it has stopped changing.
+    std::string before = capture("-e");
+    ASSERT_TRUE(eventually(
+        [&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          std::string now = capture("-e");
+          return std::exchange(before, now) == now;
+        },
+        30));
     std::vector<std::string> text = splitLines(capture());
     std::vector<std::vector<Shown>> shown = parseColours(splitLines(capture("-e")));
     ASSERT_GE(text.size(), static_cast<size_t>(rows));
