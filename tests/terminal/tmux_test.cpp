@@ -164,6 +164,26 @@ void runInProcess(HeadlessFrontEnd& fe, const fs::path& dir, Date today) {
   }
 }
 
+// A sixel image decoded by libsixel, as RGB; nullopt when it cannot be decoded.
+std::optional<RgbImage> decodeSixel(std::string image) {
+  unsigned char* pixels = nullptr;
+  unsigned char* palette = nullptr;
+  int w = 0, h = 0, n = 0;
+  if (SIXEL_FAILED(sixel_decode_raw(reinterpret_cast<unsigned char*>(image.data()),
+                                    static_cast<int>(image.size()), &pixels, &w, &h, &palette, &n,
+                                    nullptr)))
+    return std::nullopt;
+  RgbImage img;
+  img.width = w;
+  img.height = h;
+  img.rgb.resize(static_cast<size_t>(w) * h * 3);
+  for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i)
+    for (int k = 0; k < 3; ++k) img.rgb[i * 3 + k] = palette[pixels[i] * 3 + k];
+  free(pixels);
+  free(palette);
+  return img;
+}
+
 class TerminalInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -534,19 +554,15 @@ TEST_F(TerminalInTmux, SixelTitleDecodesToTheHeadlessPicture) {
   EXPECT_NE(out.find("\x1b[2J", end), std::string::npos);
   EXPECT_LT(out.find("\x1b[2J", end), out.find("M a i n", end));
 
-  std::string image = out.substr(begin, end + 2 - begin);
-  unsigned char* pixels = nullptr;
-  unsigned char* palette = nullptr;
-  int w = 0, h = 0, n = 0;
-  ASSERT_FALSE(SIXEL_FAILED(sixel_decode_raw(reinterpret_cast<unsigned char*>(image.data()),
-                                             static_cast<int>(image.size()), &pixels, &w, &h,
-                                             &palette, &n, nullptr)));
+  std::optional<RgbImage> image = decodeSixel(out.substr(begin, end + 2 - begin));
+  ASSERT_TRUE(image);
+  const int w = image->width, h = image->height;
   EXPECT_NEAR(w, h * 4 / 3, 1);
   int wrong = 0;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       for (int k = 0; k < 3; ++k) {
-        int got = palette[pixels[y * w + x] * 3 + k];
+        int got = image->rgb[(static_cast<size_t>(y) * w + x) * 3 + k];
         int want = title->rgb[(static_cast<size_t>(y * title->height / h) * title->width +
                                static_cast<size_t>(x * title->width / w)) *
                                   3 +
@@ -555,8 +571,6 @@ TEST_F(TerminalInTmux, SixelTitleDecodesToTheHeadlessPicture) {
           ADD_FAILURE() << "pixel " << x << "," << y << ": " << got << " for " << want;
       }
   EXPECT_EQ(wrong, 0);
-  free(pixels);
-  free(palette);
 }
 
 // The front end in the pane: shows "ready" and a cursor at row 10, column 20, writes each key
@@ -723,13 +737,9 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
     if (std::sscanf(out.c_str() + at + 4, "%d;%dH", &row, &col) != 2) continue;
     size_t begin = out.find("\x1bP", at), end = out.find("\x1b\\", begin);
     if (begin != out.find('H', at) + 1 || end == std::string::npos) continue;
-    std::string image = out.substr(begin, end + 2 - begin);
-    unsigned char* pixels = nullptr;
-    unsigned char* palette = nullptr;
-    int iw = 0, ih = 0, n = 0;
-    ASSERT_FALSE(SIXEL_FAILED(sixel_decode_raw(reinterpret_cast<unsigned char*>(image.data()),
-                                               static_cast<int>(image.size()), &pixels, &iw, &ih,
-                                               &palette, &n, nullptr)));
+    std::optional<RgbImage> image = decodeSixel(out.substr(begin, end + 2 - begin));
+    ASSERT_TRUE(image);
+    const int iw = image->width, ih = image->height;
     if (shown.empty()) {
       w = iw, h = ih, row0 = row, col0 = col;
       shown.assign(static_cast<size_t>(w) * h * 3, 0);
@@ -739,9 +749,7 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
       for (int x = 0; x < iw && x0 + x < w; ++x)
         for (int k = 0; k < 3; ++k)
           shown[(static_cast<size_t>(y0 + y) * w + x0 + x) * 3 + k] =
-              palette[pixels[y * iw + x] * 3 + k];
-    free(pixels);
-    free(palette);
+              image->rgb[(static_cast<size_t>(y) * iw + x) * 3 + k];
   }
   ASSERT_FALSE(shown.empty());
   GraphicsScreen g;
