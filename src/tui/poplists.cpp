@@ -26,20 +26,27 @@ void plainColours(PopList& list, const ListColours& colours) {
   list.hotKeyFg = colours.hotKey;
 }
 
+// The framed look of the map's and the search's lists: items on grey under a title in the
+// window's colour, exploding open with a shadow. PopList and TagList share these members.
+template <typename List>
+void framedLook(List& list, const ListColours& colours) {
+  list.fg = colours.text;
+  list.bg = 7;
+  list.titleFg = 15;
+  list.titleBg = colours.window;
+  list.explode = 1;
+  list.shadow = 1;
+}
+
 }  // namespace
 
 PopList framedList(std::string title, int rows, std::vector<std::string> items, int maxColumns,
                    std::string position, int choice, const ListColours& colours) {
   PopList list =
       listOf(std::move(title), rows, std::move(items), maxColumns, std::move(position), choice);
-  list.fg = colours.text;
-  list.bg = 7;
-  list.titleFg = 15;
-  list.titleBg = colours.window;
+  framedLook(list, colours);
   list.hotKeyFg = 7;
   list.frameStyle = 4;
-  list.explode = 1;
-  list.shadow = 1;
   return list;
 }
 
@@ -77,14 +84,9 @@ TagList framedTagList(std::string title, int rows, int maxColumns, std::vector<s
   list.maxColumns = maxColumns;
   list.names = std::move(names);
   list.tags = std::move(tags);
-  list.fg = colours.text;
-  list.bg = 7;
-  list.titleFg = 15;
-  list.titleBg = colours.window;
+  framedLook(list, colours);
   list.tagFg = colours.hotKey;
   list.position = std::move(position);
-  list.explode = 1;
-  list.shadow = 1;
   return list;
 }
 
