@@ -1,0 +1,108 @@
+// Whole-program runs of stored storms that must change only when the user changes them, and of
+// what the text screens say about them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/settings.h"
+#include "support/scenario.h"
+#include "support/stormdir.h"
+
+namespace kirvo {
+namespace {
+
+using test::Snapshot;
+using test::StormDir;
+
+std::string row(const Snapshot& s, int r) {
+  return test::cells(s, r);
+}
+
+Settings unitSettings(const std::string& zone, const std::string& wind,
+                      const std::string& pressure) {
+  Settings s = test::stormSettings("LEAP.'92");
+  s.timeZone = zone;
+  s.windUnits = wind;
+  s.pressureUnits = pressure;
+  return s;
+}
+
+// A leap day near midnight GMT, in the byte forms another program may have written (LF line
+// ends, a trailing zero): any rewrite of the file would show.
+const std::string kLeapFile =
+    "\"02/29/92\",\"02:00\",25,80,50,1000.0\n\"03/01/92\",\"03:00\",26,81,60,990\n";
+
+const std::string kToList = "\"2\" \"n\" \"l\" ";
+const std::string kToEdit = "\"2\" \"n\" \"e\" ";
+const std::string kLeaveList = "ENTER ENTER ENTER ";
+// Every field of the edit form left with Enter, and the data accepted.
+const std::string kAcceptAsShown = "ENTER ENTER ENTER ENTER ENTER ENTER \"y\" ";
+
+// Looking at a storm, or accepting its points as they are shown, leaves its file byte for byte,
+// in every time zone and unit.
+TEST(StoredStorm, ALookChangesNothing) {
+  const std::string scripts[] = {
+      kToList + kLeaveList + kToEdit + "ESC " + kLeaveList,
+      kToEdit + "DOWN UP END HOME ESC " + kLeaveList,
+      kToEdit + "ENTER " + kAcceptAsShown + "DOWN ENTER " + kAcceptAsShown + "ESC " + kLeaveList,
+      kToEdit + "DEL \"n\" INS \"n\" ESC " + kLeaveList,
+  };
+  for (const char* zone : {"GMT", "CST", "CDT", "EST", "EDT", "AST"})
+    for (const char* wind : {"Kts", "MPH"})
+      for (const char* pressure : {"mb", "in"})
+        for (const std::string& script : scripts) {
+          StormDir d("LEAP.'92");
+          d.setSettings(unitSettings(zone, wind, pressure));
+          d.sc.dir.write("STORMS/LEAP.'92", kLeapFile);
+          d.sc.run(script + "SNAP menu");
+          EXPECT_EQ(d.storm("LEAP.'92"), kLeapFile) << zone << wind << pressure << "\n" << script;
+          EXPECT_NE(row(d.sc.snap("menu"), 3).find("M a i n   M e n u"), std::string::npos)
+              << zone << wind << pressure << "\n"
+              << script;
+        }
+}
+
+// The list counts February 29 in a leap year: the GMT morning of March 1 is the evening of
+// February 29 in EDT, a day after the 28th, with the leg's true speed.
+TEST(StoredStorm, TheListShowsTheLeapDay) {
+  StormDir d("LEAP.'92");
+  d.setSettings(unitSettings("EDT", "Kts", "mb"));
+  d.storm("LEAP.'92", {R"("02/29/92","02:00",25,80,50,1000)", R"("03/01/92","03:00",26,81,60,990)",
+                       R"("03/01/93","03:00",26,81,60,990)"});
+  d.sc.run(kToList + "SNAP list");
+  Snapshot l = d.sc.snap("list");
+  EXPECT_EQ(l.cells(5, 3, 16), "02/28/92   22:00");
+  EXPECT_EQ(l.cells(6, 3, 16), "02/29/92   23:00");
+  EXPECT_EQ(l.cells(6, 33, 9), "      3.3");
+  EXPECT_EQ(l.cells(7, 3, 16), "02/28/93   23:00");
+}
+
+// With one point changed, the file is written again, and what the user left as it was keeps
+// its stored bytes: the other points (a leap day, a pressure the inch text rounds) and the
+// unchanged fields of the point edited.
+TEST(StoredStorm, AnEditKeepsWhatTheUserLeft) {
+  const std::vector<std::string> before = {
+      R"("02/29/92","02:00",25,80,50,850.018)",
+      R"("03/01/92","03:00",26,81,60,1000)",
+  };
+  StormDir d("LEAP.'92");
+  d.setSettings(unitSettings("EDT", "MPH", "in"));
+  d.storm("LEAP.'92", before);
+  // Point 2: the wind typed anew, 70 MPH.
+  d.sc.run(kToEdit + "DOWN ENTER ENTER ENTER ENTER ENTER \"70\" ENTER ENTER \"y\" ESC " +
+           kLeaveList);
+  EXPECT_EQ(d.storm("LEAP.'92"),
+            test::stormText({before[0], R"("03/01/92","03:00",26,81,61,1000)"}));
+}
+
+// A changed field is still converted from the units shown.
+TEST(StoredStorm, AChangedPressureIsConverted) {
+  StormDir d("LEAP.'92");
+  d.setSettings(unitSettings("GMT", "Kts", "in"));
+  d.storm("LEAP.'92", {R"("08/01/92","12:00",25,80,50,1000)"});
+  d.sc.run(kToEdit + "ENTER ENTER ENTER ENTER ENTER ENTER \"29.92\" ENTER \"y\" ESC " + kLeaveList);
+  EXPECT_EQ(d.storm("LEAP.'92"), test::stormText({R"("08/01/92","12:00",25,80,50,1013.271)"}));
+}
+
+}  // namespace
+}  // namespace kirvo
