@@ -184,7 +184,10 @@ Leg distanceAndHeading(float longitude1, float latitude1, float longitude2, floa
             std::sin(c2 / k) * std::sin(c1 / k) * std::cos(delta / k);
   float d = 0;
   float r = 0;
-  if (x * x < 1.0f) {
+  // One position twice is no distance, though in single precision its cosine term falls just
+  // short of 1.
+  const bool same = longitude1 == longitude2 && latitude1 == latitude2;
+  if (!same && x * x < 1.0f) {
     float root = std::sqrt(1.0f - x * x);
     // Positions a quarter circle or more apart: the arctangent alone would give a negative
     // angle (or divide by zero), so the angle is taken over the whole half circle.

@@ -137,22 +137,31 @@ SummaryLines summaryLines(const Settings& set, std::string_view stormName,
   fill(4, "On " + sum.last.date + " at " + sum.last.time + " " + set.timeZone + ", " + name +
               " was a " + stormCategory(set, sum.last.wind) + ".");
   if (sum.averageSpeed != 0) {
-    float heading = std::floor(sum.overall.heading * 10.0f) / 10.0f;
-    float speed = std::floor(sum.averageSpeed);
-    fill(3, "Its total movement has been on heading" + numberText(heading) + " degrees " +
-                sum.overall.direction + " at" + numberText(speed) + " " + set.windUnits + ".");
+    // Without a heading (back where it began) or a speed (no time passed) the sentence says
+    // only what is known.
+    std::string moved = " Stationary";
+    if (sum.overall.direction != "Stationary")
+      moved = " on heading" + numberText(std::floor(sum.overall.heading * 10.0f) / 10.0f) +
+              " degrees " + sum.overall.direction;
+    if (sum.averageSpeed > 0)
+      moved += " at" + numberText(std::floor(sum.averageSpeed)) + " " + set.windUnits;
+    fill(3, "Its total movement has been" + moved + ".");
   }
   const TrackToCity& city = set.trackToCity;
   if (city.name.substr(0, 4) != "NONE") {
     Leg seen =
         distanceAndHeading(city.longitude, city.latitude, sum.last.longitude, sum.last.latitude);
-    fill(2, name + " was" + seen.distanceText + " miles from " + city.name + " at" +
-                numberText(seen.heading) + " degrees " + seen.direction + ".");
+    const bool oneMile = seen.distanceText == " 1";
+    std::string where =
+        name + " was" + seen.distanceText + (oneMile ? " mile" : " miles") + " from " + city.name;
+    if (seen.direction != "Stationary")
+      where += " at" + numberText(seen.heading) + " degrees " + seen.direction;
+    fill(2, where + ".");
     if (sum.lastSpeed > 0) {
       float mph = set.windUnits == "Kts" ? sum.lastSpeed * kKnotsToMph : sum.lastSpeed;
       float hours = std::floor(static_cast<float>(textValue(seen.distanceText)) / mph);
-      fill(1, "Assuming a direct path, " + name + " is" + numberText(hours) + " Hrs from " +
-                  city.name + ".");
+      fill(1, "Assuming a direct path, " + name + " is" + numberText(hours) +
+                  (hours == 1 ? " Hr from " : " Hrs from ") + city.name + ".");
     } else {
       fill(1, "");
     }

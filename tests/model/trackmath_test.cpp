@@ -203,6 +203,8 @@ TEST(DistanceAndHeading, Legs) {
       {90, 26, 90, 25, 69.5f, 0.02f, 180, "(S)"},
       {89, 25, 90, 25, 63.0f, 0.1f, 270, "(W)"},
       {90, 25, 90, 25, 0, 0, -9999, "Stationary"},
+      {95.37f, 29.77f, 95.37f, 29.77f, 0, 0, -9999,
+       "Stationary"},  // short of 1 in single precision
       // A quarter circle and more apart: the full angle, not a negative one.
       {0, 0, 90, 0, 90 * 69.5f, 0.5f, 270, "(W)"},
       {0, 0, 100, 0, 100 * 69.5f, 0.5f, 270, "(W)"},

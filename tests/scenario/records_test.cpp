@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/settings.h"
+#include "platform/text.h"
 #include "support/scenario.h"
 #include "support/stormdir.h"
 
@@ -18,9 +19,9 @@ std::string row(const Snapshot& s, int r) {
   return test::cells(s, r);
 }
 
-Settings unitSettings(const std::string& zone, const std::string& wind,
-                      const std::string& pressure) {
-  Settings s = test::stormSettings("LEAP.'92");
+Settings unitSettings(const std::string& zone, const std::string& wind, const std::string& pressure,
+                      const std::string& current = "LEAP.'92") {
+  Settings s = test::stormSettings(current);
   s.timeZone = zone;
   s.windUnits = wind;
   s.pressureUnits = pressure;
@@ -102,6 +103,51 @@ TEST(StoredStorm, AChangedPressureIsConverted) {
   d.storm("LEAP.'92", {R"("08/01/92","12:00",25,80,50,1000)"});
   d.sc.run(kToEdit + "ENTER ENTER ENTER ENTER ENTER ENTER \"29.92\" ENTER \"y\" ESC " + kLeaveList);
   EXPECT_EQ(d.storm("LEAP.'92"), test::stormText({R"("08/01/92","12:00",25,80,50,1013.271)"}));
+}
+
+// The summary's sentences read right for a storm on the city, one whose only leg took no time,
+// and numbers of 1.
+TEST(StormSummary, SentencesReadRight) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> points;
+    int row;
+    std::string sentence;
+  };
+  const Case cases[] = {
+      {"AT.'90",
+       {R"("08/01/90","12:00",29.77,95.37,50,1000)"},
+       11,
+       "AT.'90 was 0 miles from Houston, TX."},
+      {"AT.'90",
+       {R"("08/01/90","12:00",25,90,50,1000)", R"("08/01/90","18:00",29.77,95.37,50,1000)"},
+       11,
+       "AT.'90 was 0 miles from Houston, TX."},
+      {"ONCE.'90",
+       {R"("08/01/90","12:00",25,90,50,1000)", R"("08/01/90","12:00",26,91,50,1000)"},
+       9,
+       "Its total movement has been on heading 318.1 degrees (NW)."},
+      {"BACK.'90",
+       {R"("08/01/90","12:00",25,90,50,1000)", R"("08/01/90","18:00",26,91,50,1000)",
+        R"("08/02/90","00:00",25,90,50,1000)"},
+       9,
+       "Its total movement has been Stationary at 15 MPH."},
+      {"NEAR.'90",
+       {R"("08/01/90","12:00",29.76,95.37,50,1000)", R"("08/01/90","14:00",29.785,95.37,50,1000)"},
+       11,
+       "NEAR.'90 was 1 mile from Houston, TX at 0 degrees (N)."},
+      {"NEAR.'90",
+       {R"("08/01/90","12:00",29.76,95.37,50,1000)", R"("08/01/90","14:00",29.785,95.37,50,1000)"},
+       13,
+       "Assuming a direct path, NEAR.'90 is 1 Hr from Houston, TX."},
+  };
+  for (const Case& c : cases) {
+    StormDir d(c.name);
+    d.setSettings(unitSettings("GMT", "MPH", "mb", c.name));
+    d.storm(c.name, c.points);
+    d.sc.run(kToList + "ENTER SNAP summary");
+    EXPECT_EQ(d.sc.snap("summary").cells(c.row, 7, 68), padded(c.sentence, 68)) << c.name;
+  }
 }
 
 }  // namespace
