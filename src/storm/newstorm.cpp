@@ -119,8 +119,11 @@ void newStorm(Program& p) {
     p.settings.stormSlots[0] = previousStorm;
     return;
   }
-  if (createStormFile(p.files, p.settings, *point) != StormWrite::Written)
+  if (createStormFile(p.files, p.settings, *point) != StormWrite::Written) {
     showStormFilePathError(p);
+    // The storm has no file: the current storm stays the one that has.
+    p.settings.stormSlots[0] = previousStorm;
+  }
 }
 
 void updateStorm(Program& p) {

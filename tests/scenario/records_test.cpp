@@ -150,5 +150,24 @@ TEST(StormSummary, SentencesReadRight) {
   }
 }
 
+// A new storm whose file cannot be made does not become the current storm: the storm before
+// it stays current, on the main menu and in the defaults file.
+TEST(NewStorm, AFileThatCannotBeMadeKeepsTheCurrentStorm) {
+  StormDir d("ALLEN.'80    ");
+  d.storm("ALLEN.'80", test::kAllen);
+  Settings s = test::stormSettings("ALLEN.'80   ");
+  s.stormFilesPath = "NOSUCH\\";
+  d.setSettings(s);
+  d.sc.run(
+      "\"1\" \"hugo\" ENTER ENTER \"27\" ENTER \"94\" ENTER ENTER ENTER ENTER ENTER \"y\" "
+      "SNAP error ENTER SNAP menu \"0\" ESC SNAP saved",
+      "", Date{9, 10, 1989});
+  EXPECT_NE(row(d.sc.snap("error"), 13).find("Storm Data File Path Error!"), std::string::npos);
+  EXPECT_NE(row(d.sc.snap("menu"), 22).find("Current Storm: ALLEN.'80"), std::string::npos)
+      << row(d.sc.snap("menu"), 22);
+  EXPECT_FALSE(d.sc.dir.exists("NOSUCH"));
+  EXPECT_EQ(d.saved().stormSlots[0], "ALLEN.'80   ");
+}
+
 }  // namespace
 }  // namespace kirvo
