@@ -50,6 +50,7 @@ class StormRecords {
   StormRecords(std::string data, const Settings& s);
   std::optional<StormPoint> next();
   int skipped() const { return reader_.skipped(); }
+  const std::vector<int>& skippedLines() const { return reader_.skippedLines(); }
 
  private:
   std::unique_ptr<const std::string> data_;  // stays put when the reader moves

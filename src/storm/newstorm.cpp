@@ -139,10 +139,12 @@ void updateStorm(Program& p) {
                     "a storm can have; no point can be added.");
     return;
   }
-  const StormPoint last = p.stormTrack.point[static_cast<size_t>(p.stormTrack.trackEnd[1])];
+  // A storm without points yet has no last point to review: its fields stay empty.
+  const int16_t end = p.stormTrack.trackEnd[1];
+  const StormPoint last = p.stormTrack.point[static_cast<size_t>(end)];
 
   TextScreen& s = p.screen;
-  drawPointScreen(p, " *** LAST STORM INFORMATION INPUT *** ", &last);
+  drawPointScreen(p, " *** LAST STORM INFORMATION INPUT *** ", end >= 1 ? &last : nullptr);
   ROW25M(s, kContinuePrompt, 15, p.ct(role::Window));
   p.machine.waitKey();
 

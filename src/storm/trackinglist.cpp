@@ -1,6 +1,8 @@
 #include "storm/trackinglist.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "app/stormmessages.h"
 #include "model/tracktemplates.h"
@@ -40,6 +42,18 @@ std::string legLine(const TrackStep& st) {
 
 }  // namespace
 
+std::string unreadableLinesMessage(const std::string& file, const std::vector<int>& lines) {
+  // Three line numbers at most, so the message stays inside the frame's bottom line.
+  constexpr size_t kNamed = 3;
+  std::string numbers;
+  for (size_t i = 0; i < lines.size() && i < kNamed; ++i)
+    numbers += (i == 0 ? " " : ", ") + std::to_string(lines[i]);
+  if (lines.size() > kNamed) numbers += " and " + std::to_string(lines.size() - kNamed) + " more";
+  if (lines.size() == 1)
+    return " Line" + numbers + " of " + file + " cannot be read and is left out ";
+  return " Lines" + numbers + " of " + file + " cannot be read and are left out ";
+}
+
 std::string shortStormName(const Program& p) {
   std::string n = p.settings.stormSlots[0];
   while (!n.empty() && n.back() == ' ') n.pop_back();
@@ -66,20 +80,18 @@ void showTrackingList(Program& p) {
           3, 2, p.ct(role::BrightText));
   FASTPRT(s, "\xC6" + std::string(78, '\xCD') + "\xB5", 4, 1, p.ct(role::ListSeparator));
 
-  // Lines that cannot be read are left out of the list and its legs; the user is told how
-  // many before the list starts.
-  int unreadable = 0;
+  // Lines that cannot be read are left out of the list and its legs; the user is told which
+  // before the list starts.
+  std::vector<int> unreadable;
+  bool empty = true;
   if (auto probe = openCurrentStorm(p.files, set)) {
-    while (probe->next()) {
-    }
-    unreadable = probe->skipped();
+    while (probe->next()) empty = false;
+    unreadable = probe->skippedLines();
   }
-  if (unreadable > 0)
-    FASTPRTC(s,
-             " " + std::to_string(unreadable) +
-                 (unreadable == 1 ? " line of this storm file cannot be read and is left out "
-                                  : " lines of this storm file cannot be read and are left out "),
-             24, p.ct(role::Heading));
+  if (!unreadable.empty())
+    FASTPRTC(s, unreadableLinesMessage(shortStormName(p), unreadable), 24, p.ct(role::Heading));
+  else if (empty)
+    FASTPRTC(s, " " + shortStormName(p) + " holds no storm points yet ", 24, p.ct(role::Heading));
 
   TrackWalk walk(std::move(*records), set);
   auto first = walk.first();

@@ -86,7 +86,7 @@ TEST(CurrentStorm, NoneAfterDeletingItIsSaidSo) {
   }
 }
 
-// Lines of a storm file that cannot be read are counted on the list screen.
+// Lines of a storm file that cannot be read are named on the list screen, with the file.
 TEST(TrackingList, SaysHowManyLinesCannotBeRead) {
   struct Case {
     std::vector<std::string> lines;
@@ -98,8 +98,8 @@ TEST(TrackingList, SaysHowManyLinesCannotBeRead) {
   twoBad.push_back("garbage");
   const Case cases[] = {
       {test::kAllen, ""},
-      {oneBad, " 1 line of this storm file cannot be read and is left out "},
-      {twoBad, " 2 lines of this storm file cannot be read and are left out "},
+      {oneBad, " Line 3 of ALLEN.'80 cannot be read and is left out "},
+      {twoBad, " Lines 3, 7 of ALLEN.'80 cannot be read and are left out "},
   };
   for (const Case& c : cases) {
     StormDir d;

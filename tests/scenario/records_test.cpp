@@ -169,5 +169,38 @@ TEST(NewStorm, AFileThatCannotBeMadeKeepsTheCurrentStorm) {
   EXPECT_EQ(d.saved().stormSlots[0], "ALLEN.'80   ");
 }
 
+// The list names the lines it cannot read and says when a storm has no points; Update
+// of such a storm starts from an empty review.
+TEST(TrackingList, NamesTheLinesItLeavesOut) {
+  const std::string good = R"("08/01/80","12:00",13.1,55.2,30,1005)";
+  struct Case {
+    std::vector<std::string> lines;
+    std::string message;
+  };
+  std::vector<std::string> many(6, "garbage");
+  many.insert(many.begin(), good);
+  const Case cases[] = {
+      {{good, "\"08/02/80\",north", good}, " Line 2 of ALLEN.'80 cannot be read and is left out "},
+      {many, " Lines 2, 3, 4 and 3 more of ALLEN.'80 cannot be read and are left out "},
+      {{}, " ALLEN.'80 holds no storm points yet "},
+  };
+  for (const Case& c : cases) {
+    StormDir d;
+    d.storm("ALLEN.'80", c.lines);
+    d.sc.run(kToList + "SNAP list");
+    Snapshot l = d.sc.snap("list");
+    EXPECT_EQ(test::centred(l, 24, c.message.size()), c.message);
+  }
+}
+
+TEST(UpdateStorm, AnEmptyStormStartsFromAnEmptyReview) {
+  StormDir d;
+  d.storm("ALLEN.'80", {});
+  d.sc.run("\"2\" \"n\" \"u\" SNAP review");
+  Snapshot r = d.sc.snap("review");
+  EXPECT_NE(row(r, 4).find("LAST STORM INFORMATION INPUT"), std::string::npos);
+  for (int line : {9, 11, 13, 15, 17, 19}) EXPECT_EQ(r.cells(line, 58, 10), std::string(10, ' '));
+}
+
 }  // namespace
 }  // namespace kirvo
