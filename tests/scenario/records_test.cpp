@@ -202,5 +202,17 @@ TEST(UpdateStorm, AnEmptyStormStartsFromAnEmptyReview) {
   for (int line : {9, 11, 13, 15, 17, 19}) EXPECT_EQ(r.cells(line, 58, 10), std::string(10, ' '));
 }
 
+// F1 typed while the graphics title is up opens no help there: the help comes over the main
+// menu, at the main menu's topic, and Esc brings the menu back.
+TEST(Title, F1DuringTheTitleWaitsForTheMainMenu) {
+  StormDir d;
+  d.storm("ALLEN.'80", test::kAllen);
+  d.sc.run("F1 SNAP help PGUP SNAP up ESC SNAP menu");
+  Snapshot help = d.sc.snap("help");
+  EXPECT_NE(row(help, 3).find("MAIN MENU"), std::string::npos) << row(help, 3);
+  EXPECT_EQ(row(d.sc.snap("up"), 24).find("TOP OF DATA"), std::string::npos);
+  EXPECT_NE(row(d.sc.snap("menu"), 3).find("M a i n   M e n u"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kirvo
