@@ -1,5 +1,6 @@
 #include "storm/trackinglist.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -22,8 +23,11 @@ void printLine(Program& p, int row, const std::string& line, float pressure) {
   TextScreen& s = p.screen;
   s.locate(row, 2);
   s.print(line);
-  s.print(formatUsing(pressureTemplate(p.settings), {static_cast<double>(pressure)},
-                      Overflow::Contain));
+  // The pressure may run on towards the frame: four places after its field.
+  std::string text = formatUsing(pressureTemplate(p.settings) + "    ",
+                                 {static_cast<double>(pressure)}, Overflow::Contain);
+  text.erase(std::max<size_t>(text.find_last_not_of(' ') + 1, 5));
+  s.print(text);
   s.newLine();
 }
 

@@ -214,5 +214,21 @@ TEST(Title, F1DuringTheTitleWaitsForTheMainMenu) {
   EXPECT_NE(row(d.sc.snap("menu"), 3).find("M a i n   M e n u"), std::string::npos);
 }
 
+// A number too wide for its place in the list is shown in full after "%" where the row has
+// room: 950 typed as inches, a wind beyond three digits, a leg of half an hour.
+TEST(TrackingList, ShowsTooWideNumbersInFull) {
+  StormDir d("WIDE.'90");
+  d.setSettings(unitSettings("GMT", "MPH", "in", "WIDE.'90"));
+  d.storm("WIDE.'90",
+          {R"("08/01/90","12:00",25,80,50,32172.7)", R"("08/01/90","12:30",25,90,9000,1000)"});
+  d.sc.run(kToList + "SNAP list");
+  Snapshot l = d.sc.snap("list");
+  EXPECT_EQ(l.cells(5, 71, 9), "%950.00  ");
+  EXPECT_EQ(l.cells(6, 61, 6), "%10359");
+  EXPECT_EQ(l.cells(6, 37, 8), "%1259.5 ");
+  EXPECT_EQ(l.cells(6, 45, 5), "270.0");  // the heading keeps its place
+  for (int r : {5, 6}) EXPECT_EQ(l.cells(r, 80, 1), "│") << r;
+}
+
 }  // namespace
 }  // namespace kirvo
