@@ -68,4 +68,21 @@ std::optional<DateFields> exactDateFields(std::string_view t) {
   return f;
 }
 
+std::optional<DateFields> looseDateFields(std::string_view t) {
+  int parts[3] = {};
+  for (int n = 0; n < 3; ++n) {
+    const size_t slash = t.find('/');
+    if ((slash == std::string_view::npos) != (n == 2)) return std::nullopt;
+    std::string_view part = t.substr(0, slash);
+    while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) part.remove_prefix(1);
+    while (!part.empty() && (part.back() == ' ' || part.back() == '\t' || part.back() == '\r'))
+      part.remove_suffix(1);
+    if (part.empty() || part.size() > 2) return std::nullopt;
+    parts[n] = digitsValue(part);
+    if (parts[n] < 0) return std::nullopt;
+    if (slash != std::string_view::npos) t.remove_prefix(slash + 1);
+  }
+  return DateFields{parts[0], parts[1], parts[2]};
+}
+
 }  // namespace kirvo

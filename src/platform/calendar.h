@@ -33,5 +33,8 @@ DateFields dateFields(std::string_view mmddyy);
 // The same when the text is "mm/dd/yy" exactly, each field digits with blanks before them
 // allowed (" 7" is 7); nullopt otherwise. The ranges are not checked.
 std::optional<DateFields> exactDateFields(std::string_view mmddyy);
+// The same for a date of three parts between slashes, each one or two digits with blanks or
+// tabs around them ("8/1/80", " 8/ 1/80 "), as other programs may write it.
+std::optional<DateFields> looseDateFields(std::string_view mdyy);
 
 }  // namespace kirvo

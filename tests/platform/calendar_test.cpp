@@ -77,6 +77,27 @@ TEST(Calendar, ReadsStormDates) {
   }
 }
 
+TEST(Calendar, ReadsDatesOtherProgramsWrote) {
+  struct Case {
+    const char* text;
+    bool read;
+    int month, day, year;
+  };
+  const Case cases[] = {
+      {"08/01/80", true, 8, 1, 80}, {"8/1/80", true, 8, 1, 80},   {" 8/ 1/80 ", true, 8, 1, 80},
+      {"8/1/80\r", true, 8, 1, 80}, {"8/1", false, 0, 0, 0},      {"8/1/80/1", false, 0, 0, 0},
+      {"8//80", false, 0, 0, 0},    {"123/1/80", false, 0, 0, 0}, {"a/1/80", false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    auto f = looseDateFields(c.text);
+    ASSERT_EQ(f.has_value(), c.read) << c.text;
+    if (!f) continue;
+    EXPECT_EQ(f->month, c.month) << c.text;
+    EXPECT_EQ(f->day, c.day) << c.text;
+    EXPECT_EQ(f->year, c.year) << c.text;
+  }
+}
+
 // The virtual clock's days follow the calendar.
 TEST(Calendar, VirtualClockPassesLeapDays) {
   struct Case {
