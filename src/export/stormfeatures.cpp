@@ -6,6 +6,7 @@
 
 #include "model/settings.h"
 #include "model/trackmath.h"
+#include "platform/calendar.h"
 #include "platform/text.h"
 
 namespace kirvo {
@@ -44,12 +45,6 @@ int number(std::string_view text) {
     n = n * 10 + (text[i] - '0');
   }
   return n;
-}
-
-int daysIn(int month, int year) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
 // Values go into a feature one by one, the empty ones as nothing (GCC 12 sees uninitialised
@@ -124,17 +119,15 @@ std::optional<int> stormYearOf(const std::string& fileName, int centuryFrom) {
 std::optional<std::string> isoTime(const StormPoint& p, int centuryFrom) {
   const std::string& d = p.date;
   const std::string& t = p.time;
-  if (d.size() != 8 || d[2] != '/' || d[5] != '/' || t.size() != 5 || t[2] != ':')
-    return std::nullopt;
-  const int month = number(d.substr(0, 2)), day = number(d.substr(3, 2));
-  const int yy = number(d.substr(6, 2));
+  const auto date = exactDateFields(d);
+  if (!date || t.size() != 5 || t[2] != ':') return std::nullopt;
   const int hour = number(t.substr(0, 2)), minute = number(t.substr(3, 2));
-  if (month < 1 || month > 12 || yy < 0 || hour < 0 || hour > 23 || minute < 0 || minute > 59)
-    return std::nullopt;
-  const int year = yearWithCentury(yy, centuryFrom);
-  if (day < 1 || day > daysIn(month, year)) return std::nullopt;
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return std::nullopt;
+  const int year = yearWithCentury(date->year, centuryFrom);
+  if (!isRealDate(year, date->month, date->day)) return std::nullopt;
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:00Z", year, month, day, hour, minute);
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:00Z", year, date->month, date->day, hour,
+                minute);
   return std::string(buf);
 }
 

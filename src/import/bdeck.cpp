@@ -6,6 +6,7 @@
 
 #include "import/fields.h"
 #include "import/stormnames.h"
+#include "platform/calendar.h"
 
 namespace kirvo {
 
@@ -89,8 +90,7 @@ LineKind parseDeckLine(std::string_view line, DeckLine& d, std::string* why) {
   p.month = digitsValue(dh.substr(4, 2));
   p.day = digitsValue(dh.substr(6, 2));
   p.hour = digitsValue(dh.substr(8, 2));
-  if (p.month < 1 || p.month > 12 || p.day < 1 || p.day > daysInMonth(p.year, p.month) ||
-      p.hour > 23) {
+  if (!isRealDate(p.year, p.month, p.day) || p.hour > 23) {
     return bad("date and hour \"" + std::string(dh) + "\" does not exist");
   }
   if (upper(f[kTech]) != "BEST") return LineKind::NotBest;

@@ -5,6 +5,7 @@
 
 #include "import/fields.h"
 #include "model/trackmath.h"
+#include "platform/calendar.h"
 
 namespace kirvo {
 
@@ -79,7 +80,7 @@ std::optional<BestTrackPoint> parseBestTrackPoint(std::string_view line, std::st
   p.year = digitsValue(date.substr(0, 4));
   p.month = digitsValue(date.substr(4, 2));
   p.day = digitsValue(date.substr(6, 2));
-  if (p.month < 1 || p.month > 12 || p.day < 1 || p.day > daysInMonth(p.year, p.month)) {
+  if (!isRealDate(p.year, p.month, p.day)) {
     fail(why, "date \"" + std::string(date) + "\" does not exist");
     return std::nullopt;
   }

@@ -51,19 +51,6 @@ std::optional<int> integerField(std::string_view s) {
   return s.front() == '-' ? -v : v;
 }
 
-namespace {
-
-bool leapYear(int y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-}  // namespace
-
-int daysInMonth(int y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && leapYear(y) ? 29 : kDays[m - 1];
-}
-
 void forEachLine(std::string_view text,
                  const std::function<void(int number, std::string_view line)>& line) {
   int number = 0;

@@ -27,9 +27,6 @@ int digitsValue(std::string_view digits);
 // A whole number of at most six digits, with an optional leading "-".
 std::optional<int> integerField(std::string_view s);
 
-// The days of the month of the year (Gregorian).
-int daysInMonth(int year, int month);
-
 // Calls `line` with each line of the text that is not empty after trimming, numbered from 1.
 void forEachLine(std::string_view text,
                  const std::function<void(int number, std::string_view line)>& line);

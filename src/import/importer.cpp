@@ -13,6 +13,7 @@
 #include "import/fields.h"
 #include "import/mapreach.h"
 #include "import/stormnames.h"
+#include "platform/calendar.h"
 #include "platform/compressedfile.h"
 #include "platform/dosfiles.h"
 #include "platform/newfiles.h"
@@ -88,7 +89,7 @@ StormPoint toStormPoint(const BestTrackPoint& p) {
 }
 
 std::optional<long long> storedTimeOrder(const StormPoint& stored, int season) {
-  // The numbers of "mm/dd/yy" or "hh:mm", each after optional blanks.
+  // The numbers of "hh:mm", each after optional blanks.
   auto numbers = [](std::string_view text, char separator, size_t count) {
     std::vector<int> values;
     for (;;) {
@@ -101,12 +102,13 @@ std::optional<long long> storedTimeOrder(const StormPoint& stored, int season) {
     }
     return values.size() == count ? values : std::vector<int>{};
   };
-  std::vector<int> date = numbers(stored.date, '/', 3), time = numbers(stored.time, ':', 2);
-  if (date.empty() || time.empty()) return std::nullopt;
-  int year = season - season % 100 + date[2];
+  const std::optional<DateFields> date = looseDateFields(stored.date);
+  std::vector<int> time = numbers(stored.time, ':', 2);
+  if (!date || time.empty()) return std::nullopt;
+  int year = season - season % 100 + date->year;
   if (year > season + 50) year -= 100;
   if (year < season - 50) year += 100;
-  return timeOrder(year, date[0], date[1], time[0], time[1]);
+  return timeOrder(year, date->month, date->day, time[0], time[1]);
 }
 
 std::string stormFileText(const std::vector<BestTrackPoint>& points) {

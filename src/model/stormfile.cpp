@@ -27,6 +27,7 @@ int readIntoTrack(const Settings& s, StormTrack& track, std::string_view data, i
       load.storeFull = true;
       break;
     }
+    load.stored.push_back(*point);
     toDisplayUnits(s, *point);
     track.point[static_cast<size_t>(i)] = std::move(*point);
     ++i;
@@ -157,11 +158,18 @@ StormWrite createStormFile(const DosFiles& files, const Settings& s, StormPoint 
 
 StormWrite rewriteStormFile(const DosFiles& files, const Settings& s, StormTrack& t) {
   int n = std::clamp<int>(t.trackEnd[1], 0, kTrackStoreSize);
-  std::string text;
+  std::vector<StormPoint> stored;
   for (size_t i = 1; i <= static_cast<size_t>(n); ++i) {
     toStoredUnits(s, t.point[i]);
-    text += stormFileLine(t.point[i]);
+    stored.push_back(t.point[i]);
   }
+  return rewriteStormFile(files, s, stored);
+}
+
+StormWrite rewriteStormFile(const DosFiles& files, const Settings& s,
+                            const std::vector<StormPoint>& stored) {
+  std::string text;
+  for (const StormPoint& point : stored) text += stormFileLine(point);
   return outcome(files.rewrite(stormFilePath(s, currentStormName(s)), text));
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/settings.h"
 #include "model/stormpoint.h"
@@ -27,9 +28,10 @@ std::string stormFilePath(const Settings& s, std::string_view fileName);
 int listStormFiles(const DosFiles& files, const Settings& s, StormFileList& list);
 
 struct StormLoad {
-  bool opened = false;     // false: the file could not be opened or read
-  int skipped = 0;         // malformed points passed over
-  bool storeFull = false;  // points beyond the end of the track store were left out
+  bool opened = false;             // false: the file could not be opened or read
+  int skipped = 0;                 // malformed points passed over
+  bool storeFull = false;          // points beyond the end of the track store were left out
+  std::vector<StormPoint> stored;  // the points read, as the file holds them, in store order
 };
 
 // Reads the current storm (slot 1) into entries 1.. of the track store; trackEnd[1] is the
@@ -48,6 +50,7 @@ class StormRecords {
   StormRecords(std::string data, const Settings& s);
   std::optional<StormPoint> next();
   int skipped() const { return reader_.skipped(); }
+  const std::vector<int>& skippedLines() const { return reader_.skippedLines(); }
 
  private:
   std::unique_ptr<const std::string> data_;  // stays put when the reader moves
@@ -87,5 +90,9 @@ StormWrite createStormFile(const DosFiles& files, const Settings& s, StormPoint 
 // Writes entries 1 to trackEnd[1] to the current storm's file, replacing it whole; a failed
 // write keeps the old file. The entries are converted in place and hold stored units after.
 StormWrite rewriteStormFile(const DosFiles& files, const Settings& s, StormTrack& track);
+// Writes the points, already in stored units, as the current storm's whole file; a failed
+// write keeps the old file.
+StormWrite rewriteStormFile(const DosFiles& files, const Settings& s,
+                            const std::vector<StormPoint>& stored);
 
 }  // namespace kirvo

@@ -61,6 +61,7 @@ void StormFileReader::restartAfterLine(int line) {
     }
   }
   base_ = pos;
+  baseLine_ += line;
   fields_ = FieldReader(data_.substr(base_));
 }
 
@@ -70,6 +71,7 @@ std::optional<StormPoint> StormFileReader::next() {
     StormPoint p;
     if (readPoint(p)) return p;
     ++skipped_;
+    skippedLines_.push_back(baseLine_ + line);
     restartAfterLine(line);
   }
   return std::nullopt;

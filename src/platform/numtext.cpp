@@ -218,8 +218,23 @@ std::string formatUsing(std::string_view templ, const std::vector<UsingValue>& v
       }
       if (next >= values.size()) return out;
       const auto* number = std::get_if<double>(&values[next++]);
-      out += formatNumberField(number ? *number : 0.0, static_cast<int>(j - i),
-                               decimals < 0 ? 0 : decimals, overflow);
+      const double v = number ? *number : 0.0;
+      const int width = static_cast<int>(j - i);
+      const int places = decimals < 0 ? 0 : decimals;
+      std::string field = formatNumberField(v, width, places, Overflow::Spill);
+      if (overflow == Overflow::Contain && field.size() > static_cast<size_t>(width)) {
+        // In full over the blanks after the field, one kept before what follows.
+        size_t blanks = 0;
+        while (j + blanks < templ.size() && templ[j + blanks] == ' ') ++blanks;
+        const size_t over = field.size() - static_cast<size_t>(width);
+        if (over < blanks) {
+          out += field;
+          i = j + over;
+          continue;
+        }
+        field = formatNumberField(v, width, places, Overflow::Contain);
+      }
+      out += field;
       i = j;
       continue;
     }

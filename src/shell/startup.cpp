@@ -118,9 +118,6 @@ bool startProgram(Program& program, std::string_view commandTail) {
 
   program.palette = builtInPalette();
 
-  machine.events().setHandler(Event::F1, [&program] { showHelp(program, program.helpTopic); });
-  machine.events().arm(Event::F1);
-
   // The second load brings back what /M changed in memory: the switch colours this run's text
   // screens only.
   loadSettings(program.files, program.settings);
@@ -128,6 +125,10 @@ bool startProgram(Program& program, std::string_view commandTail) {
   // Every screen after the title is a text screen.
   machine.setTextMode();
   if (!load.keptAs.empty()) showSettingsKept(program, load.keptAs);
+  // Armed only now: the help is a text screen, and over the graphics title nobody would see
+  // it. An F1 typed earlier waits for the first screen, which has a topic.
+  machine.events().setHandler(Event::F1, [&program] { showHelp(program, program.helpTopic); });
+  machine.events().arm(Event::F1);
   return true;
 }
 

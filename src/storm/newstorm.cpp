@@ -119,8 +119,11 @@ void newStorm(Program& p) {
     p.settings.stormSlots[0] = previousStorm;
     return;
   }
-  if (createStormFile(p.files, p.settings, *point) != StormWrite::Written)
+  if (createStormFile(p.files, p.settings, *point) != StormWrite::Written) {
     showStormFilePathError(p);
+    // The storm has no file: the current storm stays the one that has.
+    p.settings.stormSlots[0] = previousStorm;
+  }
 }
 
 void updateStorm(Program& p) {
@@ -136,10 +139,12 @@ void updateStorm(Program& p) {
                     "a storm can have; no point can be added.");
     return;
   }
-  const StormPoint last = p.stormTrack.point[static_cast<size_t>(p.stormTrack.trackEnd[1])];
+  // A storm without points yet has no last point to review: its fields stay empty.
+  const int16_t end = p.stormTrack.trackEnd[1];
+  const StormPoint last = p.stormTrack.point[static_cast<size_t>(end)];
 
   TextScreen& s = p.screen;
-  drawPointScreen(p, " *** LAST STORM INFORMATION INPUT *** ", &last);
+  drawPointScreen(p, " *** LAST STORM INFORMATION INPUT *** ", end >= 1 ? &last : nullptr);
   ROW25M(s, kContinuePrompt, 15, p.ct(role::Window));
   p.machine.waitKey();
 

@@ -105,6 +105,21 @@ TEST(StormFileReader, SkipsMalformedLines) {
   }
 }
 
+// The lines the points passed over began on, counted from 1 through every line end.
+TEST(StormFileReader, NamesTheLinesOfPointsPassedOver) {
+  StormFileReader r(
+      "\"08/17/83\",\"00:00\",27,94,100,1000\r\n"
+      "north\r\n"
+      "\"08/17/83\",\"03:00\",27,94,100,1000\n"
+      "\"08/17/83\",\"03:00\",27,94\r"
+      "\"08/17/83\",\"06:00\",28,95,110,990\r\n"
+      "garbage");
+  int points = 0;
+  while (r.next()) ++points;
+  EXPECT_EQ(points, 3);
+  EXPECT_EQ(r.skippedLines(), (std::vector<int>{2, 4, 6}));
+}
+
 TEST(StormFileReader, ExtraFieldsCostOnlyTheLineAfterThePoint) {
   auto points = readAll(
       "\"08/17/83\",\"00:00\",27,94,100,1000,55\r\n"

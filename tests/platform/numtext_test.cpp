@@ -134,6 +134,11 @@ TEST(FormatUsing, TemplatesFillFieldsInOrder) {
   EXPECT_EQ(formatUsing("|##|", {100.0}, Overflow::Contain), "| %|");
   EXPECT_EQ(formatUsing("|##.#|", {1e30}, Overflow::Contain), "|   %|");
   EXPECT_EQ(formatUsing("|##.#|", {27.34}, Overflow::Contain), "|27.3|");
+  // In full over the blanks after the field, one kept, the rest of the line in its place.
+  EXPECT_EQ(formatUsing("|##.##   |##|", {950.0, 1.0}, Overflow::Contain), "|%950.00 | 1|");
+  EXPECT_EQ(formatUsing("|##.##    ", {950.0}, Overflow::Contain), "|%950.00  ");
+  EXPECT_EQ(formatUsing("|##.##  |", {950.0}, Overflow::Contain), "|    %  |");
+  EXPECT_EQ(formatUsing("|###   ###|", {1000.0, 5.0}, Overflow::Contain), "|%1000   5|");
   EXPECT_EQ(formatUsing("\\    \\|", {std::string("Stationary")}), "Statio|");
   EXPECT_EQ(formatUsing("\\    \\|", {std::string("N")}), "N     |");
   EXPECT_EQ(formatUsing(" \\       \\  ###", {std::string("08/17/83"), 115.0}),
