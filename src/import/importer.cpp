@@ -16,6 +16,7 @@
 #include "platform/compressedfile.h"
 #include "platform/dosfiles.h"
 #include "platform/newfiles.h"
+#include "platform/text.h"
 
 namespace kirvo {
 
@@ -139,11 +140,6 @@ constexpr size_t kMaxStormPoints = 400;
 constexpr int kMaxListedProblems = 1000;
 // The temporaries of the importer: ".NAME.kirvo-import.XXXXXX" beside the storm file.
 constexpr std::string_view kTemporaryMark = ".kirvo-import.";
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool isLineEnd(char c) {
   return c == '\r' || c == '\n';

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/numtext.h"
+#include "platform/text.h"
 #include "tui/fastprt.h"
 #include "tui/listlayout.h"
 #include "tui/makew.h"
@@ -10,15 +11,6 @@
 namespace kirvo {
 
 namespace {
-
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = upper(c);
-  return s;
-}
 
 // The separator and the marker places take the frame's horizontal line.
 char lineChar(int style) {
