@@ -165,7 +165,7 @@ class PopListView {
   int width_ = 0;     // inner width
   int colWidth_ = 0;  // the longest item, or the column width when aligned
   std::vector<int> hotPlace_;
-  ListWindow w_;
+  TextRect w_;
   ListPage page_;
 };
 
