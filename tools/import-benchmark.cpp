@@ -68,7 +68,7 @@ double makeFiles(const std::vector<std::pair<std::string, std::string>>& files,
 
 int main(int argc, char** argv) {
   std::string file = argc > 1 ? argv[1] : "data/hurdat2-atlantic-1851-2015.txt.gz";
-  int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
   if (!std::filesystem::is_regular_file(file)) {
     std::cerr << "kirvo-import-benchmark: no " << file << "\n";
     return 1;
