@@ -155,11 +155,6 @@ std::variant<ExportOptions, int> parseOptions(const std::vector<std::string>& ar
   return o;
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // Keeps the storms the match file names (DOS names: case is no matter); each name it gives
 // that no input holds is told. Returns 0 to go on, else the exit status: 2 when the file cannot
 // be read, 1 when it names nothing.

@@ -7,6 +7,7 @@
 #include "import/fields.h"
 #include "import/stormnames.h"
 #include "platform/calendar.h"
+#include "platform/text.h"
 
 namespace kirvo {
 
@@ -33,12 +34,6 @@ bool allAlnum(std::string_view s) {
   for (char c : s)
     if (!std::isalnum(static_cast<unsigned char>(c))) return false;
   return !s.empty();
-}
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
 }
 
 bool isBasin(std::string_view s) {

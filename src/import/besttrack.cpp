@@ -65,8 +65,9 @@ std::optional<BestTrackStorm> parseBestTrackHeader(std::string_view line, std::s
 }
 
 std::optional<BestTrackPoint> parseBestTrackPoint(std::string_view line, std::string* why) {
+  // Only the first eight fields are read: the wind radii after them are left unsplit.
   thread_local std::vector<std::string_view> f;
-  splitFields(line, f);
+  splitFields(line, f, 8);
   if (f.size() < 8) {
     fail(why, "point needs at least 8 fields, found " + std::to_string(f.size()));
     return std::nullopt;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +17,10 @@ std::string_view trim(std::string_view s);
 // The fields of a line, each trimmed. The published lines end in a comma: the empty field
 // after it is no field.
 std::vector<std::string_view> splitFields(std::string_view line);
-// The same into a vector the caller keeps.
-void splitFields(std::string_view line, std::vector<std::string_view>& fields);
+// The same into a vector the caller keeps, as views into the line; with `most`, only the first
+// `most` fields are split off and the rest of the line is left as it is.
+void splitFields(std::string_view line, std::vector<std::string_view>& fields,
+                 size_t most = std::numeric_limits<size_t>::max());
 
 bool allDigits(std::string_view s);
 

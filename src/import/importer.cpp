@@ -17,6 +17,7 @@
 #include "platform/compressedfile.h"
 #include "platform/dosfiles.h"
 #include "platform/newfiles.h"
+#include "platform/text.h"
 
 namespace kirvo {
 
@@ -72,15 +73,20 @@ const char* const kImportUsage =
     "FILE that cannot be read (damaged compressed data: the storms before it are imported).\n";
 
 StormPoint toStormPoint(const BestTrackPoint& p) {
-  auto two = [](int v) {
-    std::string s(2, '0');
-    s[0] = static_cast<char>('0' + v / 10 % 10);
-    s[1] = static_cast<char>('0' + v % 10);
-    return s;
+  // Two digits each, written in place: "mm/dd/yy" and "hh:mm".
+  auto two = [](char* at, int v) {
+    at[0] = static_cast<char>('0' + v / 10 % 10);
+    at[1] = static_cast<char>('0' + v % 10);
   };
   StormPoint s;
-  s.date = two(p.month) + "/" + two(p.day) + "/" + two(p.year % 100);
-  s.time = two(p.hour) + ":" + two(p.minute);
+  char date[] = "00/00/00", time[] = "00:00";
+  two(date, p.month);
+  two(date + 3, p.day);
+  two(date + 6, p.year % 100);
+  two(time, p.hour);
+  two(time + 3, p.minute);
+  s.date.assign(date, 8);
+  s.time.assign(time, 5);
   s.latitude = p.latitude;
   s.longitude = p.longitude;
   s.wind = p.wind;
@@ -113,7 +119,7 @@ std::optional<long long> storedTimeOrder(const StormPoint& stored, int season) {
 
 std::string stormFileText(const std::vector<BestTrackPoint>& points) {
   std::string text;
-  for (const BestTrackPoint& p : points) text += stormFileLine(toStormPoint(p));
+  for (const BestTrackPoint& p : points) appendStormFileLine(text, toStormPoint(p));
   return text;
 }
 
@@ -136,11 +142,6 @@ constexpr size_t kMaxStormPoints = 400;
 constexpr int kMaxListedProblems = 1000;
 // The temporaries of the importer: ".NAME.kirvo-import.XXXXXX" beside the storm file.
 constexpr std::string_view kTemporaryMark = ".kirvo-import.";
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool isLineEnd(char c) {
   return c == '\r' || c == '\n';
@@ -419,7 +420,7 @@ void StormImporter::storm(BestTrackStorm&& s) {
     return;
   }
   text_.clear();
-  for (const BestTrackPoint& p : kept) text_ += stormFileLine(toStormPoint(p));
+  for (const BestTrackPoint& p : kept) appendStormFileLine(text_, toStormPoint(p));
   Written w = writeThroughTemporary(target, text_, exists, kTemporaryMark);
   if (w == Written::Taken) {
     err_ << path << ": made by another program meanwhile, kept; storm " << s.id << " skipped\n";

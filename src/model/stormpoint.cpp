@@ -8,11 +8,16 @@
 
 namespace kirvo {
 
-std::string stormFileLine(const StormPoint& p) {
-  FieldWriter w;
+void appendStormFileLine(std::string& out, const StormPoint& p) {
+  FieldWriter w(out);
   w.text(p.date).text(p.time).number(p.latitude).number(p.longitude).integer(p.wind);
   w.number(p.pressure).endLine();
-  return w.str();
+}
+
+std::string stormFileLine(const StormPoint& p) {
+  std::string line;
+  appendStormFileLine(line, p);
+  return line;
 }
 
 namespace {

@@ -27,6 +27,8 @@ struct StormPoint {
 // The line of a storm file for a point already in stored units, CR LF included:
 // "08/17/83","18:00",27.3,94.5,100,1013.271
 std::string stormFileLine(const StormPoint& stored);
+// The same added to the end of `out`: a whole file's lines without a text for each.
+void appendStormFileLine(std::string& out, const StormPoint& stored);
 
 // Reads the points of a storm file in stored units, in the general form of the data files
 // (blanks before fields, quoted texts with commas, LF or CR LF line ends, fields across lines).

@@ -287,13 +287,8 @@ bool DosFiles::rewrite(std::string_view dosPath, std::string_view bytes) const {
   if (target.empty()) return false;
   std::error_code ec;
   if (fs::exists(target, ec) && !fs::is_regular_file(target, ec)) return false;
-  Replacement r = makeReplacement(target);
-  if (r.fd < 0) return false;
-  bool ok = writeAll(r.fd, bytes) && ::fsync(r.fd) == 0;
-  ok = ::close(r.fd) == 0 && ok;
-  if (ok && ::rename(r.temporary.c_str(), r.target.c_str()) == 0) return true;
-  ::unlink(r.temporary.c_str());
-  return false;
+  Replacement r(target);
+  return r.write(bytes) && r.commit(true) == Replacement::Put::Yes;
 }
 
 bool DosFiles::remove(std::string_view dosPath) const {

@@ -33,6 +33,9 @@ std::string numberText(long x);
 // The data-file form: the screen form without the leading blank ("29.77", ".5", "-88").
 std::string dataNumberText(float x);
 std::string dataNumberText(long x);
+// The data-file form added to the end of `out`, with no text made on the way.
+void appendDataNumberText(std::string& out, float x);
+void appendDataNumberText(std::string& out, long x);
 
 // The value of a text: the decimal number it starts with after leading blanks, or 0 when it
 // starts with none ("12abc" -> 12, "abc" -> 0, "" -> 0, " -1.5E2" -> -150).
