@@ -9,6 +9,7 @@
 
 #include "mapscenario.h"
 #include "model/forecast.h"
+#include "model/forecastmath.h"
 
 namespace kirvo {
 namespace {
@@ -225,6 +226,40 @@ TEST(ForecastMap, AnAdvisoryOlderThanTheLastPointIsNotDrawn) {
   ForecastRun plain("VGA", "COLOR", false);
   plain.draw("SNAP map ENTER");
   EXPECT_EQ(differing(run.ms.picture("map"), plain.ms.picture("map")), 0);
+}
+
+}  // namespace
+}  // namespace kirvo
+
+namespace kirvo {
+namespace {
+
+TEST(ForecastMap, TheWindsAtTheCityOnTheRowUnderTheAdvisory) {
+  ForecastRun run("VGA");
+  // A city just east of the track, at 25 N 85.5 W.
+  run.ms.settings.trackToCity = {25.0f, 85.5f, "Gulf Buoy", 0, 0};
+  const MapPoint c = projectToMap(25.0f, 85.5f);
+  run.ms.settings.trackToCity.mapX = c.x;
+  run.ms.settings.trackToCity.mapY = c.y;
+  run.draw();
+  MapPicture m = run.ms.picture("map");
+  const std::string line = windArrivalLine(northwardForecast(), run.ms.settings);
+  ASSERT_EQ(line.substr(0, 21), "TS WINDS AT GULF BUOY");
+  EXPECT_EQ(m.text(28, 1, static_cast<int>(line.size())), line);
+  // Without a city (the other runs) the row stays empty.
+  ForecastRun none("VGA");
+  none.draw();
+  EXPECT_EQ(none.ms.picture("map").text(28, 1, 10), "          ");
+}
+
+TEST(ForecastMap, PanAndZoomRedrawsTheForecast) {
+  ForecastRun run("VGA");
+  run.draw("F10 PGUP ENTER SNAP zoomed \"f\" SNAP hidden ENTER");
+  MapPicture zoomed = run.ms.picture("zoomed"), hidden = run.ms.picture("hidden");
+  zoomed.view() = run.ms.saved().mapWindow;
+  hidden.view() = zoomed.view();
+  const int y = zoomed.py(projectToMap(24.7f, 86).y);
+  EXPECT_GT(differing(zoomed, hidden, y - 2, y + 2), 20);
 }
 
 }  // namespace
