@@ -5,7 +5,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <tuple>
 
 #include "map/projection.h"
 #include "mapscreen/forecastmap.h"
@@ -286,20 +285,8 @@ void StormMapDrawing::forecast(int k, int last, int c) {
   if (!f) return;
   m_.forecastFound = true;
   if (m_.forecastHidden) return;
-  // A forecast older than the storm's last point is out of date. Both are compared as shown,
-  // the year by its last two digits as the storm file holds it.
-  const StormPoint& pt = p_.stormTrack.point[static_cast<size_t>(last)];
-  ForecastTime advisory =
-      timeOfMinutes(minutesOf(f->advisory) + timeZoneOffset(s_.timeZone) * 60LL);
-  auto digits = [](const std::string& s, size_t at) {
-    return s.size() >= at + 2 ? (s[at] - '0') * 10 + (s[at + 1] - '0') : 0;
-  };
-  const ForecastTime lastPoint{1900 + digits(pt.date, 6), digits(pt.date, 0), digits(pt.date, 3),
-                               digits(pt.time, 0), digits(pt.time, 3)};
-  advisory.year = 1900 + advisory.year % 100;
-  if (std::tie(advisory.year, advisory.month, advisory.day, advisory.hour, advisory.minute) <
-      std::tie(lastPoint.year, lastPoint.month, lastPoint.day, lastPoint.hour, lastPoint.minute))
-    return;
+  // A forecast older than the storm's last point is out of date.
+  if (!forecastIsCurrent(*f, p_.stormTrack.point[static_cast<size_t>(last)], s_.timeZone)) return;
   std::array<bool, 16> land{};
   for (int i = 1; i <= kLandSeeds; ++i)
     land[static_cast<size_t>(m_.seeds[static_cast<size_t>(i)].colour & 15)] = true;

@@ -140,6 +140,61 @@ std::optional<WindOutlook> windOutlook(const ForecastTrack& t, double latitude, 
   return w;
 }
 
+std::vector<std::array<double, 2>> coneOutline(const ForecastTrack& official, int season) {
+  const std::vector<ForecastHour> hours = hourlyForecast(official);
+  std::vector<std::array<double, 2>> left, right;
+  if (hours.empty()) return left;
+  for (size_t i = 0; i < hours.size(); ++i) {
+    const ForecastHour& h = hours[i];
+    const double r = coneRadiusNm(season, h.hour);
+    // The direction of motion, and how fast the radius grows along it.
+    const ForecastHour& a = hours[i == 0 ? 0 : i - 1];
+    const ForecastHour& b = hours[i + 1 < hours.size() ? i + 1 : i];
+    const double ds = distanceNm(a.latitude, a.longitude, b.latitude, b.longitude);
+    if (ds <= 0) continue;
+    const double dr = coneRadiusNm(season, b.hour) - coneRadiusNm(season, a.hour);
+    // A circle that holds the next one whole touches no envelope.
+    if (std::abs(dr) >= ds) continue;
+    const double heading = bearingDegrees(a.latitude, a.longitude, b.latitude, b.longitude);
+    const double side = std::acos(-dr / ds) / kRad;
+    if (r <= 0) {
+      left.push_back({h.latitude, h.longitude});
+      right.push_back({h.latitude, h.longitude});
+      continue;
+    }
+    left.push_back(destination(h.latitude, h.longitude, heading - side, r));
+    right.push_back(destination(h.latitude, h.longitude, heading + side, r));
+  }
+  // Round the last circle ahead of the track, from its left touching point to its right.
+  const ForecastHour& last = hours.back();
+  const double r = coneRadiusNm(season, last.hour);
+  std::vector<std::array<double, 2>> outline = left;
+  if (r > 0 && hours.size() >= 2) {
+    const ForecastHour& before = hours[hours.size() - 2];
+    const double heading =
+        bearingDegrees(before.latitude, before.longitude, last.latitude, last.longitude);
+    for (int step = -90; step <= 90; step += 5)
+      outline.push_back(destination(last.latitude, last.longitude, heading + step, r));
+  }
+  outline.insert(outline.end(), right.rbegin(), right.rend());
+  if (!outline.empty()) outline.push_back(outline.front());
+  return outline;
+}
+
+bool forecastIsCurrent(const Forecast& f, const StormPoint& lastPoint,
+                       const std::string& timeZone) {
+  ForecastTime advisory = shown(minutesOf(f.advisory), timeZone);
+  auto digits = [](const std::string& s, size_t at) {
+    return s.size() >= at + 2 ? (s[at] - '0') * 10 + (s[at + 1] - '0') : 0;
+  };
+  const std::array<int, 5> last = {digits(lastPoint.date, 6), digits(lastPoint.date, 0),
+                                   digits(lastPoint.date, 3), digits(lastPoint.time, 0),
+                                   digits(lastPoint.time, 3)};
+  const std::array<int, 5> adv = {advisory.year % 100, advisory.month, advisory.day, advisory.hour,
+                                  advisory.minute};
+  return adv >= last;
+}
+
 std::string forecastLabel(long long minutes, const std::string& timeZone) {
   static constexpr const char* kDays[] = {"THU", "FRI", "SAT", "SUN", "MON", "TUE", "WED"};
   const ForecastTime t = shown(minutes, timeZone);

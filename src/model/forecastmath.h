@@ -9,6 +9,7 @@
 
 #include "model/forecast.h"
 #include "model/settings.h"
+#include "model/stormpoint.h"
 
 namespace kirvo {
 
@@ -49,6 +50,16 @@ struct WindOutlook {
 };
 // For the place, over the hourly positions; nullopt for a track without points.
 std::optional<WindOutlook> windOutlook(const ForecastTrack& t, double latitude, double longitude);
+
+// The outline of the cone, the area the circles sweep along the official track: its
+// positions (latitude north, longitude west) in order around it, the first repeated at the
+// end. Along each side the points where each hour's circle touches the envelope of the
+// circles, round the last circle ahead of the track.
+std::vector<std::array<double, 2>> coneOutline(const ForecastTrack& official, int season);
+
+// True when the forecast is not older than the storm's last point (shown units: its time zone,
+// a two-digit year), so the map, the plot and the summary show it.
+bool forecastIsCurrent(const Forecast& f, const StormPoint& lastPoint, const std::string& timeZone);
 
 // "2 AM THU", "1:30 PM FRI": the time `minutes` (GMT, minutesOf) in the time zone shown.
 std::string forecastLabel(long long minutes, const std::string& timeZone);
