@@ -13,9 +13,13 @@ namespace {
 
 // Points around each probability circle: enough that the outline's corners stay within a
 // pixel of the circle at the widest zoom.
-constexpr int kCircleSteps = 72;
+constexpr int kCircleSteps = 36;
 // The coastline's colour, also the border of every land fill.
 constexpr uint8_t kCoastColour = 3;
+
+struct Bounds {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
 
 struct PixelMap {
   double left, top, sx, sy;
@@ -29,9 +33,37 @@ PixelMap pixelMap(const MapView& v, int width, int height) {
           (height - 1) / static_cast<double>(v.bottom - v.top)};
 }
 
-// Fills the pixels whose centres lie inside the polygon (convex, as a circle's image is).
+// Fills the pixels whose centres lie inside the polygon (convex, as a circle's image is): each
+// edge gives the rows it crosses their left or right end, so the work goes with the outline.
+// The pixels of one row the circles cover, as a few runs: a track that turns back crosses a
+// row more than once.
+struct RowRuns {
+  static constexpr int kMost = 6;
+  std::array<std::pair<int, int>, kMost> run;
+  int count = 0;
+  void add(int a, int b) {
+    for (int i = 0; i < count; ++i) {
+      auto& r = run[static_cast<size_t>(i)];
+      if (a <= r.second + 1 && b >= r.first - 1) {
+        r.first = std::min(r.first, a);
+        r.second = std::max(r.second, b);
+        return;
+      }
+    }
+    if (count < kMost) {
+      run[static_cast<size_t>(count++)] = {a, b};
+      return;
+    }
+    // Out of room (a track that loops many times): the nearest run takes it in.
+    auto& r = run[0];
+    r.first = std::min(r.first, a);
+    r.second = std::max(r.second, b);
+  }
+};
+using RowSpans = std::vector<RowRuns>;
+
 void fillConvex(const std::vector<std::array<double, 2>>& poly, int width, int height,
-                std::vector<uint8_t>& mask) {
+                RowSpans& spans, std::vector<double>& lo, std::vector<double>& hi) {
   double top = poly[0][1], bottom = poly[0][1];
   for (const auto& p : poly) {
     top = std::min(top, p[1]);
@@ -39,25 +71,60 @@ void fillConvex(const std::vector<std::array<double, 2>>& poly, int width, int h
   }
   const int y0 = std::max(0, static_cast<int>(std::ceil(top))),
             y1 = std::min(height - 1, static_cast<int>(std::floor(bottom)));
+  if (y0 > y1) return;
   for (int y = y0; y <= y1; ++y) {
-    double lo = 1e18, hi = -1e18;
-    for (size_t i = 0; i < poly.size(); ++i) {
-      const auto& a = poly[i];
-      const auto& b = poly[(i + 1) % poly.size()];
-      if ((a[1] <= y && b[1] >= y) || (b[1] <= y && a[1] >= y)) {
-        const double x = a[1] == b[1] ? a[0] : a[0] + (y - a[1]) * (b[0] - a[0]) / (b[1] - a[1]);
-        if (a[1] == b[1]) {
-          lo = std::min({lo, a[0], b[0]});
-          hi = std::max({hi, a[0], b[0]});
-        } else {
-          lo = std::min(lo, x);
-          hi = std::max(hi, x);
-        }
+    lo[static_cast<size_t>(y)] = 1e18;
+    hi[static_cast<size_t>(y)] = -1e18;
+  }
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const auto& a = poly[i];
+    const auto& b = poly[(i + 1) % poly.size()];
+    const double ya = std::min(a[1], b[1]), yb = std::max(a[1], b[1]);
+    const int from = std::max(y0, static_cast<int>(std::ceil(ya))),
+              to = std::min(y1, static_cast<int>(std::floor(yb)));
+    for (int y = from; y <= to; ++y) {
+      const double x = a[1] == b[1] ? a[0] : a[0] + (y - a[1]) * (b[0] - a[0]) / (b[1] - a[1]);
+      double& l = lo[static_cast<size_t>(y)];
+      double& h = hi[static_cast<size_t>(y)];
+      l = std::min({l, x, a[1] == b[1] ? b[0] : x});
+      h = std::max({h, x, a[1] == b[1] ? b[0] : x});
+    }
+  }
+  for (int y = y0; y <= y1; ++y) {
+    const int x0 = std::max(0, static_cast<int>(std::ceil(lo[static_cast<size_t>(y)]))),
+              x1 = std::min(width - 1, static_cast<int>(std::floor(hi[static_cast<size_t>(y)])));
+    if (x0 <= x1) spans[static_cast<size_t>(y)].add(x0, x1);
+  }
+}
+
+// The spans of each row merged and set in the mask: each pixel of the union once, however
+// many circles cover it.
+void fillSpans(RowSpans& spans, int width, std::vector<uint8_t>& mask, Bounds& box) {
+  for (size_t y = 0; y < spans.size(); ++y) {
+    RowRuns& runs = spans[y];
+    if (runs.count == 0) continue;
+    std::sort(runs.run.begin(), runs.run.begin() + runs.count);
+    const auto row =
+        std::vector<std::pair<int, int>>(runs.run.begin(), runs.run.begin() + runs.count);
+    int from = row[0].first, to = row[0].second;
+    auto put = [&] {
+      std::fill(mask.begin() + static_cast<long>(y) * width + from,
+                mask.begin() + static_cast<long>(y) * width + to + 1, 1);
+      box.left = std::min(box.left, from);
+      box.right = std::max(box.right, to);
+    };
+    for (const auto& [a, b] : row) {
+      if (a > to + 1) {
+        put();
+        from = a;
+        to = b;
+      } else {
+        to = std::max(to, b);
       }
     }
-    const int x0 = std::max(0, static_cast<int>(std::ceil(lo))),
-              x1 = std::min(width - 1, static_cast<int>(std::floor(hi)));
-    if (x0 <= x1) std::fill(mask.begin() + y * width + x0, mask.begin() + y * width + x1 + 1, 1);
+    put();
+    box.top = std::min(box.top, static_cast<int>(y));
+    box.bottom = std::max(box.bottom, static_cast<int>(y));
   }
 }
 
@@ -87,23 +154,49 @@ ForecastLook forecastLook(MapAdapter a, const std::string& monitorType, int trac
   return look;
 }
 
+namespace {
+
+// The cone's pixels and the rectangle that holds them.
 std::vector<uint8_t> coneMask(const ForecastTrack& official, int season, const MapView& view,
-                              int width, int height) {
+                              int width, int height, Bounds& box) {
   std::vector<uint8_t> mask(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   const PixelMap pm = pixelMap(view, width, height);
+  // Around each circle in the plane of its centre: within 205 nautical miles the sphere's
+  // curvature moves a point by a tenth of a mile, far below a pixel.
+  static const std::array<std::array<double, 2>, kCircleSteps> unit = [] {
+    std::array<std::array<double, 2>, kCircleSteps> u{};
+    for (int i = 0; i < kCircleSteps; ++i) {
+      const double a = 2 * 3.14159265358979323846 * i / kCircleSteps;
+      u[static_cast<size_t>(i)] = {std::cos(a), std::sin(a)};
+    }
+    return u;
+  }();
   std::vector<std::array<double, 2>> poly(kCircleSteps);
+  std::vector<double> lo(static_cast<size_t>(height)), hi(static_cast<size_t>(height));
+  RowSpans spans(static_cast<size_t>(height));
   for (const ForecastHour& h : hourlyForecast(official)) {
     const double r = coneRadiusNm(season, h.hour);
     if (r <= 0) continue;
-    for (int i = 0; i < kCircleSteps; ++i) {
-      const std::array<double, 2> d =
-          destination(h.latitude, h.longitude, 360.0 * i / kCircleSteps, r);
-      const PlanePoint p = projectToPlane(d[0], d[1]);
-      poly[static_cast<size_t>(i)] = {pm.x(p.x), pm.y(p.y)};
+    const double perLat = r / 60.0,
+                 perLon = r / (60.0 * std::cos(h.latitude * 3.14159265358979323846 / 180));
+    for (size_t i = 0; i < unit.size(); ++i) {
+      // North along the cosine, east (longitude west falling) along the sine.
+      const PlanePoint p =
+          projectToPlane(h.latitude + perLat * unit[i][0], h.longitude - perLon * unit[i][1]);
+      poly[i] = {pm.x(p.x), pm.y(p.y)};
     }
-    fillConvex(poly, width, height, mask);
+    fillConvex(poly, width, height, spans, lo, hi);
   }
+  fillSpans(spans, width, mask, box);
   return mask;
+}
+
+}  // namespace
+
+std::vector<uint8_t> coneMask(const ForecastTrack& official, int season, const MapView& view,
+                              int width, int height) {
+  Bounds box;
+  return coneMask(official, season, view, width, height, box);
 }
 
 void drawForecast(GraphicsScreen& g, const Forecast& f, const ForecastLook& look,
@@ -112,16 +205,15 @@ void drawForecast(GraphicsScreen& g, const Forecast& f, const ForecastLook& look
   Framebuffer& frame = g.frame();
   const int w = frame.width(), h = frame.height();
   if (official && w > 0 && h > 0) {
-    const std::vector<uint8_t> mask = coneMask(*official, f.advisory.year, view, w, h);
+    Bounds box;
+    const std::vector<uint8_t> mask = coneMask(*official, f.advisory.year, view, w, h, box);
     // Text cells stay whole: the cone goes around them.
-    std::vector<uint8_t> cells(mask.size(), 0);
     const int cellHeight = g.geometry().cellHeight;
-    for (const GraphicsText& t : g.textCells()) {
-      if (t.ch == ' ') continue;
-      for (int y = (t.row - 1) * cellHeight; y < t.row * cellHeight && y < h; ++y)
-        for (int x = (t.col - 1) * 8; x < t.col * 8 && x < w; ++x)
-          cells[static_cast<size_t>(y * w + x)] = 1;
-    }
+    const int rows = h / cellHeight + 1, cols = w / 8 + 1;
+    std::vector<uint8_t> cells(static_cast<size_t>(rows * cols), 0);
+    for (const GraphicsText& t : g.textCells())
+      if (t.ch != ' ' && t.row >= 1 && t.row <= rows && t.col >= 1 && t.col <= cols)
+        cells[static_cast<size_t>((t.row - 1) * cols + t.col - 1)] = 1;
     auto inside = [&](int x, int y) {
       return x >= 0 && y >= 0 && x < w && y < h && mask[static_cast<size_t>(y * w + x)];
     };
@@ -135,10 +227,10 @@ void drawForecast(GraphicsScreen& g, const Forecast& f, const ForecastLook& look
              b[static_cast<size_t>((y + 1) * w + x)] == kCoastColour;
     };
     const uint8_t colour = static_cast<uint8_t>(look.coneColour);
-    for (int y = 0; y < h; ++y) {
+    for (int y = box.top; y <= box.bottom; ++y) {
       const uint8_t* row = mask.data() + static_cast<size_t>(y) * w;
-      for (int x = 0; x < w; ++x) {
-        if (!row[x] || cells[static_cast<size_t>(y * w + x)]) continue;
+      for (int x = box.left; x <= box.right; ++x) {
+        if (!row[x] || cells[static_cast<size_t>(y / cellHeight * cols + x / 8)]) continue;
         const bool edge =
             !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
         // A light stipple of one pixel in four, or a diagonal hatch where colours are few.
@@ -173,9 +265,9 @@ void drawForecast(GraphicsScreen& g, const Forecast& f, const ForecastLook& look
     if (p.tau == 0 || p.tau % 12 != 0) continue;
     const MapPoint m = projectToMap(p.latitude, p.longitude);
     if (m.x <= view.left || m.x >= view.right || m.y <= view.top || m.y >= view.bottom) continue;
-    pa.circle(m.x, m.y, 1.5, look.trackColour);
-    pa.paintWithin(m.x, m.y, look.trackColour, look.trackColour,
-                   {m.x - 2.0, m.y - 2.0, m.x + 2.0, m.y + 2.0});
+    // A dot: rings inward rather than a flood fill.
+    for (double r : {1.5, 1.0, 0.5}) pa.circle(m.x, m.y, r, look.trackColour);
+    pa.pset(m.x, m.y, look.trackColour);
     const std::string label = trimmed(forecastLabel(minutesOf(p.valid), text.timeZone));
     const int col = static_cast<int>(std::floor(text.cols * (m.x - view.left) / vw)) + 2;
     const int row = static_cast<int>(std::floor((text.rows - 0.5) * (m.y - view.top) / vh)) + 1;
