@@ -624,6 +624,7 @@ int importMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     return importADeck(o, all, out, err);
   }
+  if (!o.aids.empty()) return usageError(err, "--aid is for an a-deck; " + o.input + " is none");
   std::error_code ec;
   std::filesystem::create_directories(o.outputDir, ec);
   if (!std::filesystem::is_directory(o.outputDir)) {

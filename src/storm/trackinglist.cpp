@@ -174,7 +174,8 @@ void showStormSummary(Program& p, const TrackSummary& sum) {
     if (lines.filled & (1u << n))
       FASTPRT(s, lines.line[static_cast<size_t>(n)], kRowOfLine[n], 7, p.ct(role::Emphasis));
   // With a forecast: when its tropical-storm winds may reach the city, under the summary.
-  if (std::optional<Forecast> f = loadForecast(p.files, p.settings, p.settings.stormSlots[0])) {
+  std::optional<Forecast> f = loadForecast(p.files, p.settings, p.settings.stormSlots[0]);
+  if (f && forecastIsCurrent(*f, sum.last, p.settings.timeZone)) {
     std::string line = windArrivalLine(*f, p.settings);
     if (!line.empty()) FASTPRT(s, padded(line.substr(0, 68), 68), 16, 7, p.ct(role::Emphasis));
   }

@@ -213,6 +213,15 @@ TEST_F(ADeckImport, FaultyDecksChangeNothing) {
   EXPECT_FALSE(dir.exists("HELENE.F24"));
 }
 
+TEST_F(ADeckImport, AidIsForAnADeckOnly) {
+  const auto before = filesIn(dir.path());
+  test::ImportRun r = runImport(
+      {"--aid", "HWRF", KIRVO_SOURCE_DIR "/tests/import/fixtures/bal122030.dat", dir.str()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(contains(r.err, "--aid is for an a-deck")) << r.err;
+  EXPECT_EQ(filesIn(dir.path()), before);
+}
+
 TEST(ForecastFile, ReadsBackWhatItWritesAndRefusesAnythingElse) {
   Forecast f;
   f.advisory = {2024, 12, 31, 18, 30};

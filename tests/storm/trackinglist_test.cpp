@@ -135,7 +135,8 @@ TEST(StormSummary, MovementAndArrivalTime) {
 // A forecast from 25 N 95.5 W, a degree north every 12 hours, with the given 34-knot radii.
 std::string forecastText(int radius) {
   Forecast f;
-  f.advisory = {1990, 9, 1, 0, 0};
+  f.advisory = {1990, radius < 0 ? 8 : 9, 1, 0, 0};
+  radius = std::abs(radius);
   ForecastTrack t{"OFCL", {}};
   for (int tau = 0; tau <= 120; tau += 12) {
     ForecastPoint p;
@@ -161,6 +162,8 @@ TEST(StormSummary, AForecastWhoseWindsReachTheCityAddsALineUnderTheSummary) {
       {100, "TS WINDS AT HOUSTON, TX 09/02 14:00 GMT, CLOSEST 7 NM 09/03 09:00"},
       // Radii that never reach it: no line.
       {5, ""},
+      // An advisory older than the storm's last point: out of date, no line.
+      {-100, ""},
   };
   for (const Case& c : cases) {
     Scenario sc;
