@@ -264,3 +264,36 @@ TEST(ForecastMap, PanAndZoomRedrawsTheForecast) {
 
 }  // namespace
 }  // namespace kirvo
+
+namespace kirvo {
+namespace {
+
+TEST(ForecastMap, AnAidIsDrawnThinWithoutACone) {
+  Forecast f = northwardForecast();
+  ForecastTrack aid = f.tracks[0];
+  aid.technique = "HWRF";
+  for (ForecastPoint& p : aid.points) p.longitude = 79.0f;
+  f.tracks.push_back(aid);
+  ForecastRun run("VGA", "COLOR", true, f);
+  run.draw();
+  MapPicture shown = run.ms.picture("map"), hidden = run.ms.picture("hidden");
+  ForecastRun official("VGA");
+  official.draw();
+  MapPicture alone = official.ms.picture("map");
+  // Along 79 W (clear of the labels): the aid's track in the storm's colour, and no more cone than
+  // the official one's.
+  const MapPoint a = projectToMap(23.6f, 79), b = projectToMap(26.9f, 79);
+  int on = 0;
+  for (int y = shown.py(b.y); y < shown.py(a.y); ++y)
+    on += shown.pixel(shown.px(a.x), y) == 2 && alone.pixel(alone.px(a.x), y) != 2;
+  EXPECT_GT(on, 5);
+  const int row = shown.py(projectToMap(24.7f, 79).y);
+  int extra = 0;
+  for (int x = shown.px(a.x) + 3; x < shown.px(a.x) + 60; ++x)
+    extra += shown.pixel(x, row) != alone.pixel(x, row);
+  EXPECT_EQ(extra, 0);
+  EXPECT_GT(differing(shown, hidden), 0);
+}
+
+}  // namespace
+}  // namespace kirvo
