@@ -32,7 +32,7 @@ using FieldValue = std::variant<std::monostate, int, double, std::string>;
 struct Feature {
   // One for a point, in order for a line, around the ring for a polygon (the first again last).
   std::vector<std::pair<double, double>> lonLat;
-  std::vector<FieldValue> values;                 // one per field of the layer, in its order
+  std::vector<FieldValue> values;  // one per field of the layer, in its order
 };
 
 // One output being written. Nothing is seen at its path until close() succeeds; an output
