@@ -6,6 +6,7 @@
 #include <set>
 #include <variant>
 
+#include "export/forecastexport.h"
 #include "export/stormfeatures.h"
 #include "export/stormsource.h"
 #include "model/matchfile.h"
@@ -229,8 +230,20 @@ int exportMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (int status = keepMatched(files, o.matchFile, inputs.files, err, problems)) return status;
   }
 
+  // Storms with a forecast beside their files add its layers.
+  const ForecastExport forecasts = readForecasts(files, inputs.files);
+  for (const std::string& p : forecasts.problems) err << p << "\n";
+  if (!forecasts.problems.empty()) problems = true;
+  std::vector<LayerDef> layers = exportLayers();
+  std::vector<std::string> allPaths = paths;
+  if (forecasts.any()) {
+    layers.insert(layers.end(), forecastLayers().begin(), forecastLayers().end());
+    if (!format.multiLayer) {
+      for (const std::string& p : forecastOutputPaths(o.output)) allPaths.push_back(p);
+    }
+  }
   std::string error;
-  std::unique_ptr<FeatureFile> file = formats.create(format, paths, exportLayers(), error);
+  std::unique_ptr<FeatureFile> file = formats.create(format, allPaths, layers, error);
   if (!file) {
     err << "kirvo-export: " << error << "\n";
     return 2;
@@ -277,6 +290,10 @@ int exportMain(const std::vector<std::string>& args, std::ostream& out, std::ost
       return 2;
     }
   }
+  if (forecasts.any() && !addForecasts(*file, exportLayers().size(), forecasts)) {
+    err << "kirvo-export: " << file->error() << "\n";
+    return 2;
+  }
   if (storms == 0) {
     err << "kirvo-export: nothing to export; " << o.output << " not written\n";
     return 1;
@@ -287,7 +304,11 @@ int exportMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   out << o.output << ": " << storms << (storms == 1 ? " storm, " : " storms, ") << points
       << (points == 1 ? " point, " : " points, ") << tracks.size()
-      << (tracks.size() == 1 ? " track" : " tracks") << " (" << format.driver << ")\n";
+      << (tracks.size() == 1 ? " track" : " tracks");
+  if (forecasts.any())
+    out << ", " << forecasts.storms.size()
+        << (forecasts.storms.size() == 1 ? " forecast" : " forecasts");
+  out << " (" << format.driver << ")\n";
   return problems ? 1 : 0;
 }
 

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "import/adeck.h"
 #include "import/bdeck.h"
 #include "import/fields.h"
 #include "import/mapreach.h"
@@ -44,6 +45,8 @@ const char* const kImportUsage =
     "                     one (the file's lines are kept; earlier points that differ from the\n"
     "                     file's are reported, not replaced; a damaged file is not added to)\n"
     "  --verbose          list every file written\n"
+    "  --aid NAME         a-deck: keep also the forecast of the technique NAME (a model such\n"
+    "                     as HWRF) of the same advisory; may be repeated\n"
     "  --help             this text\n"
     "  --version          the program's version\n"
     "\n"
@@ -70,7 +73,14 @@ const char* const kImportUsage =
     "A malformed line is reported with its line number and skipped. Exit status: 0 when all\n"
     "went well, 1 when lines, storms or files were skipped or problems reported, or when\n"
     "nothing was imported (an empty FILE, every point off the map), 2 for a usage error or a\n"
-    "FILE that cannot be read (damaged compressed data: the storms before it are imported).\n";
+    "FILE that cannot be read (damaged compressed data: the storms before it are imported).\n"
+    "\n"
+    "An a-deck (aal092024.dat, the forecasts of each advisory; told apart by the content) gives\n"
+    "the storm's forecast: the OFCL lines of its latest advisory (a special advisory off the\n"
+    "hour has twelve digits, 202409261730), written beside the storm file, whose name is taken\n"
+    "as for the b-deck: HELENE.'24 gets HELENE.F24. The storm file must be there; a forecast\n"
+    "file is replaced only by the same or a newer advisory. A deck with no OFCL line or a\n"
+    "malformed line is reported with its line number and nothing is written (exit status 1).\n";
 
 StormPoint toStormPoint(const BestTrackPoint& p) {
   // Two digits each, written in place: "mm/dd/yy" and "hh:mm".
@@ -545,6 +555,10 @@ int importMain(const std::vector<std::string>& args, std::ostream& out, std::ost
       if (arg == "--force") o.force = true;
       if (arg == "--update") o.update = true;
       if (arg == "--verbose" || arg == "-v") o.verbose = true;
+    } else if (arg == "--aid") {
+      std::optional<std::string> v = take();
+      if (!v || v->empty()) return usageError(err, "--aid needs a technique (HWRF)");
+      o.aids.push_back(*v);
     } else if (arg.size() > 1 && arg[0] == '-') {
       return usageError(err, "unknown option " + arg);
     } else {
@@ -590,6 +604,30 @@ int importMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     err << "kirvo-import: cannot read " << o.input << "\n";
     return 2;
   }
+  std::string start;
+  for (const Line& l : first) start += l.text + "\n";
+  if (looksLikeADeck(start)) {
+    // A forecast deck is small and is taken whole: a fault anywhere writes nothing.
+    std::string all;
+    int at = 0;
+    for (const Line& l : first) {
+      // Blank lines kept as such, so the lines keep their numbers.
+      all.append(static_cast<size_t>(l.number - at - 1), '\n');
+      all += l.text + "\n";
+      at = l.number;
+    }
+    all.append(static_cast<size_t>(number - at), '\n');
+    while (std::optional<std::string_view> line = input.next(cut)) {
+      all.append(*line);
+      all += '\n';
+    }
+    if (input.failed()) {
+      err << "kirvo-import: cannot read " << o.input << "\n";
+      return 2;
+    }
+    return importADeck(o, all, out, err);
+  }
+  if (!o.aids.empty()) return usageError(err, "--aid is for an a-deck; " + o.input + " is none");
   std::error_code ec;
   std::filesystem::create_directories(o.outputDir, ec);
   if (!std::filesystem::is_directory(o.outputDir)) {
@@ -597,8 +635,6 @@ int importMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     return 2;
   }
 
-  std::string start;
-  for (const Line& l : first) start += l.text + "\n";
   StormImporter importer(o, out, err);
   // Feeds the lines read so far and then the rest.
   auto feed = [&](auto&& take) {

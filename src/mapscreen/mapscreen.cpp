@@ -185,6 +185,15 @@ void prepareMapScreen(Program& p, MapVisit& visit) {
     m.tone(kFinishedHz, kFinishedTicks);
     const Key k = m.waitKey();
     if (k.isChar(ascii::Enter) || k.isChar(' ') || k.isChar(ascii::Esc)) break;
+    if ((k.isChar('F') || k.isChar('f')) && visit.forecastFound) {
+      // F hides the forecasts, and shows them again: the map is drawn anew either way.
+      visit.forecastHidden = !visit.forecastHidden;
+      if (drawStormMap(p, visit) == MapDrawEnd::Cancelled) {
+        leaveMapScreen(p);
+        return;
+      }
+      continue;
+    }
     m.beep();
   }
   leaveMapScreen(p);

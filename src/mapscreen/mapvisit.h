@@ -31,6 +31,8 @@ struct MapVisit {
   bool symbolStored = false;
 
   std::array<bool, 5> slotCut{};  // slots 1-4: the track store ran out while loading it
+  bool forecastHidden = false;    // the F key on the finished map hides the forecasts
+  bool forecastFound = false;     // a storm of the last drawing has a forecast file
 };
 
 // How a drawing of the map ended.

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "map/projection.h"
+#include "mapscreen/forecastmap.h"
 #include "mapscreen/maprules.h"
+#include "model/forecast.h"
+#include "model/forecastmath.h"
 #include "model/stormfile.h"
 #include "model/trackmath.h"
 #include "platform/numtext.h"
@@ -59,6 +63,8 @@ class StormMapDrawing {
   void point(int k, int first, int i, int stormColour);
   void symbol(int x, int y, int c);
   void projection(int last);
+  void forecast(int k, int last, int c);
+  void forecastMessages();
   void pointBox(int i);
 
   Program& p_;
@@ -69,7 +75,9 @@ class StormMapDrawing {
   const MapView v_;
   const MapAdapter adapter_;
   const int promptRow_;
-  int16_t cancelled_ = 0;  // 1 once F9 was pressed
+  int16_t cancelled_ = 0;                  // 1 once F9 was pressed
+  std::optional<Forecast> shownForecast_;  // the first storm's with a forecast drawn
+  std::vector<uint8_t> baseFrame_;         // the base map, which the cones alone draw over
 };
 
 MapDrawEnd StormMapDrawing::run() {
@@ -81,7 +89,9 @@ MapDrawEnd StormMapDrawing::run() {
   });
   machine.events().arm(Event::F9);
   m_.symbolStored = false;
+  m_.forecastFound = false;
   drawBaseMap(machine, s_, m_.baseMap, m_.seeds, p_.coastline, cancelled_);
+  baseFrame_ = g_.frame().pixels();
   if (!cancelled_) {
     for (int k = 1; k <= m_.nStorms && !cancelled_; ++k) {
       drawStorm(k);
@@ -91,6 +101,7 @@ MapDrawEnd StormMapDrawing::run() {
       const StormTrack& t = p_.stormTrack;
       const TrackSlotPoints first = trackSlotPoints(t, 1);
       if (first.last >= first.first) pointBox(first.last);
+      forecastMessages();
       m_.tracksKept = 1;
     }
   }
@@ -119,6 +130,7 @@ void StormMapDrawing::drawStorm(int k) {
     write(notice.row, notice.col, notice.text);
   }
   if (k == 1 && last - first >= 1 && s_.plot12HourProjection == "Y") projection(last);
+  if (last >= first) forecast(k, last, c);
   if (s_.pauseBetweenTracks == "Y" && k < m_.nStorms) {
     write(promptRow_, 5, kContinuePrompt);
     p_.machine.waitKeyUntil(cancelled());
@@ -265,6 +277,42 @@ void StormMapDrawing::projection(int last) {
   if (row < 1) row = 3;
   if (row > rows) row = rows - 3;
   write(row, col, "12 Hr. Proj.");
+}
+
+void StormMapDrawing::forecast(int k, int last, int c) {
+  const std::string& name = s_.stormSlots[static_cast<size_t>(std::min(k, 4)) - 1];
+  std::optional<Forecast> f = loadForecast(p_.files, s_, name);
+  if (!f) return;
+  m_.forecastFound = true;
+  if (m_.forecastHidden) return;
+  // A forecast older than the storm's last point is out of date.
+  if (!forecastIsCurrent(*f, p_.stormTrack.point[static_cast<size_t>(last)], s_.timeZone)) return;
+  std::array<bool, 16> land{};
+  for (int i = 1; i <= kLandSeeds; ++i)
+    land[static_cast<size_t>(m_.seeds[static_cast<size_t>(i)].colour & 15)] = true;
+  ForecastLook look = forecastLook(adapter_, s_.monitorType, m_.trackColors[static_cast<size_t>(c)],
+                                   m_.baseMap.gridColour, m_.baseMap.cityColour, land);
+  if (baseFrame_.size() == g_.frame().pixels().size()) look.base = &baseFrame_;
+  ForecastText text;
+  text.rows = m_.baseMap.rows;
+  text.cols = m_.baseMap.cols;
+  text.lastRow = mapMessageRow(adapter_) - 1;
+  text.timeZone = s_.timeZone;
+  drawForecast(g_, *f, look, v_, text);
+  if (!shownForecast_) shownForecast_ = std::move(f);
+}
+
+void StormMapDrawing::forecastMessages() {
+  if (!shownForecast_) return;
+  const int row = mapMessageRow(adapter_);
+  const size_t cols = static_cast<size_t>(m_.baseMap.cols);
+  int at = row;
+  for (std::string line :
+       {advisoryLine(*shownForecast_, s_), windArrivalLine(*shownForecast_, s_)}) {
+    if (line.empty()) continue;
+    if (line.size() > cols) line.resize(cols);
+    write(at++, 1, line);
+  }
 }
 
 void StormMapDrawing::pointBox(int i) {

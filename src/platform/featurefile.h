@@ -18,7 +18,7 @@ struct FieldDef {
   FieldKind kind;
 };
 
-enum class GeometryKind { Point, Line };
+enum class GeometryKind { Point, Line, Polygon };
 
 struct LayerDef {
   std::string name;
@@ -30,8 +30,9 @@ struct LayerDef {
 using FieldValue = std::variant<std::monostate, int, double, std::string>;
 
 struct Feature {
-  std::vector<std::pair<double, double>> lonLat;  // one for a point, in order for a line
-  std::vector<FieldValue> values;                 // one per field of the layer, in its order
+  // One for a point, in order for a line, around the ring for a polygon (the first again last).
+  std::vector<std::pair<double, double>> lonLat;
+  std::vector<FieldValue> values;  // one per field of the layer, in its order
 };
 
 // One output being written. Nothing is seen at its path until close() succeeds; an output

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "model/forecast.h"
+#include "model/forecastmath.h"
 #include "model/stormfile.h"
 #include "plotter/devicetable.h"
 #include "plotter/hpgl.h"
@@ -72,6 +74,11 @@ class PortPlot : public PlotOutput {
     PlotStorm st{p_.settings.stormSlots[static_cast<size_t>(std::min(k, 4)) - 1], {}};
     const auto [first, last] = trackSlotPoints(t, k);
     for (int i = first; i <= last; ++i) st.points.push_back(t.point[static_cast<size_t>(i)]);
+    if (!st.points.empty()) {
+      st.forecast = loadForecast(p_.files, p_.settings, st.name);
+      if (st.forecast && !forecastIsCurrent(*st.forecast, st.points.back(), p_.settings.timeZone))
+        st.forecast.reset();
+    }
     return st;
   }
 

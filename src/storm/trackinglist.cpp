@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/stormmessages.h"
+#include "model/forecast.h"
+#include "model/forecastmath.h"
 #include "model/tracktemplates.h"
 #include "platform/numtext.h"
 #include "platform/text.h"
@@ -195,6 +198,12 @@ void showStormSummary(Program& p, const TrackSummary& sum) {
   for (int n = 4; n >= 1; --n)
     if (lines.filled & (1u << n))
       FASTPRT(s, lines.line[static_cast<size_t>(n)], kRowOfLine[n], 7, p.ct(role::Emphasis));
+  // With a forecast: when its tropical-storm winds may reach the city, under the summary.
+  std::optional<Forecast> f = loadForecast(p.files, p.settings, p.settings.stormSlots[0]);
+  if (f && forecastIsCurrent(*f, sum.last, p.settings.timeZone)) {
+    std::string line = windArrivalLine(*f, p.settings);
+    if (!line.empty()) FASTPRT(s, padded(line.substr(0, 68), 68), 16, 7, p.ct(role::Emphasis));
+  }
   ROW25M(s, kContinuePrompt, 15, p.ct(role::Window));
   p.machine.waitKey();
   askHardCopy(p, lines);

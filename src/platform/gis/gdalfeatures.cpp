@@ -150,6 +150,13 @@ class GdalFeatureFile : public FeatureFile {
         OGRPoint p(feature.lonLat[0].first, feature.lonLat[0].second);
         f.SetGeometry(&p);
       }
+    } else if (def.geometry == GeometryKind::Polygon) {
+      OGRLinearRing ring;
+      for (const auto& [lon, lat] : feature.lonLat) ring.addPoint(lon, lat);
+      ring.closeRings();
+      OGRPolygon polygon;
+      polygon.addRing(&ring);
+      f.SetGeometry(&polygon);
     } else {
       OGRLineString line;
       line.setNumPoints(static_cast<int>(feature.lonLat.size()), FALSE);
@@ -221,10 +228,12 @@ class GdalFeatureFile : public FeatureFile {
     if (driver == "CSV") {
       options.SetNameValue("CREATE_CSVT", "YES");
       options.SetNameValue("STRING_QUOTING", "IF_NEEDED");
-      if (def.geometry == GeometryKind::Line) options.SetNameValue("GEOMETRY", "AS_WKT");
+      if (def.geometry != GeometryKind::Point) options.SetNameValue("GEOMETRY", "AS_WKT");
     }
     if (driver == "ESRI Shapefile") options.SetNameValue("ENCODING", "UTF-8");
-    const OGRwkbGeometryType type = def.geometry == GeometryKind::Point ? wkbPoint : wkbLineString;
+    const OGRwkbGeometryType type = def.geometry == GeometryKind::Point  ? wkbPoint
+                                    : def.geometry == GeometryKind::Line ? wkbLineString
+                                                                         : wkbPolygon;
     CPLErrorReset();
     OGRLayer* l = ds->CreateLayer(def.name.c_str(), &srs_, type, options.List());
     if (!l) {
@@ -272,7 +281,10 @@ class GdalFeatureFile : public FeatureFile {
       else
         inFile.push_back(file);
       for (size_t j = 0; whole && j < inFile.size(); ++j) {
-        OGRLayer* l = ds->GetLayer(static_cast<int>(j));
+        // A format may list its layers in an order of its own (a GeoPackage by name).
+        OGRLayer* l = format_.multiLayer ? ds->GetLayerByName(layerDefs_.at(inFile[j]).name.c_str())
+                                         : nullptr;
+        if (!l) l = ds->GetLayer(static_cast<int>(j));
         whole = l && l->GetFeatureCount(TRUE) == counts_.at(inFile[j]);
       }
       if (ds) GDALClose(ds);
