@@ -9,6 +9,7 @@
 
 #include "import/fields.h"
 #include "import/stormnames.h"
+#include "platform/calendar.h"
 #include "platform/newfiles.h"
 
 namespace kirvo {

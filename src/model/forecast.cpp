@@ -4,29 +4,11 @@
 #include <cstdio>
 
 #include "model/stormfile.h"
+#include "platform/calendar.h"
 
 namespace kirvo {
 
 namespace {
-
-// Days since 1970-01-01 of a Gregorian date (Howard Hinnant's days_from_civil).
-long long daysFromCivil(int y, int m, int d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long doy = (153LL * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-bool leap(int y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int monthDays(int y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && leap(y) ? 29 : kDays[m - 1];
-}
 
 std::string two(int v) {
   char b[8];
@@ -84,29 +66,23 @@ std::optional<ForecastTime> timeField(std::string_view date, std::string_view ti
   auto m = number(date.substr(0, 2), 1, 12), d = number(date.substr(3, 2), 1, 31),
        y = number(date.substr(6, 4), 1000, 9999), h = number(time.substr(0, 2), 0, 23),
        mi = number(time.substr(3, 2), 0, 59);
-  if (!m || !d || !y || !h || !mi || *d > monthDays(*y, *m)) return std::nullopt;
+  if (!m || !d || !y || !h || !mi || *d > daysInMonth(*y, *m)) return std::nullopt;
   return ForecastTime{*y, *m, *d, *h, *mi};
 }
 
 }  // namespace
 
 long long minutesOf(const ForecastTime& t) {
-  return daysFromCivil(t.year, t.month, t.day) * 1440 + t.hour * 60 + t.minute;
+  return static_cast<long long>(dayCount(t.year, t.month, t.day)) * 1440 + t.hour * 60 + t.minute;
 }
 
 ForecastTime timeOfMinutes(long long minutes) {
   long long days = minutes >= 0 ? minutes / 1440 : -((-minutes + 1439) / 1440);
   const long long rest = minutes - days * 1440;
-  // civil_from_days
-  days += 719468;
-  const long long era = (days >= 0 ? days : days - 146096) / 146097;
-  const long long doe = days - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  const int y = static_cast<int>(yoe + era * 400 + (m <= 2));
+  const std::chrono::year_month_day date = addDays(1970, 1, 1, static_cast<int>(days));
+  const int y = static_cast<int>(date.year());
+  const int m = static_cast<int>(static_cast<unsigned>(date.month()));
+  const int d = static_cast<int>(static_cast<unsigned>(date.day()));
   return {y, m, d, static_cast<int>(rest / 60), static_cast<int>(rest % 60)};
 }
 
