@@ -1,6 +1,10 @@
 #include "import/importer.h"
 
+#include <fcntl.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +19,10 @@
 #include "import/stormnames.h"
 #include "platform/compressedfile.h"
 #include "platform/dosfiles.h"
+#include "platform/fdwrite.h"
+#include "platform/filelock.h"
 #include "platform/newfiles.h"
+#include "platform/printable.h"
 
 namespace kirvo {
 
@@ -130,8 +137,6 @@ namespace fs = std::filesystem;
 
 // The track store of the program holds 400 points.
 constexpr size_t kMaxStormPoints = 400;
-// Problems listed one by one at most; the rest are counted.
-constexpr int kMaxListedProblems = 1000;
 // The temporaries of the importer: ".NAME.kirvo-import.XXXXXX" beside the storm file.
 constexpr std::string_view kTemporaryMark = ".kirvo-import.";
 
@@ -208,14 +213,26 @@ UpdateResult updateStormFile(const fs::path& target, const BestTrackStorm& s,
                              const std::vector<BestTrackPoint>& kept, const ImportOptions& o,
                              std::ostream& err, int& appended, int& reported) {
   const std::string path = target.string();
-  std::error_code ec;
-  if (!fs::is_regular_file(target, ec)) {
-    err << path << ": not a file, storm " << s.id << " not updated\n";
+  // Held from reading the file's last point to the end of the append: a second update of the
+  // same storm waits, then finds the points there and adds nothing twice. A link is not
+  // followed: the storm's points belong in the storm directory, not where a link points.
+  std::optional<FileLock> lock = FileLock::take(target, O_RDWR | O_APPEND | O_NOFOLLOW);
+  if (!lock) {
+    if (errno == ELOOP) {
+      err << path << ": a symbolic link, not followed; storm " << s.id
+          << " not updated (--force writes a file in its place)\n";
+    } else if (errno == EINVAL) {
+      err << path << ": not a file, storm " << s.id << " not updated\n";
+    } else {
+      err << path << ": cannot be opened (" << std::strerror(errno) << "), storm " << s.id
+          << " not updated\n";
+    }
     return UpdateResult::Failed;
   }
-  std::optional<std::string> read = readPlainFile(target);
+  std::optional<std::string> read = lock->read();
   if (!read) {
-    err << path << ": cannot be read, storm " << s.id << " not updated\n";
+    err << path << ": cannot be read (" << std::strerror(errno) << "), storm " << s.id
+        << " not updated\n";
     return UpdateResult::Failed;
   }
   const std::string& old = *read;
@@ -287,11 +304,11 @@ UpdateResult updateStormFile(const fs::path& target, const BestTrackStorm& s,
     ++reported;
   }
   if (added.empty()) return UpdateResult::UpToDate;
-  std::optional<AppendFile> file = openForAppend(target);
   // Whole lines in one write, taken back when the disk takes only part of them.
-  if (!file || !file->add(added)) {
+  if (!appendWhole(lock->fd(), added)) {
     appended = 0;
-    err << path << ": cannot be written, storm " << s.id << " not updated\n";
+    err << path << ": cannot be written (" << std::strerror(errno) << "), storm " << s.id
+        << " not updated\n";
     return UpdateResult::Failed;
   }
   return UpdateResult::Appended;
@@ -309,8 +326,9 @@ class StormImporter {
 
   void problem(const BestTrackProblem& p, bool note = false) {
     if (++problems_ > kMaxListedProblems) return;
+    // A field quoted from the input may hold a terminal's control sequences.
     err_ << o_.input << (p.line > 0 ? ":" + std::to_string(p.line) : "") << ": "
-         << (note ? "warning: " : "") << p.message << "\n";
+         << (note ? "warning: " : "") << printableText(p.message) << "\n";
     if (problems_ == kMaxListedProblems)
       err_ << o_.input << ": further problems are counted, not listed\n";
   }
@@ -425,7 +443,8 @@ void StormImporter::storm(BestTrackStorm&& s) {
     return;
   }
   if (w == Written::Failed) {
-    err_ << path << ": cannot be written, storm " << s.id << " skipped\n";
+    err_ << path << ": cannot be written (" << std::strerror(errno) << "), storm " << s.id
+         << " skipped\n";
     ++sum_.failed;
     return;
   }

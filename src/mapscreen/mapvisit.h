@@ -30,7 +30,8 @@ struct MapVisit {
   LogicalPoint symbolAt;        // their top-left corner in map coordinates
   bool symbolStored = false;
 
-  std::array<bool, 5> slotCut{};  // slots 1-4: the track store ran out while loading it
+  // Slots 1-4: the track store ran out while loading it, or its file was too long to read whole.
+  std::array<bool, 5> slotCut{};
 };
 
 // How a drawing of the map ended.

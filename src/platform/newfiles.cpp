@@ -45,6 +45,7 @@ Written writeThroughTemporary(const fs::path& target, std::string_view bytes, bo
     // kill leaves nothing behind. Where the file system cannot, a named temporary does it.
     int fd = ::open(target.parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) {
+      errno = ENOSPC;  // a write that takes nothing without an error
       bool ok = writeAll(fd, bytes);
       // Linked by the descriptor where the process may (it saves a walk through /proc),
       // else through /proc/self/fd.
@@ -56,7 +57,9 @@ Written writeThroughTemporary(const fs::path& target, std::string_view bytes, bo
       int linkErrno = errno;
       ok = ::close(fd) == 0 && ok;
       if (!ok) {
+        int why = errno;
         if (linked == 0) ::unlink(target.c_str());
+        errno = why;
         return Written::Failed;
       }
       if (linked == 0) return Written::Yes;
@@ -68,6 +71,7 @@ Written writeThroughTemporary(const fs::path& target, std::string_view bytes, bo
   tmpl += temporaryMark;
   int fd = openTemporary(tmpl);
   if (fd < 0) return Written::Failed;
+  errno = ENOSPC;  // a write that takes nothing without an error
   bool ok = writeAll(fd, bytes);
   ok = ::close(fd) == 0 && ok;
   if (ok) {
@@ -85,12 +89,15 @@ Written writeThroughTemporary(const fs::path& target, std::string_view bytes, bo
         ::unlink(tmpl.c_str());
         return Written::Yes;
       }
-      bool taken = errno == EEXIST;
+      int why = errno;
       ::unlink(tmpl.c_str());
-      return taken ? Written::Taken : Written::Failed;
+      errno = why;
+      return why == EEXIST ? Written::Taken : Written::Failed;
     }
   }
+  int why = errno;
   ::unlink(tmpl.c_str());
+  errno = why;
   return Written::Failed;
 }
 
@@ -119,12 +126,6 @@ std::optional<std::string> readPlainFile(const fs::path& path) {
 
 bool removeFile(const fs::path& path) {
   return ::unlink(path.c_str()) == 0;
-}
-
-std::optional<AppendFile> openForAppend(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  return AppendFile(fd);
 }
 
 }  // namespace kirvo

@@ -16,7 +16,7 @@ enum class Written { Yes, Failed, Taken };
 // Writes the bytes in one write to a new temporary file beside the target (unnamed, or made with
 // O_EXCL so that nothing planted at its name is followed) and puts it into place: a kill or a full
 // disk leaves the target as it was. A target that was not there is never put over a file that
-// appeared meanwhile (Taken).
+// appeared meanwhile (Taken). On Failed errno tells why.
 // Named temporaries are "." + the target's name + `temporaryMark` + six random characters.
 Written writeThroughTemporary(const std::filesystem::path& target, std::string_view bytes,
                               bool replace, std::string_view temporaryMark);
@@ -26,8 +26,5 @@ std::optional<std::string> readPlainFile(const std::filesystem::path& path);
 
 // Removes a file (or a link, never what it points to); false when it could not.
 bool removeFile(const std::filesystem::path& path);
-
-// The end of an existing file for whole lines to be added; nullopt when it cannot be opened.
-std::optional<AppendFile> openForAppend(const std::filesystem::path& path);
 
 }  // namespace kirvo

@@ -80,9 +80,9 @@ void openPlace(StormTrack& t, int16_t s) {
 // A file the browser could not write back whole must not be edited: its rewriting would
 // drop what the track store did not take in.
 bool refuseIncompleteLoad(Program& p, const StormLoad& load) {
-  if (!load.storeFull && load.skipped == 0) return false;
+  if (!load.storeFull && !load.cut && load.skipped == 0) return false;
   p.clearScreen();
-  if (load.storeFull)
+  if (load.storeFull || load.cut)
     showErrorWindow(p, "Storm File Cannot Be Edited!", "It holds more than 400 points, and saving",
                     "it here would lose the points beyond them.");
   else
@@ -119,7 +119,14 @@ void browseStorm(Program& p) {
       continue;
     }
     if (k.isChar(ascii::Esc)) {
-      if (rewriteStormFile(p.files, p.settings, p.stormTrack) != StormWrite::Written) {
+      StormWrite w = rewriteStormFile(p.files, p.settings, p.stormTrack, load.bytes);
+      if (w == StormWrite::Changed) {
+        p.clearScreen();
+        showErrorWindow(p, "Storm File Changed Meanwhile!", "Another program wrote to it; it is kept",
+                        "as it is now, without these changes.");
+        return;
+      }
+      if (w != StormWrite::Written) {
         showStormFilePathError(p);
         return;
       }

@@ -1,0 +1,89 @@
+#include "platform/filelock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <limits>
+
+namespace kirvo {
+
+std::optional<FileLock> FileLock::take(const std::filesystem::path& path, int flags) {
+  for (;;) {
+    // O_NONBLOCK: a FIFO planted at the name must not hold the open.
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return std::nullopt;
+    FileLock lock(fd);
+    struct stat held {};
+    if (::fstat(fd, &held) != 0) return std::nullopt;
+    if (!S_ISREG(held.st_mode)) {
+      errno = EINVAL;
+      return std::nullopt;
+    }
+    int fl = ::fcntl(fd, F_GETFL);
+    if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) return std::nullopt;
+    int locked;
+    do {
+      locked = ::flock(fd, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) return std::nullopt;
+    // A rewrite puts a new file in place while holding the old one's lock: the lock of the old
+    // file guards nothing any more.
+    struct stat now {};
+    int found = (flags & O_NOFOLLOW) ? ::lstat(path.c_str(), &now) : ::stat(path.c_str(), &now);
+    if (found == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) return lock;
+    if (found != 0 && errno != ENOENT) return std::nullopt;
+  }
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_) {
+  other.fd_ = -1;
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<std::string> FileLock::read(size_t limit, bool& cut) const {
+  cut = false;
+  std::string data;
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0 && st.st_size > 0)
+    data.reserve(std::min(static_cast<size_t>(st.st_size), limit) + 1);
+  char buf[65536];
+  off_t at = 0;
+  for (;;) {
+    ssize_t n = ::pread(fd_, buf, sizeof buf, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    at += n;
+    size_t room = limit - data.size();
+    if (static_cast<size_t>(n) > room) {
+      data.append(buf, room);
+      cut = true;
+      break;
+    }
+    data.append(buf, static_cast<size_t>(n));
+  }
+  return data;
+}
+
+std::optional<std::string> FileLock::read() const {
+  bool cut = false;
+  return read(std::numeric_limits<size_t>::max(), cut);
+}
+
+}  // namespace kirvo

@@ -1,0 +1,40 @@
+// The advisory write lock (flock) that every writer of a storm file takes: the importer's
+// --update and the program's own appends and rewrites, so that one writer reads the file,
+// decides and writes while the others wait.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace kirvo {
+
+class FileLock {
+ public:
+  // Opens the plain file at `path` with `flags` (O_RDONLY, O_RDWR | O_APPEND, O_CREAT,
+  // O_NOFOLLOW ...) and waits for its lock. A file renamed over the path while it waited is
+  // opened again, so the lock is always on the file the path names now. nullopt with errno set
+  // when it cannot be opened or locked; EINVAL when it is no plain file.
+  static std::optional<FileLock> take(const std::filesystem::path& path, int flags);
+
+  FileLock(FileLock&& other) noexcept;
+  FileLock& operator=(FileLock&& other) noexcept;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock();  // closing the file lets the lock go
+
+  int fd() const { return fd_; }
+  // The file from its start, at most `limit` bytes; `cut` tells whether there was more.
+  // nullopt (errno set) when it cannot be read.
+  std::optional<std::string> read(size_t limit, bool& cut) const;
+  std::optional<std::string> read() const;
+
+ private:
+  explicit FileLock(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+}  // namespace kirvo
