@@ -1,7 +1,5 @@
 #include "import/importer.h"
 
-#include <fcntl.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -20,7 +18,6 @@
 #include "platform/compressedfile.h"
 #include "platform/dosfiles.h"
 #include "platform/fdwrite.h"
-#include "platform/filelock.h"
 #include "platform/newfiles.h"
 #include "platform/printable.h"
 
@@ -216,12 +213,12 @@ UpdateResult updateStormFile(const fs::path& target, const BestTrackStorm& s,
   // Held from reading the file's last point to the end of the append: a second update of the
   // same storm waits, then finds the points there and adds nothing twice. A link is not
   // followed: the storm's points belong in the storm directory, not where a link points.
-  std::optional<FileLock> lock = FileLock::take(target, O_RDWR | O_APPEND | O_NOFOLLOW);
+  std::optional<FileLock> lock = lockForAppend(target);
   if (!lock) {
     if (errno == ELOOP) {
       err << path << ": a symbolic link, not followed; storm " << s.id
           << " not updated (--force writes a file in its place)\n";
-    } else if (errno == EINVAL) {
+    } else if (errno == EINVAL || errno == EISDIR) {
       err << path << ": not a file, storm " << s.id << " not updated\n";
     } else {
       err << path << ": cannot be opened (" << std::strerror(errno) << "), storm " << s.id

@@ -124,6 +124,10 @@ std::optional<std::string> readPlainFile(const fs::path& path) {
   return data;
 }
 
+std::optional<FileLock> lockForAppend(const fs::path& path) {
+  return FileLock::take(path, O_RDWR | O_APPEND | O_NOFOLLOW);
+}
+
 bool removeFile(const fs::path& path) {
   return ::unlink(path.c_str()) == 0;
 }

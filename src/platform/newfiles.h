@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/dosfiles.h"
+#include "platform/filelock.h"
 
 namespace kirvo {
 
@@ -23,6 +24,11 @@ Written writeThroughTemporary(const std::filesystem::path& target, std::string_v
 
 // The whole of a plain file, or nullopt when it is none or cannot be read.
 std::optional<std::string> readPlainFile(const std::filesystem::path& path);
+
+// An existing plain file opened to be added to, under its write lock (held until the lock is
+// let go). A symbolic link is not followed (errno ELOOP); something else than a plain file
+// gives EINVAL or EISDIR.
+std::optional<FileLock> lockForAppend(const std::filesystem::path& path);
 
 // Removes a file (or a link, never what it points to); false when it could not.
 bool removeFile(const std::filesystem::path& path);
