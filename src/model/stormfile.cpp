@@ -126,18 +126,17 @@ StormAppender::StormAppender(const DosFiles& files, std::string path, const Sett
 StormWrite StormAppender::add(StormPoint point) {
   toStoredUnits(*settings_, point);
   bool full = false;
-  LockedWrite w =
-      files_->appendLocked(path_, kStormFileReadLimit, [&](const FileNow& now) {
-        StormFileReader reader(now.bytes);
-        int n = 0;
-        while (n < kTrackStoreSize && reader.next()) ++n;
-        full = n >= kTrackStoreSize || now.cut;
-        if (full) return std::optional<std::string>();
-        // A last line without its line end would run into the new one and spoil both.
-        const std::string& b = now.bytes;
-        bool needsLineEnd = !b.empty() && b.back() != '\n' && b.back() != '\r';
-        return std::optional<std::string>((needsLineEnd ? "\r\n" : "") + stormFileLine(point));
-      });
+  LockedWrite w = files_->appendLocked(path_, kStormFileReadLimit, [&](const FileNow& now) {
+    StormFileReader reader(now.bytes);
+    int n = 0;
+    while (n < kTrackStoreSize && reader.next()) ++n;
+    full = n >= kTrackStoreSize || now.cut;
+    if (full) return std::optional<std::string>();
+    // A last line without its line end would run into the new one and spoil both.
+    const std::string& b = now.bytes;
+    bool needsLineEnd = !b.empty() && b.back() != '\n' && b.back() != '\r';
+    return std::optional<std::string>((needsLineEnd ? "\r\n" : "") + stormFileLine(point));
+  });
   if (w == LockedWrite::Written) return StormWrite::Written;
   return full ? StormWrite::StoreFull : StormWrite::Failed;
 }

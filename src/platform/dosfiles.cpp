@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <limits>
-#include <algorithm>
 
 #include "platform/fdwrite.h"
 #include "platform/filelock.h"
@@ -210,8 +210,7 @@ bool DosFiles::readInto(std::string_view dosPath, std::string& into) const {
   return readInto(dosPath, into, std::numeric_limits<size_t>::max() - 1, cut);
 }
 
-std::optional<std::string> DosFiles::read(std::string_view dosPath, size_t limit,
-                                          bool& cut) const {
+std::optional<std::string> DosFiles::read(std::string_view dosPath, size_t limit, bool& cut) const {
   std::string data;
   if (!readInto(dosPath, data, limit, cut)) return std::nullopt;
   return data;

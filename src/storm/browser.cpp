@@ -122,7 +122,8 @@ void browseStorm(Program& p) {
       StormWrite w = rewriteStormFile(p.files, p.settings, p.stormTrack, load.bytes);
       if (w == StormWrite::Changed) {
         p.clearScreen();
-        showErrorWindow(p, "Storm File Changed Meanwhile!", "Another program wrote to it; it is kept",
+        showErrorWindow(p, "Storm File Changed Meanwhile!",
+                        "Another program wrote to it; it is kept",
                         "as it is now, without these changes.");
         return;
       }
