@@ -82,7 +82,10 @@ void openPlace(StormTrack& t, int16_t s) {
 bool refuseIncompleteLoad(Program& p, const StormLoad& load) {
   if (!load.storeFull && !load.cut && load.skipped == 0) return false;
   p.clearScreen();
-  if (load.storeFull || load.cut)
+  if (load.cut)
+    showErrorWindow(p, "Storm File Cannot Be Edited!", "It is longer than a storm file can be, and",
+                    "saving it here would lose its end.");
+  else if (load.storeFull)
     showErrorWindow(p, "Storm File Cannot Be Edited!", "It holds more than 400 points, and saving",
                     "it here would lose the points beyond them.");
   else
