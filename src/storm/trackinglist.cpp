@@ -74,7 +74,10 @@ void showTrackingList(Program& p) {
     }
     unreadable = probe->skipped();
   }
-  if (unreadable > 0)
+  if (records->cut())
+    FASTPRTC(s, " This storm file is too long to read whole; only its beginning is listed ", 24,
+             p.ct(role::Heading));
+  else if (unreadable > 0)
     FASTPRTC(s,
              " " + std::to_string(unreadable) +
                  (unreadable == 1 ? " line of this storm file cannot be read and is left out "

@@ -33,8 +33,7 @@ TEST(OtherWriters, EscInTheBrowserKeepsThePointsAnUpdateAddedMeanwhile) {
   EXPECT_EQ(d.sc.file("STORMS/ALLEN.'80"), stormText(all));
 
   d.storm("ALLEN.'80", kAllen);
-  browseWhile(d, "DOWN F10 ENTER \"22.2\" END \"Y\" ESC",
-              [&] { d.storm("ALLEN.'80", all); });
+  browseWhile(d, "DOWN F10 ENTER \"22.2\" END \"Y\" ESC", [&] { d.storm("ALLEN.'80", all); });
   std::vector<std::string> edited = all;
   edited[1] = R"("08/02/80","12:00",22.2,60.3,60,990)";
   EXPECT_EQ(d.sc.file("STORMS/ALLEN.'80"), stormText(edited));
@@ -66,6 +65,18 @@ TEST(OtherWriters, AFileTooLongToHoldIsNotEdited) {
   for (int r = 1; r <= 25; ++r) screen += cells(s, r) + "\n";
   EXPECT_NE(screen.find("Storm File Cannot Be Edited!"), std::string::npos) << screen;
   EXPECT_NE(screen.find("It is longer than a storm file can be, and"), std::string::npos) << screen;
+}
+
+TEST(OtherWriters, TheTrackingListOfAFileTooLongToReadWholeSaysSo) {
+  StormDir d;
+  std::vector<std::string> lines = kAllen;
+  lines.insert(lines.end(), 4000, "a note that is no storm point, written again and again");
+  lines.insert(lines.end(), kLater.begin(), kLater.end());
+  d.storm("ALLEN.'80", lines);
+  d.sc.run("\"2\" ENTER \"L\" SNAP list");
+  const std::string notice =
+      " This storm file is too long to read whole; only its beginning is listed ";
+  EXPECT_EQ(centred(d.sc.snap("list"), 24, notice.size()), notice);
 }
 
 // A current storm in the defaults file that names a path, or a name too long for a storm
