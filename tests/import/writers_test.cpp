@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <deque>
+#include <random>
 #include <thread>
 
 #include "import/bdeck.h"
@@ -132,6 +133,47 @@ TEST(Writers, TwoUpdatesStartedTogetherAddThePointsOnce) {
     if (HasFailure()) break;
   }
   std::printf("%d updates started together in pairs, %d files with points twice\n", n, doubled);
+}
+
+// An update killed at any moment leaves whole lines, each point once, and lets the lock go:
+// the update beside it and the next one finish the file.
+TEST(Writers, AKilledUpdateLeavesTheFileWholeAndTheLockFree) {
+  const HourlyDeck d(300);
+  const std::string whole = [&] {
+    UpdateDir all(d, 300);
+    return readFile(all.stormPath());
+  }();
+  const int n = trials(10);
+  std::mt19937 random(12345);
+  int cut = 0;
+  for (int trial = 0; trial < n; ++trial) {
+    UpdateDir u(d, 10);
+    writeFile(u.deckPath(), d.deck(300));
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    const std::vector<std::string> args = {"--update", u.deckPath(), u.dir.str()};
+    pid_t killed = startImport(args, start, (u.dir.path() / "a.out").string());
+    pid_t other = trial % 2 ? startImport(args, start, (u.dir.path() / "b.out").string()) : 0;
+    ::close(start[0]);
+    ::close(start[1]);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 12000));
+    ::kill(killed, SIGKILL);
+    if (waitFor(killed) != 0) ++cut;
+    if (other) {
+      EXPECT_EQ(waitFor(other), 0) << readFile(u.dir.path() / "b.out");
+    }
+    const std::string left = readFile(u.stormPath());
+    // Whole lines of the storm, in order, each once: a beginning of the whole file.
+    EXPECT_EQ(left, whole.substr(0, left.size())) << "trial " << trial;
+    if (other) {
+      EXPECT_EQ(left, whole) << "trial " << trial;
+    }
+    ImportRun next = runImport(args);
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(readFile(u.stormPath()), whole) << "trial " << trial;
+    if (HasFailure()) break;
+  }
+  std::printf("%d updates killed, %d of them before they ended\n", n, cut);
 }
 
 // The program holds the lock while it adds its own points: the update waits, then adds only
