@@ -17,7 +17,6 @@
 #include "import/stormnames.h"
 #include "platform/compressedfile.h"
 #include "platform/dosfiles.h"
-#include "platform/fdwrite.h"
 #include "platform/newfiles.h"
 #include "platform/printable.h"
 
@@ -302,7 +301,7 @@ UpdateResult updateStormFile(const fs::path& target, const BestTrackStorm& s,
   }
   if (added.empty()) return UpdateResult::UpToDate;
   // Whole lines in one write, taken back when the disk takes only part of them.
-  if (!appendWhole(lock->fd(), added)) {
+  if (!lock->append(added)) {
     appended = 0;
     err << path << ": cannot be written (" << std::strerror(errno) << "), storm " << s.id
         << " not updated\n";
@@ -606,7 +605,8 @@ int importMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   std::error_code ec;
   std::filesystem::create_directories(o.outputDir, ec);
   if (!std::filesystem::is_directory(o.outputDir)) {
-    err << "kirvo-import: cannot make the directory " << o.outputDir << "\n";
+    err << "kirvo-import: cannot make the directory " << o.outputDir << " ("
+        << (ec ? ec.message() : std::string("a file of that name is in its place")) << ")\n";
     return 2;
   }
 

@@ -345,7 +345,7 @@ LockedWrite DosFiles::appendLocked(std::string_view dosPath, size_t readLimit,
   if (!lock || !lockedNow(lock, readLimit, now)) return LockedWrite::Failed;
   std::optional<std::string> bytes = change(now);
   if (!bytes) return LockedWrite::Kept;
-  return appendWhole(lock->fd(), *bytes) ? LockedWrite::Written : LockedWrite::Failed;
+  return lock->append(*bytes) ? LockedWrite::Written : LockedWrite::Failed;
 }
 
 bool DosFiles::remove(std::string_view dosPath) const {

@@ -3,13 +3,43 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <limits>
 
+#include "platform/fdwrite.h"
+
 namespace kirvo {
+
+namespace {
+
+// A writer killed amid an append left its mark: the file is cut back to its size before the
+// append when it has grown by part of it since, and is left as it is otherwise (the append ended,
+// or another program changed the file meanwhile).
+void takeBackCutAppend(int fd) {
+  char note[64];
+  ssize_t n = ::fgetxattr(fd, kAppendMark, note, sizeof note);
+  if (n <= 0) return;
+  int mode = ::fcntl(fd, F_GETFL) & O_ACCMODE;
+  if (mode == O_RDONLY) return;  // left for a writer that can mend it
+  long long before = -1, after = -1;
+  const char* end = note + n;
+  auto [colon, ec] = std::from_chars(note, end, before);
+  if (ec == std::errc() && colon < end && *colon == ':') std::from_chars(colon + 1, end, after);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return;
+  if (before >= 0 && st.st_size > before && st.st_size < after) {
+    if (::ftruncate(fd, before) != 0) return;
+    ::fsync(fd);
+  }
+  ::fremovexattr(fd, kAppendMark);
+}
+
+}  // namespace
 
 std::optional<FileLock> FileLock::take(const std::filesystem::path& path, int flags) {
   for (;;) {
@@ -34,7 +64,10 @@ std::optional<FileLock> FileLock::take(const std::filesystem::path& path, int fl
     // file guards nothing any more.
     struct stat now {};
     int found = (flags & O_NOFOLLOW) ? ::lstat(path.c_str(), &now) : ::stat(path.c_str(), &now);
-    if (found == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) return lock;
+    if (found == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
+      takeBackCutAppend(fd);
+      return lock;
+    }
     if (found != 0 && errno != ENOENT) return std::nullopt;
   }
 }
@@ -84,6 +117,20 @@ std::optional<std::string> FileLock::read(size_t limit, bool& cut) const {
 std::optional<std::string> FileLock::read() const {
   bool cut = false;
   return read(std::numeric_limits<size_t>::max(), cut);
+}
+
+bool FileLock::append(std::string_view bytes) const {
+  off_t before = ::lseek(fd_, 0, SEEK_END);
+  if (before < 0) return false;
+  const std::string note =
+      std::to_string(before) + ":" + std::to_string(before + static_cast<off_t>(bytes.size()));
+  // Where the file system keeps no attributes the append goes on unmarked.
+  bool marked = ::fsetxattr(fd_, kAppendMark, note.data(), note.size(), 0) == 0;
+  bool ok = appendWhole(fd_, bytes);
+  int why = errno;
+  if (marked) ::fremovexattr(fd_, kAppendMark);
+  errno = why;
+  return ok;
 }
 
 }  // namespace kirvo

@@ -9,8 +9,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kirvo {
+
+// The extended attribute an append in progress leaves on its file: "SIZE:NEWSIZE", its size
+// before and after.
+inline constexpr const char* kAppendMark = "user.kirvo.append";
 
 class FileLock {
  public:
@@ -31,6 +36,10 @@ class FileLock {
   // nullopt (errno set) when it cannot be read.
   std::optional<std::string> read(size_t limit, bool& cut) const;
   std::optional<std::string> read() const;
+  // Adds the bytes at the end, all or nothing, as appendWhole does; errno tells why not. A kill
+  // can cut a long write short; the append is marked on the file (kAppendMark) until it is whole,
+  // so the next writer to take the lock takes a cut append back.
+  bool append(std::string_view bytes) const;
 
  private:
   explicit FileLock(int fd) : fd_(fd) {}

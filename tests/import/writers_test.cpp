@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -174,6 +175,51 @@ TEST(Writers, AKilledUpdateLeavesTheFileWholeAndTheLockFree) {
     if (HasFailure()) break;
   }
   std::printf("%d updates killed, %d of them before they ended\n", n, cut);
+}
+
+// A kill can cut a long write short, mid-line. The next writer to take the lock takes the cut
+// append back, so the update after it adds the points whole; a mark that does not fit the file
+// (changed since) is dropped and the file left as it is.
+TEST(Writers, AnAppendCutShortByAKillIsTakenBack) {
+  const HourlyDeck d(300);
+  const std::string whole = [&] {
+    UpdateDir all(d, 300);
+    return readFile(all.stormPath());
+  }();
+  struct Case {
+    const char* what;
+    int lineEnds;  // the cut append reached the file up to this many line ends and 20 bytes more
+    bool fits;     // the mark fits the file
+  } cases[] = {{"cut mid-line", 30, true},
+               {"cut at a line end", 3, true},
+               {"mark of another size", 30, false}};
+  for (const Case& c : cases) {
+    UpdateDir u(d, 10);
+    const std::string first = readFile(u.stormPath());
+    size_t end = first.size();
+    for (int i = 0; i < c.lineEnds; ++i) end = whole.find('\n', end) + 1;
+    const size_t written = end - first.size() + (c.lineEnds == 3 ? 0 : 20);
+    int fd = ::open(u.stormPath().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const size_t after = c.fits ? whole.size() : whole.size() / 2;
+    const std::string note = std::to_string(first.size()) + ":" + std::to_string(after);
+    if (::fsetxattr(fd, kAppendMark, note.data(), note.size(), 0) != 0) {
+      ::close(fd);
+      GTEST_SKIP() << "no extended attributes here";
+    }
+    const std::string part = whole.substr(first.size(), written);
+    ASSERT_TRUE(writeAll(fd, part));
+    ::close(fd);
+    writeFile(u.deckPath(), d.deck(300));
+    ImportRun r = runImport({"--update", u.deckPath(), u.dir.str()});
+    if (c.fits) {
+      EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+      EXPECT_EQ(readFile(u.stormPath()), whole) << c.what;
+    } else {
+      EXPECT_EQ(readFile(u.stormPath()).substr(0, first.size() + part.size()), first + part);
+    }
+    EXPECT_LT(::getxattr(u.stormPath().c_str(), kAppendMark, nullptr, 0), 0) << c.what;
+  }
 }
 
 // The program holds the lock while it adds its own points: the update waits, then adds only
