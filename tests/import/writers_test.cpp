@@ -292,6 +292,16 @@ TEST(Writers, AFailedWriteSaysWhy) {
       << r.err;
 }
 
+TEST(Writers, ADirectoryThatCannotBeMadeSaysWhy) {
+  TempDir dir;
+  const HourlyDeck d(20);
+  writeFile(dir / "bal122030.dat", d.deck(20));
+  const std::string below = (dir / "bal122030.dat").string() + "/storms";
+  ImportRun r = runImport({(dir / "bal122030.dat").string(), below});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "kirvo-import: cannot make the directory " + below + " (Not a directory)\n");
+}
+
 // A field holding a terminal's control sequences (retitle, clear the screen) is quoted escaped.
 TEST(Writers, ControlCharactersOfTheInputAreQuotedEscaped) {
   const std::string hostile = "\x1b]2;owned\x07\x1b[2J";
