@@ -18,7 +18,9 @@
 #include "import/bdeck.h"
 #include "import/decklines.h"
 #include "import/importrun.h"
+#include "model/stormfile.h"
 #include "platform/fdwrite.h"
+#include "platform/dosfiles.h"
 #include "platform/filelock.h"
 #include "support/tempdir.h"
 
@@ -251,6 +253,51 @@ TEST(Writers, AnUpdateWaitsForTheProgramsLock) {
     EXPECT_TRUE(contains(readFile(out), "1 updated (280 points added)")) << readFile(out);
     if (HasFailure()) break;
   }
+}
+
+// The point editor leaving (a rewrite of the file as it was loaded) again and again while an
+// update runs: the rewrites and the append take turns, and the points are there once each.
+TEST(Writers, AnUpdateAndTheEditorsRewritesTakeTurns) {
+  const HourlyDeck d(300);
+  const int n = trials(5);
+  int merged = 0;
+  for (int trial = 0; trial < n; ++trial) {
+    UpdateDir u(d, 10);
+    writeFile(u.deckPath(), d.deck(300));
+    DosFiles files(u.dir.path());
+    Settings settings;
+    settings.windUnits = "Kts";
+    settings.pressureUnits = "mb";
+    settings.stormSlots[0] = "NADIRA.'30  ";
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    const std::string out = (u.dir.path() / "update.out").string();
+    pid_t child = startImport({"--update", u.deckPath(), u.dir.str()}, start, out);
+    ::close(start[0]);
+    ::close(start[1]);
+    int status = -1;
+    for (int i = 0; i < 2000; ++i) {
+      auto track = std::make_unique<StormTrack>();
+      StormLoad load = loadCurrentStorm(files, settings, *track);
+      ASSERT_TRUE(load.opened);
+      StormWrite w = rewriteStormFile(files, settings, *track, load.bytes);
+      // Changed only when the update's lines came between the load and the rewrite: never, as
+      // they are added whole and the rewrite keeps them after the loaded points.
+      ASSERT_EQ(w, StormWrite::Written) << "trial " << trial;
+      if (track->trackEnd[1] == 10 && lineCount(readFile(u.stormPath())) == 300) ++merged;
+      int st = 0;
+      if (::waitpid(child, &st, WNOHANG) == child) {
+        status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        break;
+      }
+    }
+    if (status < 0) status = waitFor(child);
+    EXPECT_EQ(status, 0) << readFile(out);
+    EXPECT_EQ(lineCount(readFile(u.stormPath())), 300) << "trial " << trial;
+    if (HasFailure()) break;
+  }
+  std::printf("%d updates beside the editor's rewrites, %d rewrites kept points added meanwhile\n",
+              n, merged);
 }
 
 TEST(Writers, AnUpdateDoesNotFollowALinkInTheFilesPlace) {
