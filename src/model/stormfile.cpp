@@ -72,7 +72,8 @@ int listStormFiles(const DosFiles& files, const Settings& s, StormFileList& list
 
 StormLoad loadCurrentStorm(const DosFiles& files, const Settings& s, StormTrack& track) {
   StormLoad load;
-  auto data = files.read(stormFilePath(s, currentStormName(s)), kStormFileReadLimit, load.cut);
+  auto data =
+      files.readShared(stormFilePath(s, currentStormName(s)), kStormFileReadLimit, load.cut);
   if (!data) return load;
   load.opened = true;
   int end = readIntoTrack(s, track, *data, 1, load);
@@ -95,7 +96,8 @@ StormLoad loadTrackSlot(const DosFiles& files, Settings& s, const StormFileList&
     if (!found) return load;
     s.stormSlots[3] = list.names[static_cast<size_t>(found)];
   }
-  auto data = files.read(stormFilePath(s, s.stormSlots[slot - 1]), kStormFileReadLimit, load.cut);
+  auto data =
+      files.readShared(stormFilePath(s, s.stormSlots[slot - 1]), kStormFileReadLimit, load.cut);
   if (!data) return load;
   load.opened = true;
   t.trackEnd[slot] = static_cast<int16_t>(readIntoTrack(s, t, *data, first, load));
@@ -113,7 +115,7 @@ std::optional<StormPoint> StormRecords::next() {
 
 std::optional<StormRecords> openCurrentStorm(const DosFiles& files, const Settings& s) {
   bool cut = false;
-  auto data = files.read(stormFilePath(s, currentStormName(s)), kStormFileReadLimit, cut);
+  auto data = files.readShared(stormFilePath(s, currentStormName(s)), kStormFileReadLimit, cut);
   if (!data) return std::nullopt;
   StormRecords records(std::move(*data), s);
   records.setCut(cut);

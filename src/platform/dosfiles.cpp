@@ -216,6 +216,20 @@ std::optional<std::string> DosFiles::read(std::string_view dosPath, size_t limit
   return data;
 }
 
+std::optional<std::string> DosFiles::readShared(std::string_view dosPath, size_t limit,
+                                                bool& cut) const {
+  cut = false;
+  fs::path path;
+  std::error_code ec;
+  if (auto literal = literalPath(workingDir_, dosPath); literal && fs::exists(*literal, ec))
+    path = *literal;
+  else
+    path = resolve(dosPath);
+  std::optional<FileLock> lock = FileLock::take(path, O_RDONLY, true);
+  if (!lock) return std::nullopt;
+  return lock->read(limit, cut);
+}
+
 bool DosFiles::readInto(std::string_view dosPath, std::string& into, size_t limit,
                         bool& cut) const {
   into.clear();

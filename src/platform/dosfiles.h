@@ -66,6 +66,9 @@ class DosFiles {
   // The same read no further than `limit` bytes; `cut` tells whether the file goes on.
   bool readInto(std::string_view dosPath, std::string& into, size_t limit, bool& cut) const;
   std::optional<std::string> read(std::string_view dosPath, size_t limit, bool& cut) const;
+  // The same under the file's shared lock: a rewrite or locked append of another writer is
+  // waited for, never seen half done.
+  std::optional<std::string> readShared(std::string_view dosPath, size_t limit, bool& cut) const;
   // Creates or truncates the file with these bytes.
   bool write(std::string_view dosPath, std::string_view bytes) const;
   // Adds the bytes at the end of the file, creating it when missing; all or nothing.

@@ -41,7 +41,7 @@ void takeBackCutAppend(int fd) {
 
 }  // namespace
 
-std::optional<FileLock> FileLock::take(const std::filesystem::path& path, int flags) {
+std::optional<FileLock> FileLock::take(const std::filesystem::path& path, int flags, bool shared) {
   for (;;) {
     // O_NONBLOCK: a FIFO planted at the name must not hold the open.
     int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -57,7 +57,7 @@ std::optional<FileLock> FileLock::take(const std::filesystem::path& path, int fl
     if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) return std::nullopt;
     int locked;
     do {
-      locked = ::flock(fd, LOCK_EX);
+      locked = ::flock(fd, shared ? LOCK_SH : LOCK_EX);
     } while (locked != 0 && errno == EINTR);
     if (locked != 0) return std::nullopt;
     // A rewrite puts a new file in place while holding the old one's lock: the lock of the old

@@ -23,7 +23,10 @@ class FileLock {
   // O_NOFOLLOW ...) and waits for its lock. A file renamed over the path while it waited is
   // opened again, so the lock is always on the file the path names now. nullopt with errno set
   // when it cannot be opened or locked; EINVAL when it is no plain file.
-  static std::optional<FileLock> take(const std::filesystem::path& path, int flags);
+  // A shared lock (readers) waits only for the holders of the write lock, so no reader sees a
+  // write half done.
+  static std::optional<FileLock> take(const std::filesystem::path& path, int flags,
+                                      bool shared = false);
 
   FileLock(FileLock&& other) noexcept;
   FileLock& operator=(FileLock&& other) noexcept;

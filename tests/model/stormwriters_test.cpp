@@ -6,8 +6,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 #include "model/stormfile.h"
 #include "platform/dosfiles.h"
+#include "platform/fdwrite.h"
+#include "platform/filelock.h"
 #include "support/tempdir.h"
 
 namespace kirvo {
@@ -104,6 +109,31 @@ TEST_F(StormWriters, TheProgramsWritesHoldTheLock) {
   EXPECT_TRUE(duringAppend);
   EXPECT_FALSE(lockedNow());
   EXPECT_EQ(file(), lines(5));
+}
+
+// A load waits for a writer holding the lock, so it never sees an append half done.
+TEST_F(StormWriters, ALoadWaitsForTheWriter) {
+  write(lines(10));
+  std::atomic<bool> holding = false;
+  std::thread writer([&] {
+    std::optional<FileLock> lock = FileLock::take(dir_.path() / "NADIRA.'30", O_RDWR | O_APPEND);
+    if (!lock) {
+      ADD_FAILURE() << "no lock";
+      holding = true;
+      return;
+    }
+    const std::string more = lines(290, 10);
+    ASSERT_TRUE(writeAll(lock->fd(), more.substr(0, 1000)));
+    holding = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(writeAll(lock->fd(), more.substr(1000)));
+  });
+  while (!holding) std::this_thread::yield();
+  StormLoad load = loadCurrentStorm(files_, settings_, track_);
+  writer.join();
+  EXPECT_EQ(load.bytes, lines(300));
+  EXPECT_EQ(track_.trackEnd[1], 300);
+  EXPECT_EQ(load.skipped, 0);
 }
 
 // Update keeps its appender across the points typed; the points an update of the importer
