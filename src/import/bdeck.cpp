@@ -170,7 +170,10 @@ void BDeckParser::line(int number, std::string_view line) {
   DeckLine d;
   switch (parseDeckLine(line, d, &h.why)) {
     case LineKind::Malformed:
-      h.bt.problems.push_back({number, "malformed deck line: " + h.why});
+      // Only the first are listed: the messages of a deck of bad lines would fill the memory.
+      // The problems found at the end sort after them, so the list shown is the same.
+      if (h.bt.problems.size() < static_cast<size_t>(kMaxListedProblems))
+        h.bt.problems.push_back({number, "malformed deck line: " + h.why});
       ++h.bt.skippedLines;
       return;
     case LineKind::NotBest:

@@ -61,6 +61,8 @@ struct BestTrack {
 // The points of one storm held in memory at most: far more than a storm file holds, so that no
 // real storm is cut, and few enough that no input can fill the memory.
 inline constexpr int kMaxHeldPoints = 20000;
+// Problems listed one by one at most; the rest are counted.
+inline constexpr int kMaxListedProblems = 1000;
 
 // A header line, or nullopt with the reason in `why`.
 std::optional<BestTrackStorm> parseBestTrackHeader(std::string_view line, std::string* why);

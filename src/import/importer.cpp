@@ -1,8 +1,10 @@
 #include "import/importer.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,6 +20,7 @@
 #include "platform/compressedfile.h"
 #include "platform/dosfiles.h"
 #include "platform/newfiles.h"
+#include "platform/printable.h"
 #include "platform/text.h"
 
 namespace kirvo {
@@ -148,8 +151,6 @@ namespace fs = std::filesystem;
 
 // The track store of the program holds 400 points.
 constexpr size_t kMaxStormPoints = 400;
-// Problems listed one by one at most; the rest are counted.
-constexpr int kMaxListedProblems = 1000;
 // The temporaries of the importer: ".NAME.kirvo-import.XXXXXX" beside the storm file.
 constexpr std::string_view kTemporaryMark = ".kirvo-import.";
 
@@ -221,14 +222,26 @@ UpdateResult updateStormFile(const fs::path& target, const BestTrackStorm& s,
                              const std::vector<BestTrackPoint>& kept, const ImportOptions& o,
                              std::ostream& err, int& appended, int& reported) {
   const std::string path = target.string();
-  std::error_code ec;
-  if (!fs::is_regular_file(target, ec)) {
-    err << path << ": not a file, storm " << s.id << " not updated\n";
+  // Held from reading the file's last point to the end of the append: a second update of the
+  // same storm waits, then finds the points there and adds nothing twice. A link is not
+  // followed: the storm's points belong in the storm directory, not where a link points.
+  std::optional<FileLock> lock = lockForAppend(target);
+  if (!lock) {
+    if (errno == ELOOP) {
+      err << path << ": a symbolic link, not followed; storm " << s.id
+          << " not updated (--force writes a file in its place)\n";
+    } else if (errno == EINVAL || errno == EISDIR) {
+      err << path << ": not a file, storm " << s.id << " not updated\n";
+    } else {
+      err << path << ": cannot be opened (" << std::strerror(errno) << "), storm " << s.id
+          << " not updated\n";
+    }
     return UpdateResult::Failed;
   }
-  std::optional<std::string> read = readPlainFile(target);
+  std::optional<std::string> read = lock->read();
   if (!read) {
-    err << path << ": cannot be read, storm " << s.id << " not updated\n";
+    err << path << ": cannot be read (" << std::strerror(errno) << "), storm " << s.id
+        << " not updated\n";
     return UpdateResult::Failed;
   }
   const std::string& old = *read;
@@ -300,11 +313,11 @@ UpdateResult updateStormFile(const fs::path& target, const BestTrackStorm& s,
     ++reported;
   }
   if (added.empty()) return UpdateResult::UpToDate;
-  std::optional<AppendFile> file = openForAppend(target);
   // Whole lines in one write, taken back when the disk takes only part of them.
-  if (!file || !file->add(added)) {
+  if (!lock->append(added)) {
     appended = 0;
-    err << path << ": cannot be written, storm " << s.id << " not updated\n";
+    err << path << ": cannot be written (" << std::strerror(errno) << "), storm " << s.id
+        << " not updated\n";
     return UpdateResult::Failed;
   }
   return UpdateResult::Appended;
@@ -322,8 +335,9 @@ class StormImporter {
 
   void problem(const BestTrackProblem& p, bool note = false) {
     if (++problems_ > kMaxListedProblems) return;
+    // A field quoted from the input may hold a terminal's control sequences.
     err_ << o_.input << (p.line > 0 ? ":" + std::to_string(p.line) : "") << ": "
-         << (note ? "warning: " : "") << p.message << "\n";
+         << (note ? "warning: " : "") << printableText(p.message) << "\n";
     if (problems_ == kMaxListedProblems)
       err_ << o_.input << ": further problems are counted, not listed\n";
   }
@@ -438,7 +452,8 @@ void StormImporter::storm(BestTrackStorm&& s) {
     return;
   }
   if (w == Written::Failed) {
-    err_ << path << ": cannot be written, storm " << s.id << " skipped\n";
+    err_ << path << ": cannot be written (" << std::strerror(errno) << "), storm " << s.id
+         << " skipped\n";
     ++sum_.failed;
     return;
   }
@@ -631,7 +646,8 @@ int importMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   std::error_code ec;
   std::filesystem::create_directories(o.outputDir, ec);
   if (!std::filesystem::is_directory(o.outputDir)) {
-    err << "kirvo-import: cannot make the directory " << o.outputDir << "\n";
+    err << "kirvo-import: cannot make the directory " << o.outputDir << " ("
+        << (ec ? ec.message() : std::string("a file of that name is in its place")) << ")\n";
     return 2;
   }
 

@@ -30,9 +30,10 @@ struct MapVisit {
   LogicalPoint symbolAt;        // their top-left corner in map coordinates
   bool symbolStored = false;
 
-  std::array<bool, 5> slotCut{};  // slots 1-4: the track store ran out while loading it
-  bool forecastHidden = false;    // the F key on the finished map hides the forecasts
-  bool forecastFound = false;     // a storm of the last drawing has a forecast file
+  // Slots 1-4: the track store ran out while loading it, or its file was too long to read whole.
+  std::array<bool, 5> slotCut{};
+  bool forecastHidden = false;  // the F key on the finished map hides the forecasts
+  bool forecastFound = false;   // a storm of the last drawing has a forecast file
 };
 
 // How a drawing of the map ended.

@@ -112,8 +112,10 @@ MapDrawEnd StormMapDrawing::run() {
 void StormMapDrawing::drawStorm(int k) {
   StormTrack& t = p_.stormTrack;
   const size_t slot = static_cast<size_t>(std::min(k, 4));
-  if (!(m_.tracksKept == 1 && k <= 3))
-    m_.slotCut[slot] = loadTrackSlot(p_.files, s_, m_.storms, t, k).storeFull;
+  if (!(m_.tracksKept == 1 && k <= 3)) {
+    StormLoad load = loadTrackSlot(p_.files, s_, m_.storms, t, k);
+    m_.slotCut[slot] = load.storeFull || load.cut;
+  }
   const int c = (k - 1) % 5 + 1;
   legend(k, c, std::min(k, 23));
   const auto [first, last] = trackSlotPoints(t, k);

@@ -20,6 +20,7 @@ Written writeThroughTemporary(const fs::path& target, std::string_view bytes, bo
     // kill leaves nothing behind. Where the file system cannot, a named temporary does it.
     int fd = ::open(target.parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) {
+      errno = ENOSPC;  // a write that takes nothing without an error
       bool ok = writeAll(fd, bytes);
       // Linked by the descriptor where the process may (it saves a walk through /proc),
       // else through /proc/self/fd.
@@ -31,7 +32,9 @@ Written writeThroughTemporary(const fs::path& target, std::string_view bytes, bo
       int linkErrno = errno;
       ok = ::close(fd) == 0 && ok;
       if (!ok) {
+        int why = errno;
         if (linked == 0) ::unlink(target.c_str());
+        errno = why;
         return Written::Failed;
       }
       if (linked == 0) return Written::Yes;
@@ -75,14 +78,12 @@ std::optional<std::string> readPlainFile(const fs::path& path) {
   return data;
 }
 
-bool removeFile(const fs::path& path) {
-  return ::unlink(path.c_str()) == 0;
+std::optional<FileLock> lockForAppend(const fs::path& path) {
+  return FileLock::take(path, O_RDWR | O_APPEND | O_NOFOLLOW);
 }
 
-std::optional<AppendFile> openForAppend(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  return AppendFile(fd);
+bool removeFile(const fs::path& path) {
+  return ::unlink(path.c_str()) == 0;
 }
 
 }  // namespace kirvo

@@ -62,12 +62,16 @@ Replacement::Replacement(const fs::path& target, std::string_view mark, Permissi
 }
 
 Replacement::~Replacement() {
+  // The reason of a failure stays in errno for the caller's message.
+  const int why = errno;
   if (fd_ >= 0) ::close(fd_);
   if (!done_) ::unlink(temporary_.c_str());
+  errno = why;
 }
 
 bool Replacement::write(std::string_view bytes) {
   if (fd_ < 0 || failed_) return false;
+  errno = ENOSPC;  // a write that takes nothing without an error
   if (!writeAll(fd_, bytes)) failed_ = true;
   return !failed_;
 }

@@ -95,9 +95,12 @@ void openPlace(StormTrack& t, int16_t s) {
 // A file the browser could not write back whole must not be edited: its rewriting would
 // drop what the track store did not take in.
 bool refuseIncompleteLoad(Program& p, const StormLoad& load) {
-  if (!load.storeFull && load.skipped == 0) return false;
+  if (!load.storeFull && !load.cut && load.skipped == 0) return false;
   p.clearScreen();
-  if (load.storeFull)
+  if (load.cut)
+    showErrorWindow(p, "Storm File Cannot Be Edited!", "It is longer than a storm file can be, and",
+                    "saving it here would lose its end.");
+  else if (load.storeFull)
     showErrorWindow(p, "Storm File Cannot Be Edited!", "It holds more than 400 points, and saving",
                     "it here would lose the points beyond them.");
   else
@@ -160,8 +163,17 @@ void browseStorm(Program& p) {
     }
     if (k.isChar(ascii::Esc)) {
       // Only a change is written: a look at the points leaves the file as it is.
-      if (b.changed && rewriteStormFile(p.files, p.settings, storedPoints(p.settings, t, b)) !=
-                           StormWrite::Written) {
+      StormWrite w = b.changed ? rewriteStormFile(p.files, p.settings,
+                                                  storedPoints(p.settings, t, b), load.bytes)
+                               : StormWrite::Written;
+      if (w == StormWrite::Changed) {
+        p.clearScreen();
+        showErrorWindow(p, "Storm File Changed Meanwhile!",
+                        "Another program wrote to it; it is kept",
+                        "as it is now, without these changes.");
+        return;
+      }
+      if (w != StormWrite::Written) {
         showStormFilePathError(p);
         return;
       }

@@ -133,7 +133,7 @@ void updateStorm(Program& p) {
     return;
   }
   // The review shows the file's true last point, and a point typed must have room.
-  if (load.storeFull || p.stormTrack.trackEnd[1] >= kTrackStoreSize) {
+  if (load.storeFull || load.cut || p.stormTrack.trackEnd[1] >= kTrackStoreSize) {
     p.clearScreen();
     showErrorWindow(p, "Storm File Full!", "It holds 400 points or more, as many as",
                     "a storm can have; no point can be added.");

@@ -95,7 +95,10 @@ void showTrackingList(Program& p) {
     while (probe->next()) empty = false;
     unreadable = probe->skippedLines();
   }
-  if (!unreadable.empty())
+  if (records->cut())
+    FASTPRTC(s, " This storm file is too long to read whole; only its beginning is listed ", 24,
+             p.ct(role::Heading));
+  else if (!unreadable.empty())
     FASTPRTC(s, unreadableLinesMessage(shortStormName(p), unreadable), 24, p.ct(role::Heading));
   else if (empty)
     FASTPRTC(s, " " + shortStormName(p) + " holds no storm points yet ", 24, p.ct(role::Heading));

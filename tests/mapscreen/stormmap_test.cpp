@@ -281,6 +281,18 @@ TEST(StormMap, AStormCutShortByTheTrackStoreSaysSoOnTheMessageRow) {
   }
 }
 
+// A storm file far longer than its points can reach is read only so far, and the map says the
+// storm was cut there.
+TEST(StormMap, AStormFileTooLongToReadWholeSaysSo) {
+  MapScenario ms;
+  ms.storm("L1.'89", longStorm(10, 27.5f));
+  std::string junk;
+  while (junk.size() < 300000) junk += "a note that is no storm point, again and again\r\n";
+  ms.sc.dir.write("L1.'89", ms.sc.file("L1.'89") + junk + stormFileText(longStorm(20, 28.0f)));
+  ms.run("CTRL-U CTRL-T ENTER", "SNAP map ENTER \"5\"");
+  EXPECT_EQ(ms.picture("map").text(27, 39, 42, 15), "Storm 1 cut at point 10: 400 points in all");
+}
+
 TEST(StormMap, NoNoticeWhenEveryStormFitsTheTrackStore) {
   MapScenario ms;
   for (int k = 1; k <= 4; ++k)
