@@ -43,7 +43,10 @@ TEST(OtherWriters, AFileChangedOtherwiseIsKeptAndTheUserTold) {
   StormDir d;
   d.storm("ALLEN.'80", kAllen);
   const std::vector<std::string> other(kAllen.begin(), kAllen.begin() + 2);
-  browseWhile(d, "F10 ESC SNAP changed", [&] { d.storm("ALLEN.'80", other); });
+  // An edit, then Esc: the file another program rewrote meanwhile is kept. (Esc without an edit
+  // writes nothing at all.)
+  browseWhile(d, "DOWN F10 ENTER \"22.2\" END \"Y\" ESC SNAP changed",
+              [&] { d.storm("ALLEN.'80", other); });
   EXPECT_EQ(d.sc.file("STORMS/ALLEN.'80"), stormText(other));
   Snapshot s = d.sc.snap("changed");
   std::string screen;
