@@ -34,7 +34,7 @@ struct Program {
   ColorTable colors{};
   PaletteTable palette{};
   WindowStore windowStore;
-  StormTrack stormTrack;     // the current storm, or the storms of the map for the plotter
+  StormTrack stormTrack;     // the storm screens' current storm
   StormFileList stormFiles;  // the storm screens' current storm list
   int16_t helpTopic = 0;
   BaseMapCoastline coastline;  // read by the first map of the run

@@ -188,7 +188,7 @@ void prepareMapScreen(Program& p, MapVisit& visit) {
     m.beep();
   }
   leaveMapScreen(p);
-  if (p.settings.plotterPort != "NONE") plotterDialog(p, visit.storms, visit.nStorms);
+  if (p.settings.plotterPort != "NONE") plotterDialog(p, visit.storms, visit.nStorms, visit.tracks);
 }
 
 }  // namespace kirvo

@@ -88,7 +88,7 @@ MapDrawEnd StormMapDrawing::run() {
       machine.checkPoint();
     }
     if (!cancelled_) {
-      const StormTrack& t = p_.stormTrack;
+      const StormTrack& t = m_.tracks;
       const TrackSlotPoints first = trackSlotPoints(t, 1);
       if (first.last >= first.first) pointBox(first.last);
       m_.tracksKept = 1;
@@ -99,7 +99,7 @@ MapDrawEnd StormMapDrawing::run() {
 }
 
 void StormMapDrawing::drawStorm(int k) {
-  StormTrack& t = p_.stormTrack;
+  StormTrack& t = m_.tracks;
   const size_t slot = static_cast<size_t>(std::min(k, 4));
   if (!(m_.tracksKept == 1 && k <= 3))
     m_.slotCut[slot] = loadTrackSlot(p_.files, s_, m_.storms, t, k).storeFull;
@@ -148,7 +148,7 @@ void StormMapDrawing::legend(int k, int c, int row) {
 }
 
 void StormMapDrawing::point(int k, int first, int i, int stormColour) {
-  StormTrack& t = p_.stormTrack;
+  StormTrack& t = m_.tracks;
   const StormPoint& pt = t.point[static_cast<size_t>(i)];
   const size_t ui = static_cast<size_t>(i);
   if (m_.tracksKept == 0 || k > 3) {
@@ -240,7 +240,7 @@ void StormMapDrawing::symbol(int x, int y, int c) {
 }
 
 void StormMapDrawing::projection(int last) {
-  const StormTrack& t = p_.stormTrack;
+  const StormTrack& t = m_.tracks;
   const size_t a = static_cast<size_t>(last), b = a - 1;
   const StormPoint& pa = t.point[a];
   const StormPoint& pb = t.point[b];
@@ -268,8 +268,7 @@ void StormMapDrawing::projection(int last) {
 }
 
 void StormMapDrawing::pointBox(int i) {
-  for (const PointBoxLine& l :
-       pointBoxLines(p_.stormTrack.point[static_cast<size_t>(i)], s_, adapter_))
+  for (const PointBoxLine& l : pointBoxLines(m_.tracks.point[static_cast<size_t>(i)], s_, adapter_))
     write(l.row, l.col, l.text);
 }
 

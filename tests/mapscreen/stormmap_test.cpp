@@ -330,6 +330,35 @@ TEST(StormMap, TheDrawingLeavesNoF9Handler) {
   EXPECT_FALSE(handlerLeft);
 }
 
+// The map loads its storms into a track store of its own: the storm screens' current storm,
+// loaded before, is still there after the map.
+TEST(StormMap, TheDrawingLeavesTheCurrentStormAlone) {
+  test::Scenario sc;
+  sc.dir.write("A.'89", test::stormFileText(lineStorm({40, 50, 60})));
+  bool drawn = false;
+  StormTrack before, after;
+  sc.runScreen("", [&](Program& p) {
+    p.settings.autoAdvance = "Y";
+    p.settings.pauseBetweenTracks = "N";
+    p.settings.stormSlots = {"A.'89", "", "", ""};
+    p.stormTrack.trackEnd[1] = 1;
+    p.stormTrack.point[1] = {"08/01/88", "12:00", 20, 70, 35, 1000};
+    before = p.stormTrack;
+    MapVisit visit;
+    visit.nStorms = 1;
+    const MapScreenSetup setup = mapScreenSetup("VGA", p.settings.monitorType, p.colors);
+    p.machine.setMode(setup.mode);
+    applyMapScreenSetup(p, setup, visit);
+    drawn = drawStormMap(p, visit) == MapDrawEnd::Finished &&
+            trackSlotPoints(visit.tracks, 1).last == 3;
+    after = p.stormTrack;
+    p.machine.setTextMode();
+  });
+  EXPECT_TRUE(drawn);
+  EXPECT_EQ(after.trackEnd, before.trackEnd);
+  EXPECT_TRUE(after.point == before.point);
+}
+
 // A delay stored before the field refused it: the map is drawn without waiting, and ends.
 TEST(StormMapDeathTest, AStoredDelayOfNoSaneSizeNeverHangsTheMap) {
   for (const char* delay : {"9E99", "inf", "1E39"}) {

@@ -27,7 +27,7 @@ void runDialog(Scenario& sc, const std::string& keys, const std::vector<test::St
     test::fixedCaseSettings(p.settings);
     if (adjust) adjust(p.settings);
     test::loadStorms(p, storms);
-    plotterDialog(p, p.stormFiles, static_cast<int16_t>(storms.size()));
+    plotterDialog(p, p.stormFiles, static_cast<int16_t>(storms.size()), p.stormTrack);
   });
 }
 
@@ -122,7 +122,7 @@ TEST(PlotterDialog, PaperSizeIsAskedOnlyForTheTwoPaperPlotters) {
       p.settings.plotterType = c.type;
       p.paperSize = "previous";
       test::loadStorms(p, test::twoStorms());
-      plotterDialog(p, p.stormFiles, 2);
+      plotterDialog(p, p.stormFiles, 2, p.stormTrack);
       paper = p.paperSize;
     });
     EXPECT_EQ(paper, c.paperAfter);
@@ -319,7 +319,7 @@ TEST(PlotterDialog, F9SendsTheAbortAndEndsThePlot) {
   sc.runScreen("\"y\" ENTER ENTER F9", [&](Program& p) {
     test::fixedCaseSettings(p.settings);
     test::loadStorms(p, test::twoStorms());
-    plotterDialog(p, p.stormFiles, 2);
+    plotterDialog(p, p.stormFiles, 2, p.stormTrack);
     armedAfter = p.machine.events().armed(Event::F9);
   });
   EXPECT_TRUE(sc.ended);
@@ -345,7 +345,7 @@ TEST(PlotterDialog, StormsAfterTheThirdAreLoadedIntoSlotFour) {
   sc.runScreen("\"y\" ENTER ENTER", [&](Program& p) {
     test::fixedCaseSettings(p.settings);
     test::loadStorms(p, storms);
-    plotterDialog(p, p.stormFiles, 5);
+    plotterDialog(p, p.stormFiles, 5, p.stormTrack);
     slot4 = p.settings.stormSlots[3];
   });
   std::string plot = sc.file("KIRVO.PLT");
@@ -403,7 +403,7 @@ TEST(PlotterDialog, APlotFileReplacesTheOldOneOnlyWhenItHasEnded) {
     sc.runScreen(keys, [&](Program& p) {
       test::fixedCaseSettings(p.settings);
       test::loadStorms(p, test::twoStorms());
-      plotterDialog(p, p.stormFiles, 2, open);
+      plotterDialog(p, p.stormFiles, 2, p.stormTrack, open);
     });
     EXPECT_EQ(midway, "the old plot");
     EXPECT_EQ(temporaries.size(), 1u);
