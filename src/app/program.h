@@ -36,6 +36,7 @@ struct Program {
   WindowStore windowStore;
   StormTrack stormTrack;     // the storm screens' current storm
   StormFileList stormFiles;  // the storm screens' current storm list
+  // The page F1 opens, set by each screen with a HelpTopicScope.
   int16_t helpTopic = 0;
   BaseMapCoastline coastline;  // read by the first map of the run
   std::string paperSize;       // the plotter's last paper answer, kept for the rest of the run
