@@ -30,12 +30,8 @@ class StormMapDrawing {
         adapter_(mapAdapterOf(p.settings.adapterType)),
         promptRow_(m_.baseMap.rows == 30 ? 29 : 24) {}
 
-  // The F9 handler holds the drawing: it goes with it, however the drawing ends.
-  ~StormMapDrawing() {
-    Events& e = p_.machine.events();
-    e.disarm(Event::F9);
-    e.setHandler(Event::F9, {});
-  }
+  // F9 is off once the drawing is over, however it ends; its handler goes with run().
+  ~StormMapDrawing() { p_.machine.events().disarm(Event::F9); }
   StormMapDrawing(const StormMapDrawing&) = delete;
   StormMapDrawing& operator=(const StormMapDrawing&) = delete;
 
@@ -74,7 +70,7 @@ class StormMapDrawing {
 
 MapDrawEnd StormMapDrawing::run() {
   Machine& machine = p_.machine;
-  machine.events().setHandler(Event::F9, [this] {
+  const ScopedHandler cancelKey(machine.events(), Event::F9, [this] {
     cancelled_ = 1;
     write(24, 2, "Plot Cancelled...Please Wait");
     p_.machine.beep();

@@ -1,5 +1,6 @@
 #include "plotter/plotterdialog.h"
 
+#include <optional>
 #include <string>
 
 #include "model/stormfile.h"
@@ -35,10 +36,9 @@ class PortPlot : public PlotOutput {
       return abortPending_;
     });
     Events& e = p_.machine.events();
-    e.setHandler(Event::F9, [this] { cancel(); });
+    cancelKey_.emplace(e, Event::F9, [this] { cancel(); });
     e.arm(Event::F9);
   }
-  ~PortPlot() override { p_.machine.events().setHandler(Event::F9, {}); }
 
   bool send(std::string_view line) override {
     writing_ = true;
@@ -94,6 +94,7 @@ class PortPlot : public PlotOutput {
   int16_t plotCancelled_ = 0;
   bool writing_ = false;
   bool abortPending_ = false;
+  std::optional<ScopedHandler> cancelKey_;
 };
 
 // A one-letter answer field in the dialog's colours; the typed letter comes back upper case.

@@ -313,21 +313,29 @@ TEST(StormMap, ManualAdvanceWaitsForAKeyAtEveryPoint) {
   EXPECT_EQ(ms.picture("p2").text(1, 25, 16), " 06/01/89  00:00");
 }
 
-// The F9 handler holds the drawing: once the drawing is over nothing may call it.
-TEST(StormMap, TheDrawingLeavesNoF9Handler) {
-  test::Scenario sc;
-  bool drawn = false, handlerLeft = true;
-  sc.runScreen("", [&](Program& p) {
-    MapVisit visit;
-    const MapScreenSetup setup = mapScreenSetup("VGA", p.settings.monitorType, p.colors);
-    p.machine.setMode(setup.mode);
-    applyMapScreenSetup(p, setup, visit);
-    drawn = drawStormMap(p, visit) == MapDrawEnd::Finished;
-    handlerLeft = static_cast<bool>(p.machine.events().handler(Event::F9));
-    p.machine.setTextMode();
-  });
-  EXPECT_TRUE(drawn);
-  EXPECT_FALSE(handlerLeft);
+// The F9 handler holds the drawing: once the drawing is over nothing may call it, and the F9
+// handler set before the drawing, if any, is back.
+TEST(StormMap, TheDrawingGivesBackTheF9HandlerItFound) {
+  for (const bool outer : {false, true}) {
+    SCOPED_TRACE(outer);
+    test::Scenario sc;
+    bool drawn = false, handlerLeft = true, outerCalled = false;
+    sc.runScreen("", [&](Program& p) {
+      Events& e = p.machine.events();
+      if (outer) e.setHandler(Event::F9, [&] { outerCalled = true; });
+      MapVisit visit;
+      const MapScreenSetup setup = mapScreenSetup("VGA", p.settings.monitorType, p.colors);
+      p.machine.setMode(setup.mode);
+      applyMapScreenSetup(p, setup, visit);
+      drawn = drawStormMap(p, visit) == MapDrawEnd::Finished;
+      handlerLeft = static_cast<bool>(e.handler(Event::F9));
+      if (handlerLeft) e.handler(Event::F9)();
+      p.machine.setTextMode();
+    });
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(handlerLeft, outer);
+    EXPECT_EQ(outerCalled, outer);
+  }
 }
 
 // The map loads its storms into a track store of its own: the storm screens' current storm,

@@ -335,6 +335,22 @@ TEST(PlotterDialog, F9SendsTheAbortAndEndsThePlot) {
   EXPECT_EQ(sc.sounds().back(), "beep");
 }
 
+// The plot lends F9 its cancel for as long as it goes out; the handler of before comes back.
+TEST(PlotterDialog, ThePlotGivesBackTheF9HandlerItFound) {
+  Scenario sc;
+  bool outerCalled = false;
+  sc.runScreen("\"y\" ENTER ENTER", [&](Program& p) {
+    test::fixedCaseSettings(p.settings);
+    test::loadStorms(p, test::twoStorms());
+    Events& e = p.machine.events();
+    e.setHandler(Event::F9, [&] { outerCalled = true; });
+    plotterDialog(p, p.stormFiles, 2, p.stormTrack);
+    if (e.handler(Event::F9)) e.handler(Event::F9)();
+  });
+  EXPECT_TRUE(outerCalled);
+  EXPECT_EQ(sc.file("KIRVO.PLT"), goldenFile("twostorms.plt"));
+}
+
 TEST(PlotterDialog, StormsAfterTheThirdAreLoadedIntoSlotFour) {
   Scenario sc;
   auto storms = test::twoStorms();
