@@ -19,6 +19,7 @@ struct MapVisit {
   int16_t nStorms = 0;     // storms to draw, the tag count of the storm selection
   float delaySetting = 0;  // seconds per storm hour, the number in autoAdvanceDelay
   int16_t tracksKept = 0;  // 1: storms 1-3 are loaded and projected from the last drawing
+  StormTrack tracks;       // storms 1-3 in slots 1-3, the storm drawn after them in slot 4
   BaseMapSetup baseMap;    // text grid, grid and city colours of the mode
   LandSeeds seeds{};       // with the fill colours of the mode
   std::array<int16_t, 6> trackColors{};               // entries 1-5

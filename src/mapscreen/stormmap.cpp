@@ -34,12 +34,8 @@ class StormMapDrawing {
         adapter_(mapAdapterOf(p.settings.adapterType)),
         promptRow_(m_.baseMap.rows == 30 ? 29 : 24) {}
 
-  // The F9 handler holds the drawing: it goes with it, however the drawing ends.
-  ~StormMapDrawing() {
-    Events& e = p_.machine.events();
-    e.disarm(Event::F9);
-    e.setHandler(Event::F9, {});
-  }
+  // F9 is off once the drawing is over, however it ends; its handler goes with run().
+  ~StormMapDrawing() { p_.machine.events().disarm(Event::F9); }
   StormMapDrawing(const StormMapDrawing&) = delete;
   StormMapDrawing& operator=(const StormMapDrawing&) = delete;
 
@@ -82,7 +78,7 @@ class StormMapDrawing {
 
 MapDrawEnd StormMapDrawing::run() {
   Machine& machine = p_.machine;
-  machine.events().setHandler(Event::F9, [this] {
+  const ScopedHandler cancelKey(machine.events(), Event::F9, [this] {
     cancelled_ = 1;
     write(24, 2, "Plot Cancelled...Please Wait");
     p_.machine.beep();
@@ -98,7 +94,7 @@ MapDrawEnd StormMapDrawing::run() {
       machine.checkPoint();
     }
     if (!cancelled_) {
-      const StormTrack& t = p_.stormTrack;
+      const StormTrack& t = m_.tracks;
       const TrackSlotPoints first = trackSlotPoints(t, 1);
       if (first.last >= first.first) pointBox(first.last);
       forecastMessages();
@@ -110,7 +106,7 @@ MapDrawEnd StormMapDrawing::run() {
 }
 
 void StormMapDrawing::drawStorm(int k) {
-  StormTrack& t = p_.stormTrack;
+  StormTrack& t = m_.tracks;
   const size_t slot = static_cast<size_t>(std::min(k, 4));
   if (!(m_.tracksKept == 1 && k <= 3)) {
     StormLoad load = loadTrackSlot(p_.files, s_, m_.storms, t, k);
@@ -162,7 +158,7 @@ void StormMapDrawing::legend(int k, int c, int row) {
 }
 
 void StormMapDrawing::point(int k, int first, int i, int stormColour) {
-  StormTrack& t = p_.stormTrack;
+  StormTrack& t = m_.tracks;
   const StormPoint& pt = t.point[static_cast<size_t>(i)];
   const size_t ui = static_cast<size_t>(i);
   if (m_.tracksKept == 0 || k > 3) {
@@ -254,7 +250,7 @@ void StormMapDrawing::symbol(int x, int y, int c) {
 }
 
 void StormMapDrawing::projection(int last) {
-  const StormTrack& t = p_.stormTrack;
+  const StormTrack& t = m_.tracks;
   const size_t a = static_cast<size_t>(last), b = a - 1;
   const StormPoint& pa = t.point[a];
   const StormPoint& pb = t.point[b];
@@ -318,8 +314,7 @@ void StormMapDrawing::forecastMessages() {
 }
 
 void StormMapDrawing::pointBox(int i) {
-  for (const PointBoxLine& l :
-       pointBoxLines(p_.stormTrack.point[static_cast<size_t>(i)], s_, adapter_))
+  for (const PointBoxLine& l : pointBoxLines(m_.tracks.point[static_cast<size_t>(i)], s_, adapter_))
     write(l.row, l.col, l.text);
 }
 

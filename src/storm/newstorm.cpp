@@ -99,9 +99,9 @@ bool askStormName(Program& p) {
 }
 
 void newStorm(Program& p) {
+  const HelpTopicScope help(p.helpTopic, topic::NewStorm);
   const std::string previousStorm = p.settings.stormSlots[0];
   for (;;) {
-    p.helpTopic = topic::NewStorm;
     p.clearScreen();
     MAKEW(p.screen, {7, 25, 13, 55}, kFramedWindow, p.ct(role::Window), 7);
     FASTPRT(p.screen, " *** NEW STORM INFORMATION *** ", 6, 25, p.ct(role::Heading));
