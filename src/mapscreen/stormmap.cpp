@@ -284,7 +284,7 @@ void StormMapDrawing::forecast(int k, int last, int c) {
   m_.forecastFound = true;
   if (m_.forecastHidden) return;
   // A forecast older than the storm's last point is out of date.
-  if (!forecastIsCurrent(*f, p_.stormTrack.point[static_cast<size_t>(last)], s_.timeZone)) return;
+  if (!forecastIsCurrent(*f, m_.tracks.point[static_cast<size_t>(last)], s_.timeZone)) return;
   std::array<bool, 16> land{};
   for (int i = 1; i <= kLandSeeds; ++i)
     land[static_cast<size_t>(m_.seeds[static_cast<size_t>(i)].colour & 15)] = true;

@@ -76,7 +76,7 @@ Plotted plotHelene(bool withForecast) {
     test::loadStorms(p, {{"HELENE.'24  ",
                           "\"09/24/24\",\"18:00\",18.5,85,35,1002\r\n"
                           "\"09/25/24\",\"06:00\",20.3,86,60,990\r\n"}});
-    plotterDialog(p, p.stormFiles, 1);
+    plotterDialog(p, p.stormFiles, 1, p.stormTrack);
   });
   Plotted out;
   out.plot = sc.file("KIRVO.PLT");
