@@ -9,6 +9,7 @@
 #include "export/stormfeatures.h"
 #include "export/stormsource.h"
 #include "model/matchfile.h"
+#include "platform/commandline.h"
 #include "platform/dosfiles.h"
 #include "platform/text.h"
 
@@ -116,40 +117,39 @@ namespace {
 std::variant<ExportOptions, int> parseOptions(const std::vector<std::string>& args,
                                               std::ostream& out, std::ostream& err) {
   ExportOptions o;
-  bool endOfOptions = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) return false;
-      into = args[++i];
-      return true;
-    };
-    if (endOfOptions || a.empty() || a[0] != '-' || a == "-") {
-      o.inputs.push_back(a);
-    } else if (a == "--") {
-      endOfOptions = true;
-    } else if (a == "--help" || a == "-h") {
+  const CommandLine line = readCommandLine(args, {{"help", 'h'},
+                                                  {"version"},
+                                                  {"output", 'o', true},
+                                                  {"format", 0, true},
+                                                  {"match", 0, true},
+                                                  {"century-from", 0, true},
+                                                  {"force"}});
+  for (const CommandOption& opt : line.options) {
+    if (opt.name == "help") {
       out << kExportUsage;
       return 0;
-    } else if (a == "--version") {
+    }
+    if (opt.name == "version") {
       out << "kirvo-export " << KIRVO_VERSION << "\n";
       return 0;
-    } else if (a == "-o" || a == "--output") {
-      if (!value(o.output)) return usageError(err, a + " needs a file name");
-    } else if (a == "--format") {
-      if (!value(o.format)) return usageError(err, "--format needs a driver name");
-    } else if (a == "--match") {
-      if (!value(o.matchFile)) return usageError(err, "--match needs a match file");
-    } else if (a == "--century-from") {
-      std::string yy;
-      if (!value(yy) || !twoDigits(yy, o.centuryFrom))
-        return usageError(err, "--century-from needs a two-digit year (00 to 99)");
-    } else if (a == "--force") {
-      o.force = true;
-    } else {
-      return usageError(err, "unknown option " + a);
     }
   }
+  if (!line.error.empty()) return usageError(err, line.error);
+  for (const CommandOption& opt : line.options) {
+    if (opt.name == "output") {
+      o.output = opt.value;
+    } else if (opt.name == "format") {
+      o.format = opt.value;
+    } else if (opt.name == "match") {
+      o.matchFile = opt.value;
+    } else if (opt.name == "century-from") {
+      if (!twoDigits(opt.value, o.centuryFrom))
+        return usageError(err, "--century-from needs a two-digit year (00 to 99)");
+    } else if (opt.name == "force") {
+      o.force = true;
+    }
+  }
+  o.inputs = line.operands;
   if (o.output.empty()) return usageError(err, "no output: give -o OUT");
   if (o.inputs.empty()) return usageError(err, "no input: give storm files or directories");
   return o;
