@@ -242,7 +242,7 @@ TEST(ExportCommand, CenturyFromGivesTheTwentyFirstCentury) {
                           .out),
               c.years);
     EXPECT_EQ(trimmed(runProgram({"jq", "-r",
-                                  ".features[0].properties | \"\\(.year) \\(.start) \\(.end)\"",
+                                  ".features[0].properties | \"\\(.year) \\(.first_time) \\(.last_time)\"",
                                   (dir / "k_tracks.geojson").string()})
                           .out),
               c.years);

@@ -43,7 +43,8 @@ const std::map<std::string, std::set<std::string>>& allowed() {
     for (const std::string& s : kScreens) r[s] = screen;
     r["shell"] = screen;
     r["import"] = {"platform", "model"};
-    r["export"] = {"platform", "model"};
+    // The export reads best-track histories and decks with the importer's own parsers.
+    r["export"] = {"platform", "model", "import"};
     return r;
   }();
   return rules;
