@@ -1,5 +1,6 @@
 #include "export/exporter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
@@ -323,6 +324,24 @@ int exportMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     for (StormFileRef& ref : inputs.files)
       if (match.takes(ref.name)) kept.push_back(std::move(ref));
     inputs.files = std::move(kept);
+  }
+
+  // Replacing an input with the output would lose the storms it is made of.
+  for (const std::string& p : paths) {
+    std::error_code ec;
+    if (format.database || !fs::exists(p, ec)) continue;
+    auto same = [&](const std::string& input) {
+      std::error_code e;
+      return fs::equivalent(p, input, e);
+    };
+    bool input = std::any_of(inputs.files.begin(), inputs.files.end(),
+                             [&](const StormFileRef& r) { return same(r.path()); }) ||
+                 std::any_of(bestTrackInputs.begin(), bestTrackInputs.end(), same);
+    if (input) {
+      err << "kirvo-export: " << withControlsEscaped(p)
+          << " is one of the inputs; nothing written\n";
+      return 2;
+    }
   }
 
   std::string error;

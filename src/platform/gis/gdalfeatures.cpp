@@ -470,7 +470,10 @@ class GdalFeatureFile : public FeatureFile {
     }
     CPLErrorReset();
     if (l->CreateFeature(&f) != OGRERR_NONE) {
-      error_ = paths_.front() + ": " + gdalMessage("a feature cannot be written");
+      error_ = paths_.front() + ": " +
+               gdalMessage("a feature cannot be written: " +
+                           (database_ ? std::string("the database refused it")
+                                      : shortWriteReason(inside(format_.multiLayer ? 0 : layer))));
       return false;
     }
     ++counts_.at(layer);
@@ -669,6 +672,14 @@ class GdalFeatureFile : public FeatureFile {
     for (size_t file = 0; file < files; ++file) {
       const long long wanted = format_.multiLayer ? all : counts_.at(file);
       const std::string path = inside(file);
+      std::error_code ec;
+      if (fs::is_directory(path, ec)) {
+        // The CSV writer, for one, makes a directory of a name without its extension.
+        error_ = paths_.at(file) + ": the " + driver +
+                 " driver writes a directory, not a file, for this name (give OUT the format's "
+                 "extension); nothing was replaced";
+        return false;
+      }
       if (driver == "KML") {
         const KmlFinish k = finishKml(path, layerDefs_);
         if (!k.ok) {
@@ -716,10 +727,10 @@ class GdalFeatureFile : public FeatureFile {
       } else {
         // A format GDAL only writes (PGDUMP): the writer said nothing went wrong; its bytes
         // are there, and a dump's last statement with them.
-        std::error_code ec;
-        const auto size = fs::file_size(path, ec);
+        std::error_code sized;
+        const auto size = fs::file_size(path, sized);
         Counter end("COMMIT;");
-        bool whole = !ec && size > 0;
+        bool whole = !sized && size > 0;
         if (whole && driver == "PGDUMP")
           whole = streamFile(path, end) && end.tail().find("COMMIT;") != std::string::npos;
         if (!whole) {
@@ -906,6 +917,8 @@ FeatureFormat GdalFeatureFiles::formatNamed(const std::string& name) const {
   f.multiLayer =
       !oneLayerDriver(f.driver) && d->GetMetadataItem(GDAL_DCAP_MULTIPLE_VECTOR_LAYERS) != nullptr;
   f.database = f.driver == "PostgreSQL";
+  // A dump holds many tables in one file, though its driver does not say so.
+  if (f.driver == "PGDUMP") f.multiLayer = true;
   return f;
 }
 
