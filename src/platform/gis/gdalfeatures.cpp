@@ -435,7 +435,7 @@ class GdalFeatureFile : public FeatureFile {
   bool add(size_t layer, const Feature& feature) override {
     if (!ensureLayers(layer + 1)) return false;
     if (sequential() && layer + 1 < layers_.size()) {
-      error_ = paths_.front() + ": the format takes the layers one after the other";
+      error_ = label() + ": the format takes the layers one after the other";
       return false;
     }
     OGRLayer* l = layers_.at(layer);
@@ -470,7 +470,7 @@ class GdalFeatureFile : public FeatureFile {
     }
     CPLErrorReset();
     if (l->CreateFeature(&f) != OGRERR_NONE) {
-      error_ = paths_.front() + ": " +
+      error_ = label() + ": " +
                gdalMessage("a feature cannot be written: " +
                            (database_ ? std::string("the database refused it")
                                       : shortWriteReason(inside(format_.multiLayer ? 0 : layer))));
@@ -485,7 +485,7 @@ class GdalFeatureFile : public FeatureFile {
     CPLErrorReset();
     for (size_t i = 0; i < datasets_.size(); ++i) {
       if (transactions_[i] && datasets_[i]->CommitTransaction() != OGRERR_NONE) {
-        error_ = paths_.front() + ": " + gdalMessage("the features cannot be written");
+        error_ = label() + ": " + gdalMessage("the features cannot be written");
         if (database_) error_ += "; nothing was changed in the database";
         return false;
       }
@@ -493,7 +493,7 @@ class GdalFeatureFile : public FeatureFile {
     committed_ = true;
     closeDatasets();
     if (CPLGetLastErrorType() >= CE_Failure) {
-      error_ = paths_.front() + ": " + gdalMessage("the file cannot be written");
+      error_ = label() + ": " + gdalMessage("the file cannot be written");
       return false;
     }
     if (database_) return true;
@@ -512,7 +512,7 @@ class GdalFeatureFile : public FeatureFile {
     GDALDataset* ds = GDALDataset::Open(paths_.front().c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE,
                                         drivers, nullptr, nullptr);
     if (!ds) {
-      error_ = paths_.front() + ": " + gdalMessage("the database cannot be opened");
+      error_ = label() + ": " + gdalMessage("the database cannot be opened");
       return false;
     }
     datasets_.push_back(ds);
@@ -522,20 +522,20 @@ class GdalFeatureFile : public FeatureFile {
         if (ds->GetLayer(i) && def.name == ds->GetLayer(i)->GetName()) existing.push_back(i);
     }
     if (!existing.empty() && !replace_) {
-      error_ = paths_.front() + ": the table " + ds->GetLayer(existing.front())->GetName() +
+      error_ = label() + ": the table " + ds->GetLayer(existing.front())->GetName() +
                " exists; --force replaces it";
       return false;
     }
     CPLErrorReset();
     if (ds->StartTransaction() != OGRERR_NONE) {
-      error_ = paths_.front() + ": " + gdalMessage("a transaction cannot be started");
+      error_ = label() + ": " + gdalMessage("a transaction cannot be started");
       return false;
     }
     transactions_.push_back(true);
     std::sort(existing.rbegin(), existing.rend());
     for (int i : existing) {
       if (ds->DeleteLayer(i) != OGRERR_NONE) {
-        error_ = paths_.front() + ": " + gdalMessage("an existing table cannot be replaced");
+        error_ = label() + ": " + gdalMessage("an existing table cannot be replaced");
         return false;
       }
     }
@@ -558,6 +558,8 @@ class GdalFeatureFile : public FeatureFile {
     return format_.multiLayer && driver_->GetDescription() == std::string("KML");
   }
   std::string driverName() const { return driver_->GetDescription(); }
+  // The output as messages name it: a database connection never (its password).
+  std::string label() const { return format_.database ? "the database" : paths_.front(); }
 
   // The layers up to `count` made in the one file of a format of layers (the others have theirs
   // from the start).
@@ -583,7 +585,7 @@ class GdalFeatureFile : public FeatureFile {
     CPLErrorReset();
     OGRLayer* l = ds->CreateLayer(def.name.c_str(), &srs_, type, options.List());
     if (!l) {
-      error_ = paths_.front() + ": " + gdalMessage("layer " + def.name + " cannot be made");
+      error_ = label() + ": " + gdalMessage("layer " + def.name + " cannot be made");
       return false;
     }
     // Where each field went: a driver may hold fields of its own before ours (KML's Name and
@@ -593,14 +595,14 @@ class GdalFeatureFile : public FeatureFile {
       OGRFieldDefn defn(field.name.c_str(), ogrType(field.kind, dateTimes_));
       const int before = l->GetLayerDefn()->GetFieldCount();
       if (l->CreateField(&defn) != OGRERR_NONE) {
-        error_ = paths_.front() + ": " + gdalMessage("field " + field.name + " cannot be made");
+        error_ = label() + ": " + gdalMessage("field " + field.name + " cannot be made");
         return false;
       }
       const int after = l->GetLayerDefn()->GetFieldCount();
       where.push_back(after > before ? after - 1
                                      : l->GetLayerDefn()->GetFieldIndex(field.name.c_str()));
       if (where.back() < 0) {
-        error_ = paths_.front() + ": field " + field.name + " cannot be made";
+        error_ = label() + ": field " + field.name + " cannot be made";
         return false;
       }
     }
@@ -753,7 +755,7 @@ class GdalFeatureFile : public FeatureFile {
       const int why = errno;
       ::close(fd);
       if (!synced) {
-        error_ = paths_.front() + ": " + errnoText(why) + "; nothing was replaced";
+        error_ = label() + ": " + errnoText(why) + "; nothing was replaced";
         return false;
       }
     }
@@ -820,7 +822,7 @@ class GdalFeatureFile : public FeatureFile {
       const int why = errno;
       if (fd >= 0) ::close(fd);
       if (!ok) {
-        error_ = paths_.front() + ": " + errnoText(why) + "; nothing was replaced";
+        error_ = label() + ": " + errnoText(why) + "; nothing was replaced";
         return false;
       }
       syncDir(work);
