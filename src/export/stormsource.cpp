@@ -61,10 +61,15 @@ StormInputs stormInputs(const DosFiles& files, const std::vector<std::string>& i
   (void)files;
   StormInputs in;
   std::set<std::string> seen;
-  auto add = [&](StormFileRef ref) {
+  // Each file once, however it is named: by its directory's real path (found once for all its
+  // files) and its name.
+  auto realDir = [](const std::string& dir) {
     std::error_code ec;
-    fs::path p = fs::weakly_canonical(fs::absolute(ref.path(), ec), ec);
-    if (seen.insert(ec ? ref.path() : p.string()).second) in.files.push_back(std::move(ref));
+    fs::path p = fs::weakly_canonical(fs::absolute(dir.empty() ? "." : dir, ec), ec);
+    return ec ? dir : p.string();
+  };
+  auto add = [&](StormFileRef ref, const std::string& real) {
+    if (seen.insert(real + "/" + ref.name).second) in.files.push_back(std::move(ref));
   };
   for (const std::string& input : inputs) {
     std::error_code ec;
@@ -91,11 +96,12 @@ StormInputs stormInputs(const DosFiles& files, const std::vector<std::string>& i
         continue;
       }
       std::sort(names.begin(), names.end());
-      for (const std::string& n : names) add({dir, n});
+      const std::string real = realDir(dir);
+      for (const std::string& n : names) add({dir, n}, real);
     } else {
       const fs::path p(input);
       std::string dir = p.parent_path().string();
-      add({withSlash(dir), p.filename().string()});
+      add({withSlash(dir), p.filename().string()}, realDir(withSlash(dir)));
     }
   }
   return in;

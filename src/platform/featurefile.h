@@ -58,9 +58,10 @@ class FeatureFile {
 };
 
 struct FeatureFormat {
-  std::string driver;      // the writer's name of the format ("GPKG")
-  bool multiLayer = true;  // false: one file per layer
-  bool database = false;   // layers written into an existing database (PostGIS), not files
+  std::string driver;          // the writer's name of the format ("GPKG")
+  bool multiLayer = true;      // false: one file per layer
+  bool database = false;       // layers written into an existing database (PostGIS), not files
+  bool layersInOrder = false;  // every feature of one layer before the next layer's (KML)
 };
 
 class FeatureFiles {

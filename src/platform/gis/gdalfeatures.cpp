@@ -919,6 +919,7 @@ FeatureFormat GdalFeatureFiles::formatNamed(const std::string& name) const {
   f.multiLayer =
       !oneLayerDriver(f.driver) && d->GetMetadataItem(GDAL_DCAP_MULTIPLE_VECTOR_LAYERS) != nullptr;
   f.database = f.driver == "PostgreSQL";
+  f.layersInOrder = f.driver == "KML";
   // A dump holds many tables in one file, though its driver does not say so.
   if (f.driver == "PGDUMP") f.multiLayer = true;
   return f;
