@@ -159,9 +159,26 @@ int main(int argc, char** argv) {
         std::error_code ec;
         fs::remove(theirs, ec);
         fs::remove(theirTracks, ec);
-        if (f.oneFile) return run({"ogr2ogr", "-f", f.driver, theirs, source});
-        return runAll({{"ogr2ogr", "-f", f.driver, theirs, source, "points"},
-                       {"ogr2ogr", "-f", f.driver, theirTracks, source, "tracks"}});
+        // The layer options kirvo-export writes with, so that the files are the same.
+        std::vector<std::string> options;
+        const std::string ext = f.ext;
+        if (ext == "geojson") options = {"-lco", "RFC7946=YES"};
+        if (ext == "shp") options = {"-lco", "ENCODING=UTF-8"};
+        if (ext == "csv") options = {"-lco", "CREATE_CSVT=YES", "-lco", "STRING_QUOTING=IF_NEEDED"};
+        auto call = [&](const std::string& out, const std::vector<std::string>& more) {
+          std::vector<std::string> a = {"ogr2ogr", "-f", f.driver};
+          a.insert(a.end(), options.begin(), options.end());
+          a.insert(a.end(), more.begin(), more.end());
+          a.insert(a.end(), {out, source});
+          return a;
+        };
+        if (f.oneFile) return run(call(theirs, {}));
+        std::vector<std::string> lineOptions;
+        if (ext == "csv") lineOptions = {"-lco", "GEOMETRY=AS_WKT"};
+        std::vector<std::string> points = call(theirs, {}), tracks = call(theirTracks, lineOptions);
+        points.push_back("points");
+        tracks.push_back("tracks");
+        return runAll({points, tracks});
       });
       if (!k.ok || !g.ok) {
         std::printf("%-5s %-8s %s\n", size == 1 ? "1x" : "16x", f.ext,

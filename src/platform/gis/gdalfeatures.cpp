@@ -179,24 +179,38 @@ bool streamFile(const std::string& path, Each&& each) {
   return true;
 }
 
-// Counts the occurrences of `needle` in a stream of blocks, across their joins.
+// Counts the occurrences of `needle` in a stream of blocks, across their joins, and keeps the
+// stream's last bytes.
 class Counter {
  public:
   explicit Counter(std::string needle) : needle_(std::move(needle)) {}
   void operator()(std::string_view block) {
-    std::string joined = carry_ + std::string(block);
-    for (size_t at = joined.find(needle_); at != std::string::npos;
-         at = joined.find(needle_, at + needle_.size()))
+    const size_t n = needle_.size();
+    if (!carry_.empty()) {
+      // Only the matches that start in the carried bytes: those within the block come below.
+      const std::string join = carry_ + std::string(block.substr(0, n - 1));
+      for (size_t at = join.find(needle_); at != std::string::npos && at < carry_.size();
+           at = join.find(needle_, at + 1))
+        ++count_;
+    }
+    for (size_t at = block.find(needle_); at != std::string_view::npos;
+         at = block.find(needle_, at + n))
       ++count_;
-    const size_t keep = std::min(joined.size(), needle_.size() - 1);
-    carry_ = joined.substr(joined.size() - keep);
-    tail_ = (tail_ + std::string(block));
-    if (tail_.size() > 64) tail_.erase(0, tail_.size() - 64);
+    keepLast(carry_, block, n - 1);
+    keepLast(tail_, block, 64);
   }
   long long count() const { return count_; }
   const std::string& tail() const { return tail_; }
 
  private:
+  static void keepLast(std::string& kept, std::string_view block, size_t most) {
+    if (block.size() >= most) {
+      kept.assign(block.substr(block.size() - most));
+    } else {
+      kept.append(block);
+      if (kept.size() > most) kept.erase(0, kept.size() - most);
+    }
+  }
   std::string needle_, carry_, tail_;
   long long count_ = 0;
 };
