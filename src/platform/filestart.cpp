@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -20,9 +21,13 @@ std::optional<std::string> readFileStart(const std::string& path, size_t limit, 
     if (fd >= 0) ::close(fd);
     return std::nullopt;
   }
-  std::string data(limit + 1, '\0');
+  // Room for what the file says it holds (and one byte more, to see it go on), or for a
+  // block at a time of a device or a pipe.
+  const size_t expected = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 4096;
+  std::string data(std::min(expected, limit) + 1, '\0');
   size_t got = 0;
-  while (got < data.size()) {
+  while (got < limit + 1) {
+    if (got == data.size()) data.resize(std::min(data.size() * 2, limit + 1));
     const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) {
