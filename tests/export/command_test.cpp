@@ -241,9 +241,10 @@ TEST(ExportCommand, CenturyFromGivesTheTwentyFirstCentury) {
                                   out})
                           .out),
               c.years);
-    EXPECT_EQ(trimmed(runProgram({"jq", "-r",
-                                  ".features[0].properties | \"\\(.year) \\(.first_time) \\(.last_time)\"",
-                                  (dir / "k_tracks.geojson").string()})
+    EXPECT_EQ(trimmed(runProgram(
+                          {"jq", "-r",
+                           ".features[0].properties | \"\\(.year) \\(.first_time) \\(.last_time)\"",
+                           (dir / "k_tracks.geojson").string()})
                           .out),
               c.years);
   }
