@@ -60,16 +60,14 @@ std::vector<int> unreadableLines(const std::string& data) {
 StormInputs stormInputs(const DosFiles& files, const std::vector<std::string>& inputs) {
   (void)files;
   StormInputs in;
-  std::set<std::string> seen;
-  // Each file once, however it is named: by its directory's real path (found once for all its
-  // files) and its name.
+  // Each file once, however it is named: a directory by its real path, once; a file named
+  // alone by its directory's real path and its name. Only these are held, not every file of
+  // a directory, so that memory stays small with a huge history.
+  std::set<std::string> dirsListed, filesAlone;
   auto realDir = [](const std::string& dir) {
     std::error_code ec;
     fs::path p = fs::weakly_canonical(fs::absolute(dir.empty() ? "." : dir, ec), ec);
     return ec ? dir : p.string();
-  };
-  auto add = [&](StormFileRef ref, const std::string& real) {
-    if (seen.insert(real + "/" + ref.name).second) in.files.push_back(std::move(ref));
   };
   for (const std::string& input : inputs) {
     std::error_code ec;
@@ -97,11 +95,16 @@ StormInputs stormInputs(const DosFiles& files, const std::vector<std::string>& i
       }
       std::sort(names.begin(), names.end());
       const std::string real = realDir(dir);
-      for (const std::string& n : names) add({dir, n}, real);
+      if (!dirsListed.insert(real).second) continue;
+      for (const std::string& n : names)
+        if (!filesAlone.count(real + "/" + n)) in.files.push_back({dir, n});
     } else {
       const fs::path p(input);
-      std::string dir = p.parent_path().string();
-      add({withSlash(dir), p.filename().string()}, realDir(withSlash(dir)));
+      const std::string dir = withSlash(p.parent_path().string());
+      const std::string real = realDir(dir), name = p.filename().string();
+      const bool listed =
+          dirsListed.count(real) && isShortName(name) && dosWildcardMatch("*.'*", name);
+      if (!listed && filesAlone.insert(real + "/" + name).second) in.files.push_back({dir, name});
     }
   }
   return in;
