@@ -102,8 +102,9 @@ StormInputs stormInputs(const DosFiles& files, const std::vector<std::string>& i
       const fs::path p(input);
       const std::string dir = withSlash(p.parent_path().string());
       const std::string real = realDir(dir), name = p.filename().string();
-      const bool listed =
-          dirsListed.count(real) && isShortName(name) && dosWildcardMatch("*.'*", name);
+      std::error_code kind;
+      const bool listed = dirsListed.count(real) && isShortName(name) &&
+                          dosWildcardMatch("*.'*", name) && fs::is_regular_file(input, kind);
       if (!listed && filesAlone.insert(real + "/" + name).second) in.files.push_back({dir, name});
     }
   }
