@@ -352,7 +352,7 @@ int exportMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   int storms = 0, points = 0, trackCount = 0;
   bool failed = false;
-  // A writer of one layer after the other (KML) gets the tracks in a second pass over the
+  // A writer of one layer after the other gets the tracks in a second pass over the
   // inputs, the others each storm's line after its points: no line is held in memory.
   enum class Pass { Both, Points, Tracks };
   Progress count(err, progress, inputs.files.size());

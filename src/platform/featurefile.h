@@ -61,7 +61,7 @@ struct FeatureFormat {
   std::string driver;          // the writer's name of the format ("GPKG")
   bool multiLayer = true;      // false: one file per layer
   bool database = false;       // layers written into an existing database (PostGIS), not files
-  bool layersInOrder = false;  // every feature of one layer before the next layer's (KML)
+  bool layersInOrder = false;  // a writer that takes every feature of one layer before the next
 };
 
 class FeatureFiles {

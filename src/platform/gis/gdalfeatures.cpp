@@ -259,7 +259,9 @@ struct KmlFinish {
   std::string error;
 };
 
-KmlFinish finishKml(const std::string& path, const std::vector<LayerDef>& layers) {
+// `more` (may be empty) is a second KML of GDAL's whose layers go after those of `path`.
+KmlFinish finishKml(const std::string& path, const std::string& more,
+                    const std::vector<LayerDef>& layers) {
   KmlFinish r;
   std::string timeField, beginField, endField;
   std::vector<std::string> styleFields;
@@ -327,9 +329,8 @@ KmlFinish finishKml(const std::string& path, const std::vector<LayerDef>& layers
     at = at == std::string::npos ? p.find('>') + 1 : at + 7;
     p.insert(at, extra);
   };
-  size_t lineStart = 0;
-  std::string partial;
   bool stylesPut = false;
+  int ends = 0;  // documents whose end was there
   auto line = [&](std::string_view l) {
     // One line of GDAL's KML, its end included.
     if (!inPlacemark && l.find("<Placemark") != std::string_view::npos) inPlacemark = true;
@@ -347,29 +348,53 @@ KmlFinish finishKml(const std::string& path, const std::vector<LayerDef>& layers
         written += styleBlock;
         stylesPut = true;
       }
-      if (l.find("</kml>") != std::string_view::npos) r.whole = true;
     }
     flush(false);
   };
-  const bool read = streamFile(path, [&](std::string_view b) {
-    for (size_t i = 0; i < b.size();) {
-      const size_t nl = b.find('\n', i);
-      if (nl == std::string_view::npos) {
-        partial += b.substr(i);
-        break;
+  // The lines of one file; the second's own head (up to its <Document>) and the first's end
+  // are left out, so that the layers of both stand in one document.
+  std::string end;
+  auto pump = [&](const std::string& file, bool second) {
+    std::string partial;
+    bool inBody = !second;
+    auto take = [&](std::string_view l) {
+      if (!inBody) {
+        inBody = l.find("<Document") != std::string_view::npos;
+        return;
       }
-      if (partial.empty()) {
-        line(b.substr(i, nl + 1 - i));
-      } else {
-        partial += b.substr(i, nl + 1 - i);
-        line(partial);
-        partial.clear();
+      const bool docEnd = l.find("</Document>") != std::string_view::npos;
+      const bool kmlEnd = l.find("</kml>") != std::string_view::npos;
+      if (!inPlacemark && (docEnd || kmlEnd)) {
+        if (kmlEnd) ++ends;
+        if (!second) end += l;
+        return;
       }
-      i = nl + 1;
-    }
-  });
-  (void)lineStart;
-  if (!partial.empty()) line(partial);
+      line(l);
+    };
+    const bool ok = streamFile(file, [&](std::string_view b) {
+      for (size_t i = 0; i < b.size();) {
+        const size_t nl = b.find('\n', i);
+        if (nl == std::string_view::npos) {
+          partial += b.substr(i);
+          break;
+        }
+        if (partial.empty()) {
+          take(b.substr(i, nl + 1 - i));
+        } else {
+          partial += b.substr(i, nl + 1 - i);
+          take(partial);
+          partial.clear();
+        }
+        i = nl + 1;
+      }
+    });
+    if (!partial.empty()) take(partial);
+    return ok;
+  };
+  bool read = pump(path, false);
+  if (read && !more.empty()) read = pump(more, true);
+  r.whole = ends == (more.empty() ? 1 : 2);
+  written += end;
   written += pending;
   flush(true);
   const bool synced = !failedWrite && ::fsync(fd) == 0;
@@ -433,7 +458,17 @@ class GdalFeatureFile : public FeatureFile {
       GDALDataset* ds = createDataset(paths_.front());
       if (!ds) return false;
       // A writer of one layer after the other (KML) gets each when its first feature comes.
-      if (!ensureLayers(sequential() ? 1 : layerDefs_.size())) return false;
+      if (splitKml()) {
+        // GDAL's KML writer takes one layer after the other: the tracks go to a KML of their
+        // own beside it, joined to the first when it is finished, so that each storm's line
+        // can follow its points.
+        if (!createLayer(ds, layerDefs_.at(0))) return false;
+        GDALDataset* more = createDataset(kmlMore());
+        if (!more) return false;
+        for (size_t i = 1; i < layerDefs_.size(); ++i)
+          if (!createLayer(more, layerDefs_.at(i))) return false;
+      }
+      if (!ensureLayers(layerDefs_.size())) return false;
     } else {
       for (size_t i = 0; i < layerDefs_.size(); ++i) {
         GDALDataset* ds = createDataset(paths_.at(i));
@@ -448,10 +483,6 @@ class GdalFeatureFile : public FeatureFile {
 
   bool add(size_t layer, const Feature& feature) override {
     if (!ensureLayers(layer + 1)) return false;
-    if (sequential() && layer + 1 < layers_.size()) {
-      error_ = label() + ": the format takes the layers one after the other";
-      return false;
-    }
     OGRLayer* l = layers_.at(layer);
     const LayerDef& def = layerDefs_.at(layer);
     OGRFeature f(l->GetLayerDefn());
@@ -568,9 +599,12 @@ class GdalFeatureFile : public FeatureFile {
     return ds;
   }
 
-  bool sequential() const {
-    return format_.multiLayer && driver_->GetDescription() == std::string("KML");
+  bool splitKml() const {
+    return format_.multiLayer && driver_->GetDescription() == std::string("KML") &&
+           layerDefs_.size() > 1;
   }
+  // The second KML of a split one, in the work directory.
+  std::string kmlMore() const { return (fs::path(tempDir_) / ".more.kml").string(); }
   std::string driverName() const { return driver_->GetDescription(); }
   // The output as messages name it: a database connection never (its password).
   std::string label() const { return format_.database ? "the database" : paths_.front(); }
@@ -697,7 +731,11 @@ class GdalFeatureFile : public FeatureFile {
         return false;
       }
       if (driver == "KML") {
-        const KmlFinish k = finishKml(path, layerDefs_);
+        const KmlFinish k = finishKml(path, splitKml() ? kmlMore() : "", layerDefs_);
+        if (splitKml()) {
+          std::error_code gone;
+          fs::remove(kmlMore(), gone);
+        }
         if (!k.ok) {
           error_ = paths_.at(file) + ": " + k.error + "; nothing was replaced";
           return false;
@@ -933,7 +971,6 @@ FeatureFormat GdalFeatureFiles::formatNamed(const std::string& name) const {
   f.multiLayer =
       !oneLayerDriver(f.driver) && d->GetMetadataItem(GDAL_DCAP_MULTIPLE_VECTOR_LAYERS) != nullptr;
   f.database = f.driver == "PostgreSQL";
-  f.layersInOrder = f.driver == "KML";
   // A dump holds many tables in one file, though its driver does not say so.
   if (f.driver == "PGDUMP") f.multiLayer = true;
   return f;
