@@ -352,16 +352,12 @@ int exportMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   int storms = 0, points = 0, trackCount = 0;
   bool failed = false;
-  // A writer of one layer after the other gets the tracks in a second pass over the
-  // inputs, the others each storm's line after its points: no line is held in memory.
-  enum class Pass { Both, Points, Tracks };
+  // Each storm's line follows its points: no line is held in memory.
   Progress count(err, progress, inputs.files.size());
   // Problems of an input are told up to a limit, then counted: memory and the screen stay small.
   constexpr int kMaxTold = 1000;
   int told = 0, untold = 0;
-  Pass pass = format.layersInOrder ? Pass::Points : Pass::Both;
   auto tell = [&](const std::string& line) {
-    if (pass == Pass::Tracks) return;  // said in the first pass
     if (told < kMaxTold) {
       err << line << "\n";
       ++told;
@@ -377,66 +373,55 @@ int exportMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     return false;
   };
   auto addStorm = [&](const std::string& where, StormFeatures&& f) {
-    if (pass != Pass::Tracks) {
-      if (!f.problems.empty() || !f.warnings.empty()) count.done();
-      for (const std::string& p : f.problems) tell(where + ": " + withControlsEscaped(p));
-      for (const std::string& w : f.warnings) tell(where + ": " + w);
-      if (!f.problems.empty()) problems = true;
-      for (const Feature& point : f.points)
-        if (!add(kPointsLayer, point)) return;
-      if (!f.points.empty()) ++storms;
-      points += static_cast<int>(f.points.size());
-    }
-    if (f.track && pass != Pass::Points) {
+    if (!f.problems.empty() || !f.warnings.empty()) count.done();
+    for (const std::string& p : f.problems) tell(where + ": " + withControlsEscaped(p));
+    for (const std::string& w : f.warnings) tell(where + ": " + w);
+    if (!f.problems.empty()) problems = true;
+    for (const Feature& point : f.points)
+      if (!add(kPointsLayer, point)) return;
+    if (!f.points.empty()) ++storms;
+    points += static_cast<int>(f.points.size());
+    if (f.track) {
       if (!add(kTracksLayer, *f.track)) return;
       ++trackCount;
     }
   };
-  auto readAll = [&] {
-    for (size_t i = 0; i < inputs.files.size() && !failed; ++i) {
-      const StormFileRef& ref = inputs.files[i];
-      if (stopped()) break;
-      if (pass != Pass::Tracks) count.step(i + 1);
-      StormRead read = readStorm(files, ref);
-      if (!read.problems.empty() || !read.warnings.empty()) count.done();
-      for (const std::string& p : read.problems) tell(p);
-      for (const std::string& w : read.warnings) tell(w);
-      if (!read.problems.empty() && pass != Pass::Tracks) problems = true;
-      if (!read.opened) continue;
-      addStorm(withControlsEscaped(ref.path()),
-               stormFeatures(ref.name, read.points, o.centuryFrom));
+  for (size_t i = 0; i < inputs.files.size() && !failed; ++i) {
+    const StormFileRef& ref = inputs.files[i];
+    if (stopped()) break;
+    count.step(i + 1);
+    StormRead read = readStorm(files, ref);
+    if (!read.problems.empty() || !read.warnings.empty()) count.done();
+    for (const std::string& p : read.problems) tell(p);
+    for (const std::string& w : read.warnings) tell(w);
+    if (!read.problems.empty()) problems = true;
+    if (!read.opened) continue;
+    addStorm(withControlsEscaped(ref.path()), stormFeatures(ref.name, read.points, o.centuryFrom));
+  }
+  count.done();
+  for (const std::string& input : bestTrackInputs) {
+    if (failed || stopped()) break;
+    bool cutShort = false;
+    const std::string where = withControlsEscaped(input);
+    const bool read = readBestTrackInput(
+        input, o.choice,
+        [&](const std::string& name, BestTrackSource&& s) {
+          if (failed || stopped() || !match.takes(name)) return;
+          addStorm(where + ": " + withControlsEscaped(s.id), bestTrackFeatures(name, s));
+        },
+        [&](const std::string& p) {
+          tell(p);
+          problems = true;
+        },
+        error, cutShort);
+    if (!read) {
+      err << "kirvo-export: " << error << "\n";
+      problems = true;
     }
-    count.done();
-    for (const std::string& input : bestTrackInputs) {
-      if (failed || stopped()) break;
-      bool cutShort = false;
-      const std::string where = withControlsEscaped(input);
-      const bool read = readBestTrackInput(
-          input, o.choice,
-          [&](const std::string& name, BestTrackSource&& s) {
-            if (failed || stopped() || !match.takes(name)) return;
-            addStorm(where + ": " + withControlsEscaped(s.id), bestTrackFeatures(name, s));
-          },
-          [&](const std::string& p) {
-            tell(p);
-            if (pass != Pass::Tracks) problems = true;
-          },
-          error, cutShort);
-      if (!read && pass != Pass::Tracks) {
-        err << "kirvo-export: " << error << "\n";
-        problems = true;
-      }
-    }
-  };
-  readAll();
+  }
   if (untold > 0) err << "kirvo-export: " << untold << " more problems not shown\n";
   if (failed) return 2;
   if (!o.matchFile.empty() && tellMissing(match, o.matchFile, err)) problems = true;
-  if (!stopped() && pass == Pass::Points) {
-    pass = Pass::Tracks;
-    readAll();
-    if (failed) return 2;
-  }
   if (stopped()) {
     err << "kirvo-export: interrupted; " << shown << " not written\n";
     return 2;

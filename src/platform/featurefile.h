@@ -58,10 +58,9 @@ class FeatureFile {
 };
 
 struct FeatureFormat {
-  std::string driver;          // the writer's name of the format ("GPKG")
-  bool multiLayer = true;      // false: one file per layer
-  bool database = false;       // layers written into an existing database (PostGIS), not files
-  bool layersInOrder = false;  // a writer that takes every feature of one layer before the next
+  std::string driver;      // the writer's name of the format ("GPKG")
+  bool multiLayer = true;  // false: one file per layer
+  bool database = false;   // layers written into an existing database (PostGIS), not files
 };
 
 class FeatureFiles {
