@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+
 #include "export/pgcluster.h"
 
 namespace kirvo::test {
@@ -120,6 +122,20 @@ TEST_F(PostGis, AFailureLeavesTheTablesAsTheyWere) {
     EXPECT_EQ(pg.value("SELECT COUNT(*) FROM tracks"), "31") << delay << " ms";
   }
   RecordProperty("killed_midway", killedMidway);
+}
+
+// No server at all: the reason on one line, and no password in it.
+TEST(PostGisConnection, AFailedConnectionIsSaidWithoutThePassword) {
+  TempDir dir;
+  ProgramRun r = runExport({"--year", "2005", kHistory, "-o",
+                            "PG:dbname=storms host=" + dir.str() + " password='s3 cr3t'"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(has(r.err, "kirvo-export: the database: ")) << r.err;
+  EXPECT_TRUE(has(r.err, "No such file or directory")) << r.err;
+  EXPECT_FALSE(has(r.err, "s3")) << r.err;
+  EXPECT_FALSE(has(r.err, "\\x0a")) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

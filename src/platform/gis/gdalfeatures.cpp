@@ -36,10 +36,21 @@ std::string lower(std::string s) {
   return s;
 }
 
-// GDAL's last message, or a plain fallback when it left none.
+// GDAL's last message on one line (a driver may pass on a server's lines), or a plain
+// fallback when it left none.
 std::string gdalMessage(const std::string& fallback) {
   const char* m = CPLGetLastErrorMsg();
-  return m && *m ? std::string(m) : fallback;
+  if (!m || !*m) return fallback;
+  std::string line;
+  for (const char* c = m; *c; ++c) {
+    const bool blank = *c == '\n' || *c == '\r' || *c == '\t' || *c == ' ';
+    if (!blank)
+      line += *c;
+    else if (!line.empty() && line.back() != ' ')
+      line += ' ';
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line.empty() ? fallback : line;
 }
 
 // The formats that hold one layer per file, whatever the driver says.
