@@ -27,6 +27,7 @@ enum Field {
   kLongitude = 7,
   kWind = 8,
   kPressure = 9,
+  kStatus = 10,
   kName = 27,
 };
 
@@ -119,6 +120,7 @@ LineKind parseDeckLine(std::string_view line, DeckLine& d, std::string* why) {
     return bad("pressure \"" + std::string(f[kPressure]) + "\" is not a number of millibars");
   }
   p.pressure = static_cast<float>(*pressure);  // 0 when missing, as the storm files hold it
+  if (f.size() > kStatus) setStatus(p, f[kStatus]);
   d.storm = upper(f[kBasin]) + upper(f[kNumber]);
   d.name = f.size() > kName ? std::string(f[kName]) : "";
   return LineKind::Point;

@@ -123,6 +123,7 @@ std::optional<BestTrackPoint> parseBestTrackPoint(std::string_view line, std::st
     return std::nullopt;
   }
   p.pressure = static_cast<float>(*pressure < 0 ? 0 : *pressure);
+  setStatus(p, f[3]);
   return p;
 }
 

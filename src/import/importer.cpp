@@ -17,6 +17,7 @@
 #include "import/mapreach.h"
 #include "import/stormnames.h"
 #include "platform/calendar.h"
+#include "platform/commandline.h"
 #include "platform/compressedfile.h"
 #include "platform/dosfiles.h"
 #include "platform/newfiles.h"
@@ -484,7 +485,7 @@ std::optional<int> yearArgument(const std::string& s) {
 }
 
 int usageError(std::ostream& err, const std::string& what) {
-  err << "kirvo-import: " << what << "\n(kirvo-import --help explains the options)\n";
+  err << "kirvo-import: " << what << "\nTry 'kirvo-import --help'.\n";
   return 2;
 }
 
@@ -509,37 +510,40 @@ void printSummary(std::ostream& out, const ImportSummary& s, bool update) {
 
 int importMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   ImportOptions o;
-  std::vector<std::string> positional;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    std::string value;
-    bool hasValue = false;
-    if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
-      value = arg.substr(arg.find('=') + 1);
-      arg = arg.substr(0, arg.find('='));
-      hasValue = true;
-    }
-    auto take = [&]() -> std::optional<std::string> {
-      if (hasValue) return value;
-      if (i + 1 >= args.size()) return std::nullopt;
-      return args[++i];
-    };
-    if (arg == "--help" || arg == "-h") {
+  const CommandLine command = readCommandLine(args, {{"help", 'h'},
+                                                     {"version"},
+                                                     {"from", 0, true},
+                                                     {"to", 0, true},
+                                                     {"year", 0, true},
+                                                     {"basin", 0, true},
+                                                     {"storm", 0, true},
+                                                     {"name", 0, true},
+                                                     {"named"},
+                                                     {"force"},
+                                                     {"update"},
+                                                     {"verbose", 'v'},
+                                                     {"aid", 0, true}});
+  for (const CommandOption& opt : command.options) {
+    if (opt.name == "help") {
       out << kImportUsage;
       return 0;
-    } else if (arg == "--version") {
+    }
+    if (opt.name == "version") {
       out << "kirvo-import " KIRVO_VERSION "\n";
       return 0;
-    } else if (arg == "--from" || arg == "--to" || arg == "--year") {
-      std::optional<std::string> v = take();
-      std::optional<int> year = v ? yearArgument(*v) : std::nullopt;
+    }
+  }
+  if (!command.error.empty()) return usageError(err, command.error);
+  for (const CommandOption& opt : command.options) {
+    const std::string arg = "--" + opt.name;
+    const std::string& v = opt.value;
+    if (opt.name == "from" || opt.name == "to" || opt.name == "year") {
+      std::optional<int> year = yearArgument(v);
       if (!year) return usageError(err, arg + " needs a four-digit year");
-      if (arg != "--to") o.fromYear = year;
-      if (arg != "--from") o.toYear = year;
-    } else if (arg == "--basin") {
-      std::optional<std::string> v = take();
-      if (!v) return usageError(err, "--basin needs a basin (AL)");
-      std::stringstream list(upper(*v));
+      if (opt.name != "to") o.fromYear = year;
+      if (opt.name != "from") o.toYear = year;
+    } else if (opt.name == "basin") {
+      std::stringstream list(upper(v));
       std::string basin;
       while (std::getline(list, basin, ',')) {
         if (basin.size() != 2 || !std::isalpha(static_cast<unsigned char>(basin[0])) ||
@@ -548,38 +552,34 @@ int importMain(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
         o.basins.insert(basin);
       }
-    } else if (arg == "--storm") {
-      std::optional<std::string> v = take();
-      if (!v || v->empty()) return usageError(err, "--storm needs a storm id (AL011900)");
-      o.storms.insert(upper(*v));
-    } else if (arg == "--name") {
-      std::optional<std::string> v = take();
-      size_t eq = v ? v->find('=') : std::string::npos;
+      if (v.empty()) return usageError(err, "--basin needs a basin (AL)");
+    } else if (opt.name == "storm") {
+      if (v.empty()) return usageError(err, "--storm needs a storm id (AL011900)");
+      o.storms.insert(upper(v));
+    } else if (opt.name == "name") {
+      size_t eq = v.find('=');
       if (eq == std::string::npos || eq == 0) {
         return usageError(err, "--name needs ID=NAME (AL011900=GALV1900)");
       }
-      std::string name = v->substr(eq + 1);
+      std::string name = v.substr(eq + 1);
       if (isUnnamed(name)) {
-        return usageError(err, "--name " + *v + ": the name has no letter or digit to keep");
+        return usageError(err, "--name " + v + ": the name has no letter or digit to keep");
       }
-      o.names[upper(v->substr(0, eq))] = name;
-    } else if (arg == "--named" || arg == "--force" || arg == "--update" || arg == "--verbose" ||
-               arg == "-v") {
-      if (hasValue) return usageError(err, arg + " takes no value");
-      if (arg == "--named") o.namedOnly = true;
-      if (arg == "--force") o.force = true;
-      if (arg == "--update") o.update = true;
-      if (arg == "--verbose" || arg == "-v") o.verbose = true;
-    } else if (arg == "--aid") {
-      std::optional<std::string> v = take();
-      if (!v || v->empty()) return usageError(err, "--aid needs a technique (HWRF)");
-      o.aids.push_back(*v);
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return usageError(err, "unknown option " + arg);
-    } else {
-      positional.push_back(arg);
+      o.names[upper(v.substr(0, eq))] = name;
+    } else if (opt.name == "named") {
+      o.namedOnly = true;
+    } else if (opt.name == "force") {
+      o.force = true;
+    } else if (opt.name == "update") {
+      o.update = true;
+    } else if (opt.name == "verbose") {
+      o.verbose = true;
+    } else if (opt.name == "aid") {
+      if (v.empty()) return usageError(err, "--aid needs a technique (HWRF)");
+      o.aids.push_back(v);
     }
   }
+  const std::vector<std::string>& positional = command.operands;
   if (positional.size() != 2) return usageError(err, "needs a best-track FILE and a DIR");
   if (o.force && o.update) {
     return usageError(err, "--force replaces files whole, --update appends to them: give one");

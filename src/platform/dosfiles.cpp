@@ -27,6 +27,25 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+static void splitName(std::string_view n, std::string_view& base, std::string_view& ext) {
+  size_t dot = n.rfind('.');
+  if (dot == std::string_view::npos) {
+    base = n;
+    ext = {};
+  } else {
+    base = n.substr(0, dot);
+    ext = n.substr(dot + 1);
+  }
+}
+
+bool isShortName(std::string_view n) {
+  if (n.empty() || n.size() > 12 || n == "." || n == "..") return false;
+  std::string_view base, ext;
+  splitName(n, base, ext);
+  return !base.empty() && base.size() <= 8 && ext.size() <= 3 &&
+         base.find('.') == std::string_view::npos;
+}
+
 namespace {
 
 std::vector<std::string> splitPath(std::string_view p) {
@@ -45,24 +64,6 @@ std::vector<std::string> splitPath(std::string_view p) {
 }
 
 // Splits "NAME.EXT" at its last dot.
-void splitName(std::string_view n, std::string_view& base, std::string_view& ext) {
-  size_t dot = n.rfind('.');
-  if (dot == std::string_view::npos) {
-    base = n;
-    ext = {};
-  } else {
-    base = n.substr(0, dot);
-    ext = n.substr(dot + 1);
-  }
-}
-
-bool isShortName(std::string_view n) {
-  if (n.empty() || n.size() > 12 || n == "." || n == "..") return false;
-  std::string_view base, ext;
-  splitName(n, base, ext);
-  return !base.empty() && base.size() <= 8 && ext.size() <= 3 &&
-         base.find('.') == std::string_view::npos;
-}
 
 // DOS matching of one part: "?" matches one character or the end, "*" the rest.
 bool matchPart(std::string_view pat, std::string_view s) {

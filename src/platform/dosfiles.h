@@ -108,6 +108,9 @@ class DosFiles {
 // True when the two texts are the same but for the case of their letters, as DOS names are.
 bool sameIgnoringCase(std::string_view a, std::string_view b);
 
+// True when `name` has the 8.3 form DOS names have ("ALLEN.'80").
+bool isShortName(std::string_view name);
+
 // True when `name` (an 8.3 name) matches the DOS wildcard `pattern`, ignoring case.
 bool dosWildcardMatch(std::string_view pattern, std::string_view name);
 

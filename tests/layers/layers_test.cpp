@@ -50,7 +50,8 @@ const std::map<std::string, std::set<std::string>>& allowed() {
     for (const std::string& s : kScreens) r[s] = screen;
     r["shell"] = screen;
     r["import"] = {"platform", "model"};
-    r["export"] = {"platform", "model"};
+    // The export reads best-track histories and decks with the importer's own parsers.
+    r["export"] = {"platform", "model", "import"};
     for (const std::string& room : kPlatformRooms) r[room] = {"platform"};
     return r;
   }();
