@@ -1,8 +1,8 @@
-// kirvo-export-benchmark [FILE [ROUNDS]]: the whole imported best-track history (kirvo-import
-// FILE DIR), once and sixteen times over, exported by kirvo-export to each of its five formats
-// against ogr2ogr writing the same features (read from a GeoPackage of them); both as separate
-// processes, their wall time (best of ROUNDS) and peak memory. Prints the figures and their
-// ratios; fails only when a run fails.
+// kirvo-export-benchmark [FILE [ROUNDS [SIZES]]]: the whole imported best-track history
+// (kirvo-import FILE DIR), once and sixteen times over (SIZES "1,16", the default, or "1"),
+// exported by kirvo-export to each of its five formats against ogr2ogr writing the same features
+// (read from a GeoPackage of them); both as separate processes, their wall time (best of ROUNDS)
+// and peak memory. Prints the figures and their ratios; fails only when a run fails.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -89,6 +89,8 @@ Run best(int rounds, const std::function<Run()>& once) {
 int main(int argc, char** argv) {
   std::string file = argc > 1 ? argv[1] : "data/hurdat2-atlantic-1851-2015.txt.gz";
   int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2;
+  // The sixteenfold history takes minutes: a quick run measures the history once only.
+  const bool sixteen = argc <= 3 || std::string(argv[3]) != "1";
   if (!fs::is_regular_file(file)) {
     std::cerr << "kirvo-export-benchmark: no " << file << "\n";
     return 1;
@@ -111,7 +113,7 @@ int main(int argc, char** argv) {
   }
   // Sixteen times the history: sixteen directories of the same storm files.
   std::vector<std::string> inputs16;
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; sixteen && i < 16; ++i) {
     const fs::path d = work / "x16" / ("copy" + std::to_string(i));
     fs::create_directories(d.parent_path());
     fs::copy(once, d, fs::copy_options::recursive);
@@ -134,6 +136,7 @@ int main(int argc, char** argv) {
   std::printf("%-5s %-8s %10s %10s %7s %10s %10s %7s\n", "size", "format", "export s", "ogr2ogr s",
               "time", "export MB", "ogr2ogr MB", "memory");
   for (int size : {1, 16}) {
+    if (size == 16 && !sixteen) continue;
     const fs::path dir = work / ("x" + std::to_string(size));
     const std::vector<std::string> inputs =
         size == 1 ? std::vector<std::string>{once.string()} : inputs16;

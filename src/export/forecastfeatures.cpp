@@ -43,11 +43,12 @@ const std::vector<LayerDef>& forecastLayers() {
       for (const char* q : {"ne", "se", "sw", "nw"})
         point.push_back({std::string("r") + kt + "_" + q, K::Integer});
     return std::vector<LayerDef>{
-        {"forecast_points", GeometryKind::Point, point},
+        {"forecast_points", GeometryKind::Point, point, {}},
         {"forecast_track",
          GeometryKind::Line,
-         {{"storm", K::Text}, {"advisory", K::DateTime}, {"technique", K::Text}}},
-        {"cone", GeometryKind::Polygon, {{"storm", K::Text}, {"advisory", K::DateTime}}},
+         {{"storm", K::Text}, {"advisory", K::DateTime}, {"technique", K::Text}},
+         {}},
+        {"cone", GeometryKind::Polygon, {{"storm", K::Text}, {"advisory", K::DateTime}}, {}},
     };
   }();
   return layers;
