@@ -1,6 +1,7 @@
 #include "mapscreen/mapscreen.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "mapscreen/mapnotice.h"
@@ -104,6 +105,7 @@ void PanAndZoom::run() {
     switch (key) {
       case PanZoomKey::Enter:
         redraw();
+        if (visit_.cancelled) return;
         p_.machine.tone(kFinishedHz, kFinishedTicks);
         return;
       case PanZoomKey::End:
@@ -113,6 +115,7 @@ void PanAndZoom::run() {
       case PanZoomKey::Home:
         view = homeView(p_.settings.defaultMap, view);
         redraw();
+        if (visit_.cancelled) return;
         break;
       case PanZoomKey::Other:
         break;
@@ -182,9 +185,15 @@ void prepareMapScreen(Program& p, MapVisit& visit) {
   }
   e.arm(Event::F10);
   for (;;) {
+    // A drawing of pan and zoom cancelled with F9 leaves the map as a first drawing does.
+    if (visit.cancelled) {
+      leaveMapScreen(p);
+      return;
+    }
     m.tone(kFinishedHz, kFinishedTicks);
-    const Key k = m.waitKey();
-    if (k.isChar(ascii::Enter) || k.isChar(' ') || k.isChar(ascii::Esc)) break;
+    const std::optional<Key> k = m.waitKeyUntil([&visit] { return visit.cancelled; });
+    if (!k) continue;
+    if (k->isChar(ascii::Enter) || k->isChar(' ') || k->isChar(ascii::Esc)) break;
     m.beep();
   }
   leaveMapScreen(p);

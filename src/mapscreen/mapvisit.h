@@ -31,6 +31,7 @@ struct MapVisit {
   bool symbolStored = false;
 
   std::array<bool, 5> slotCut{};  // slots 1-4: the track store ran out while loading it
+  bool cancelled = false;         // F9 ended the last drawing
 };
 
 // How a drawing of the map ended.
