@@ -235,6 +235,8 @@ class TerminalFrontEnd final : public FrontEnd {
   void drawTextOverlay(const GraphicsScreen& g, const HalfBlockLayout& l,
                        const std::function<void(size_t)>& drawCell);
   short graphicsPair(int fg, int bg);
+  // The terminal colour that shows `c` in a pair of graphicsPair.
+  int pictureColor(Rgb c) const;
 
   SCREEN* screen_ = nullptr;
   ColorMode mode_ = ColorMode::Mono;
@@ -290,7 +292,8 @@ class TerminalFrontEnd final : public FrontEnd {
   std::vector<OverlayChar> shownText_;  // the graphics text drawn over the half blocks
   bool richPairs_ = false;  // pairs of any two terminal colours, beyond the text screen's
   short firstGraphicsPair_ = 0, nextGraphicsPair_ = 0;
-  std::map<int, short> graphicsPairs_;  // by 256 x foreground + background
+  std::map<long long, short> graphicsPairs_;  // by foreground and background
+  PcColorSource pictureSource_ = PcColorSource::Terminal;
   uint64_t pairRestarts_ = 0;
 };
 
@@ -376,10 +379,9 @@ void TerminalFrontEnd::setUpColors() {
     init_extended_pair(p, number(c.fg), number(c.bg));
   }
   firstGraphicsPair_ = static_cast<short>(pairCount(mode_) + 1);
-  // The pictures' colours are numbers of the 256-colour palette, which a direct-colour
-  // terminal reads as values: there the pictures take the text screen's exact PC colours.
-  richPairs_ = mode_ == ColorMode::Sixteen && source != PcColorSource::Direct &&
-               COLOR_PAIRS >= firstGraphicsPair_ + 256;
+  // Pairs of the pictures' own colours: the cube and grey ramp, or exact values.
+  pictureSource_ = source;
+  richPairs_ = mode_ == ColorMode::Sixteen && COLOR_PAIRS >= firstGraphicsPair_ + 256;
   nextGraphicsPair_ = firstGraphicsPair_;
   for (int a = 0; a < 256; ++a) {
     CellStyle s = cellStyle(static_cast<uint8_t>(a), mode_);
@@ -720,8 +722,15 @@ void TerminalFrontEnd::eraseImage() {
   writeAll(text + "\0337\x1b[2J\0338");
 }
 
+int TerminalFrontEnd::pictureColor(Rgb c) const {
+  if (pictureSource_ != PcColorSource::Direct) return nearestTerminalColor(c, COLORS);
+  // Values below 8 stand for the terminal's first colours: the darkest are its black.
+  const int v = c.r << 16 | c.g << 8 | c.b;
+  return v < 8 ? 0 : v;
+}
+
 short TerminalFrontEnd::graphicsPair(int fg, int bg) {
-  int key = fg * 256 + bg;
+  const long long key = static_cast<long long>(fg) << 32 | static_cast<unsigned>(bg);
   if (auto it = graphicsPairs_.find(key); it != graphicsPairs_.end()) return it->second;
   if (nextGraphicsPair_ >= COLOR_PAIRS || nextGraphicsPair_ == SHRT_MAX) {
     // All used: start again; the caller draws every cell anew with the new pairs.
@@ -730,7 +739,7 @@ short TerminalFrontEnd::graphicsPair(int fg, int bg) {
     ++pairRestarts_;
   }
   short p = nextGraphicsPair_++;
-  init_pair(p, static_cast<short>(fg), static_cast<short>(bg));
+  init_extended_pair(p, fg, bg);
   graphicsPairs_[key] = p;
   return p;
 }
@@ -751,7 +760,7 @@ void TerminalFrontEnd::drawHalfBlocks(const GraphicsScreen& g) {
     attr_t at = A_NORMAL;
     short pair = 0;
     if (richPairs_) {
-      int fg = nearestTerminalColor(c.top, COLORS), bg = nearestTerminalColor(c.bottom, COLORS);
+      int fg = pictureColor(c.top), bg = pictureColor(c.bottom);
       if (fg != bg) glyph[0] = static_cast<wchar_t>(kUpperHalf);
       pair = graphicsPair(fg, bg);
     } else {
@@ -815,8 +824,7 @@ void TerminalFrontEnd::drawTextOverlay(const GraphicsScreen& g, const HalfBlockL
     attr_t at = A_NORMAL;
     short pair = 0;
     if (richPairs_) {
-      pair =
-          graphicsPair(nearestTerminalColor(fg, COLORS), nearestTerminalColor(background, COLORS));
+      pair = graphicsPair(pictureColor(fg), pictureColor(background));
     } else {
       int n = mode_ == ColorMode::Sixteen ? 16 : 8;
       auto attr =
