@@ -173,9 +173,9 @@ class TerminalFrontEnd final : public FrontEnd {
   // What was held back is shown before the program waits: one frame per wait.
   void beforeKeyWait(Display& display) override { flush(display); }
   // Graphics drawn step by step between timed waits go out at most a frame's time apart;
-  // the text screen goes out whole.
+  // the text screen, and the text of a graphics screen whose picture is passed over, whole.
   void beforeTimedWait(Display& display) override {
-    if (display.mode == VideoMode::Text80x25) {
+    if (display.mode == VideoMode::Text80x25 || passOverGraphics_) {
       flush(display);
     } else {
       atWait_ = true;
@@ -216,10 +216,16 @@ class TerminalFrontEnd final : public FrontEnd {
   void drawRun(int row, int col, int count, const TextScreen& s);
   void placeCursor(const TextScreen& s);
   void askTerminal();
+  // Waits for the replies the pictures need, until they came or their time is up: the text
+  // screens go on meanwhile.
+  void awaitReplies();
   void takeReplies();
   void show(Display& display, bool force);
   void presentText(TextScreen& s);
   void presentGraphics(const GraphicsScreen& g, bool force);
+  // Only the graphics screen's text, as characters where the half blocks would put them: the
+  // picture is passed over.
+  void presentGraphicsText(const GraphicsScreen& g);
   void flush(Display& display);
   // The picture as an image (sixel or kitty): only what changed since the one shown, unless
   // it is new; false when the terminal cannot take it.
@@ -234,6 +240,9 @@ class TerminalFrontEnd final : public FrontEnd {
   // picture cell by its index.
   void drawTextOverlay(const GraphicsScreen& g, const HalfBlockLayout& l,
                        const std::function<void(size_t)>& drawCell);
+  void drawGraphicsChar(const OverlayChar& o, const Palette16& palette);
+  // The terminal cleared for a graphics mode, once.
+  void startGraphics();
   short graphicsPair(int fg, int bg);
   // The terminal colour that shows `c` in a pair of graphicsPair.
   int pictureColor(Rgb c) const;
@@ -271,11 +280,13 @@ class TerminalFrontEnd final : public FrontEnd {
   // kitty: the image ids of the changed rectangles placed over the whole picture (id 1).
   std::vector<std::pair<PixelRect, uint32_t>> kittyPatches_;
   uint32_t nextKittyId_ = 2;
-  bool wholeImage_ = true;      // the next image is the whole picture
-  PixelSize replyCell_;         // a cell's pixels, as the terminal told them
-  bool graphicsShown_ = false;  // the terminal shows a graphics mode
-  bool imageShown_ = false;     // an image is on the terminal
-  bool frameValid_ = false;     // what it shows is the frame of shownGeneration_
+  bool wholeImage_ = true;                     // the next image is the whole picture
+  PixelSize replyCell_;                        // a cell's pixels, as the terminal told them
+  double replyDeadline_ = -1;                  // replies to the queries sent are awaited until then
+  PixelSize sixelLimit_ = kDefaultSixelLimit;  // no sixel image larger; 0 x 0 for none
+  bool graphicsShown_ = false;                 // the terminal shows a graphics mode
+  bool imageShown_ = false;                    // an image is on the terminal
+  bool frameValid_ = false;                    // what it shows is the frame of shownGeneration_
   uint64_t shownGeneration_ = 0, shownPaletteGeneration_ = 0;
   VideoMode shownMode_ = VideoMode::Text80x25;
   double lastFrame_ = 0;
@@ -413,11 +424,23 @@ void TerminalFrontEnd::askTerminal() {
     if (sixel[0] == '1') images_ = Images::Sixel;
   }
   if (imagesChosen_ && images_ == Images::None) return;
-  writeAll((imagesChosen_ || !takesKittyQuery() ? std::string() : kittyQuery()) + "\x1b[16t\x1b[c");
-  // Terminals answer in order, so the attributes come last.
-  double end = secondsNow() + kReplySeconds;
-  while (!answered_) {
-    double left = end - secondsNow();
+  // Only what the mode needs: the cell's pixels when the terminal's size does not give them,
+  // the largest sixel image, the attributes last (terminals answer in order, and all answer
+  // those).
+  std::string ask;
+  if (!imagesChosen_ && takesKittyQuery()) ask += kittyQuery();
+  winsize ws{};
+  if (!(ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0))
+    ask += "\x1b[16t";
+  if (images_ != Images::Kitty) ask += kSixelLimitQuery;
+  ask += "\x1b[c";
+  writeAll(ask);
+  replyDeadline_ = secondsNow() + kReplySeconds;
+}
+
+void TerminalFrontEnd::awaitReplies() {
+  while (!answered_ && replyDeadline_ >= 0) {
+    double left = replyDeadline_ - secondsNow();
     if (left <= 0) break;
     wtimeout(stdscr, static_cast<int>(std::ceil(left * 1000.0)));
     wint_t ch = 0;
@@ -427,6 +450,7 @@ void TerminalFrontEnd::askTerminal() {
     else if (terminalHungUp())
       break;
   }
+  replyDeadline_ = -1;
 }
 
 // A late reply still counts: it came the slow way.
@@ -434,6 +458,10 @@ void TerminalFrontEnd::takeReplies() {
   for (const std::string& r : decoder_.takeReplies()) {
     if (auto cell = cellSizeReply(r)) {
       replyCell_ = *cell;
+    } else if (auto limit = sixelLimitReply(r)) {
+      // An image already shown at another size is sent again at this one.
+      if (!(*limit == sixelLimit_)) frameValid_ = false;
+      sixelLimit_ = *limit;
     } else if (!imagesChosen_) {
       // kitty's answer comes before the attributes and wins over sixel.
       Images found = reportsKitty(r) ? Images::Kitty : reportsSixel(r) ? Images::Sixel : images_;
@@ -533,7 +561,10 @@ void TerminalFrontEnd::show(Display& display, bool force) {
   }
   heldSince_ = -1;
   if (display.mode != VideoMode::Text80x25) {
-    if (!passOverGraphics_) presentGraphics(display.graphics, force);
+    if (passOverGraphics_)
+      presentGraphicsText(display.graphics);
+    else
+      presentGraphics(display.graphics, force);
     return;
   }
   passOverGraphics_ = false;
@@ -578,17 +609,21 @@ void TerminalFrontEnd::presentText(TextScreen& s) {
   doupdate();
 }
 
+void TerminalFrontEnd::startGraphics() {
+  if (graphicsShown_) return;
+  graphicsShown_ = true;
+  frameValid_ = false;
+  shownHalf_.clear();
+  shownText_.clear();
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  curs_set(0);
+  cursorVisibility_ = 0;
+}
+
 void TerminalFrontEnd::presentGraphics(const GraphicsScreen& g, bool force) {
-  if (!graphicsShown_) {
-    graphicsShown_ = true;
-    frameValid_ = false;
-    shownHalf_.clear();
-    shownText_.clear();
-    werase(stdscr);
-    clearok(curscr, TRUE);
-    curs_set(0);
-    cursorVisibility_ = 0;
-  }
+  startGraphics();
+  awaitReplies();
   bool changed = !frameValid_ || g.frame().generation() != shownGeneration_ ||
                  g.paletteGeneration() != shownPaletteGeneration_ || g.mode() != shownMode_;
   if (!changed) return;
@@ -627,8 +662,12 @@ bool TerminalFrontEnd::drawImage(const GraphicsScreen& g) {
   else if (replyCell_.width > 0)
     cell = replyCell_;
   if (cell.width <= 0 || cell.height <= 0) return false;
-  // The last line stays free: an image reaching it would scroll the screen.
-  PixelSize size = fourByThree({COLS * cell.width, (LINES - 1) * cell.height}, {1280, 960});
+  // The last line stays free: an image reaching it would scroll the screen. A sixel image
+  // past the terminal's largest would not be drawn at all.
+  PixelSize limit{1280, 960};
+  if (images_ == Images::Sixel && sixelLimit_.width > 0 && sixelLimit_.height > 0)
+    limit = {std::min(limit.width, sixelLimit_.width), std::min(limit.height, sixelLimit_.height)};
+  PixelSize size = fourByThree({COLS * cell.width, (LINES - 1) * cell.height}, limit);
   IndexedImage image = scaleFrame(g.frame(), size);
   if (image.pixels.empty()) return false;
   int rows = (size.height + cell.height - 1) / cell.height;
@@ -817,26 +856,40 @@ void TerminalFrontEnd::drawTextOverlay(const GraphicsScreen& g, const HalfBlockL
     else
       mvwaddch(stdscr, o.y, o.x, ' ');
   }
-  const Rgb background = g.palette()[0];
-  for (const OverlayChar& o : text) {
-    const Rgb fg = g.palette()[static_cast<size_t>(o.colour & 15)];
-    wchar_t glyph[2] = {static_cast<wchar_t>(cp437ToCodePoint(o.ch)), L'\0'};
-    attr_t at = A_NORMAL;
-    short pair = 0;
-    if (richPairs_) {
-      pair = graphicsPair(pictureColor(fg), pictureColor(background));
-    } else {
-      int n = mode_ == ColorMode::Sixteen ? 16 : 8;
-      auto attr =
-          static_cast<uint8_t>((nearestPcColor(background, n) & 7) << 4 | nearestPcColor(fg, n));
-      at = attrOf_[attr];
-      pair = pairOf_[attr];
-    }
-    cchar_t cc{};
-    setcchar(&cc, glyph, at, pair, nullptr);
-    mvwadd_wch(stdscr, o.y, o.x, &cc);
-  }
+  for (const OverlayChar& o : text) drawGraphicsChar(o, g.palette());
   shownText_ = std::move(text);
+}
+
+void TerminalFrontEnd::drawGraphicsChar(const OverlayChar& o, const Palette16& palette) {
+  const Rgb fg = palette[static_cast<size_t>(o.colour & 15)], background = palette[0];
+  wchar_t glyph[2] = {static_cast<wchar_t>(cp437ToCodePoint(o.ch)), L'\0'};
+  attr_t at = A_NORMAL;
+  short pair = 0;
+  if (richPairs_) {
+    pair = graphicsPair(pictureColor(fg), pictureColor(background));
+  } else {
+    int n = mode_ == ColorMode::Sixteen ? 16 : 8;
+    auto attr =
+        static_cast<uint8_t>((nearestPcColor(background, n) & 7) << 4 | nearestPcColor(fg, n));
+    at = attrOf_[attr];
+    pair = pairOf_[attr];
+  }
+  cchar_t cc{};
+  setcchar(&cc, glyph, at, pair, nullptr);
+  mvwadd_wch(stdscr, o.y, o.x, &cc);
+}
+
+void TerminalFrontEnd::presentGraphicsText(const GraphicsScreen& g) {
+  const bool fresh = !graphicsShown_;
+  startGraphics();
+  std::vector<OverlayChar> text = halfBlockText(g.textCells(), g.geometry().rows, g.geometry().cols,
+                                                halfBlockLayout(COLS, LINES), COLS);
+  if (!fresh && text == shownText_) return;
+  werase(stdscr);
+  for (const OverlayChar& o : text) drawGraphicsChar(o, g.palette());
+  shownText_ = std::move(text);
+  wnoutrefresh(stdscr);
+  doupdate();
 }
 
 void TerminalFrontEnd::queue(const std::vector<Key>& keys) {
@@ -903,9 +956,13 @@ void TerminalFrontEnd::waitForInput(double seconds) {
 }
 
 void TerminalFrontEnd::discardTypedKeys() {
-  flushinp();
+  // The terminal's replies may be among what was typed: they are read out of it, never dropped.
+  readAvailable();
+  if (answered_ || replyDeadline_ < 0) {
+    flushinp();
+    decoder_.reset();
+  }
   typed_.clear();
-  decoder_.reset();
 }
 
 }  // namespace
