@@ -178,6 +178,12 @@ TEST(TerminalInXterm, TheFinishedMapAsASixelImage) {
                     {"xterm", "-ti", "vt340", "-geometry", "100x40", "-e"}, {}, 0.95);
 }
 
+// mlterm (TERM=mlterm, MLTERM set) answers that it shows sixel images.
+TEST(TerminalInMlterm, TheFinishedMapAsASixelImage) {
+  expectTheMapShown({{kAllen}, "0", "\"3\" \"N\" ENTER END"},
+                    {"mlterm", "--geometry", "100x40", "-e"}, {}, 0.95);
+}
+
 // A window larger than xterm draws sixel images (1,300 x 980 pixels of 6 x 13 cells, past its
 // 1000 x 1000): the picture is kept within the largest the terminal reports, whole.
 TEST(TerminalInXterm, TheFinishedMapWholeInALargeWindow) {

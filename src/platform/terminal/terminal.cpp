@@ -251,6 +251,7 @@ class TerminalFrontEnd final : public FrontEnd {
   ColorMode mode_ = ColorMode::Mono;
   std::array<attr_t, 256> attrOf_{};  // by attribute byte
   std::array<short, 256> pairOf_{};
+  std::array<short, 256> picturePairOf_{};  // the half blocks' pairs
   std::array<bool, 256> hiddenOf_{};
   std::deque<Key> typed_;
   std::deque<Key> scripted_;
@@ -331,8 +332,8 @@ TerminalFrontEnd::TerminalFrontEnd() {
   }
   // A terminal that has more colours than its TERM says is described by the richer type,
   // when this machine knows it.
-  std::string richer =
-      colorTerminalType(term, std::getenv("XTERM_VERSION"), std::getenv("COLORTERM"));
+  std::string richer = colorTerminalType(term, std::getenv("XTERM_VERSION"),
+                                         std::getenv("COLORTERM"), std::getenv("MLTERM"));
   if (richer != term) screen_ = newterm(richer.c_str(), stdout, stdin);
   if (screen_ == nullptr) screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
@@ -403,6 +404,8 @@ void TerminalFrontEnd::setUpColors() {
     if (s.reverse) at |= A_REVERSE;
     attrOf_[static_cast<size_t>(a)] = at;
     pairOf_[static_cast<size_t>(a)] = static_cast<short>(s.pair);
+    picturePairOf_[static_cast<size_t>(a)] =
+        static_cast<short>(cellStyle(static_cast<uint8_t>(a), mode_, true).pair);
     hiddenOf_[static_cast<size_t>(a)] = s.hidden;
   }
 }
@@ -807,7 +810,7 @@ void TerminalFrontEnd::drawHalfBlocks(const GraphicsScreen& g) {
       HalfBlockGlyph h = halfBlockGlyph(nearestPcColor(c.top, n), nearestPcColor(c.bottom, n));
       if (!hiddenOf_[h.attr]) glyph[0] = static_cast<wchar_t>(h.glyph);
       at = attrOf_[h.attr];
-      pair = pairOf_[h.attr];
+      pair = picturePairOf_[h.attr];
     }
     cchar_t cc{};
     setcchar(&cc, glyph, at, pair, nullptr);
