@@ -178,10 +178,11 @@ TEST(TerminalInXterm, TheFinishedMapAsASixelImage) {
                     {"xterm", "-ti", "vt340", "-geometry", "100x40", "-e"}, {}, 0.95);
 }
 
-// mlterm (TERM=mlterm, MLTERM set) answers that it shows sixel images.
+// mlterm (TERM=mlterm, MLTERM set) answers that it shows sixel images; its cells of 10 x 19
+// make a window of 1,000 x 760 pixels.
 TEST(TerminalInMlterm, TheFinishedMapAsASixelImage) {
   expectTheMapShown({{kAllen}, "0", "\"3\" \"N\" ENTER END"},
-                    {"mlterm", "--geometry", "100x40", "-e"}, {}, 0.95);
+                    {"mlterm", "--geometry", "100x40", "-e"}, {}, 0.95, "1600x1200x24");
 }
 
 // A window larger than xterm draws sixel images (1,300 x 980 pixels of 6 x 13 cells, past its

@@ -45,6 +45,7 @@ namespace {
 // there is at most one terminal front end at a time.
 volatile std::sig_atomic_t gEndSignal = 0;  // SIGINT, SIGTERM or SIGHUP, once one arrived
 volatile std::sig_atomic_t gActive = 0;     // ncurses holds the terminal
+volatile std::sig_atomic_t gResumed = 0;    // the program went on after a stop (Ctrl-Z, fg)
 termios gShellTermios{};                    // the terminal as we found it
 bool gHaveShellTermios = false;
 char gRestoreText[512];  // what puts the terminal's screen back, written from a signal handler
@@ -53,11 +54,66 @@ size_t gRestoreLength = 0;
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 struct sigaction gOldEnd[std::size(kEndSignals)];
+struct sigaction gOldAlarm;
+struct sigaction gCursesStop;  // ncurses' own: it gives the terminal back and takes it again
 struct sigaction gOldFatal[std::size(kFatalSignals)];
 std::terminate_handler gOldTerminate = nullptr;
 
+// Ends a string a terminal reads whole (an image cut short) and leaves it; outside one, a
+// terminal ignores it.
+constexpr char kStringTerminator[] = "\x1b\\";
+
+void writeText(const char* s, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(STDOUT_FILENO, s, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    s += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+// The program ends at its next key wait; when it cannot get there within a second (a stalled
+// terminal holds it in a write), the alarm ends it.
 void onEndSignal(int sig) {
+  if (!gEndSignal) alarm(1);
   gEndSignal = sig;
+}
+
+// Only async-signal-safe calls. What the terminal has not read yet is dropped, so there is
+// room for the restore, and an image cut short is ended before it.
+void onStalledEnd(int) {
+  if (!gActive || !gEndSignal) return;
+  gActive = 0;
+  tcflush(STDOUT_FILENO, TCOFLUSH);
+  writeText(kStringTerminator, sizeof kStringTerminator - 1);
+  writeText(gRestoreText, gRestoreLength);
+  if (gHaveShellTermios) tcsetattr(STDIN_FILENO, TCSANOW, &gShellTermios);
+  _exit(128 + gEndSignal);
+}
+
+// Ctrl-Z: the user's Alt key setting while the program is stopped, the program's again when it
+// goes on; ncurses gives the screen back and takes it again in between.
+void onStop(int sig) {
+  const int saved = errno;
+  if (gActive) {
+    writeText(kStringTerminator, sizeof kStringTerminator - 1);
+    writeText(kAltSendsEscRestore, sizeof kAltSendsEscRestore - 1);
+  }
+  if (gCursesStop.sa_handler != SIG_DFL && gCursesStop.sa_handler != SIG_IGN &&
+      !(gCursesStop.sa_flags & SA_SIGINFO)) {
+    gCursesStop.sa_handler(sig);
+  } else {
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &dfl, &ours);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+  }
+  if (gActive) writeText(kAltSendsEscOn, sizeof kAltSendsEscOn - 1);
+  gResumed = 1;
+  errno = saved;
 }
 
 // Only async-signal-safe calls: the screen and the modes are put back as they were, then the
@@ -106,6 +162,8 @@ void installHandlers() {
     sigaction(kEndSignals[i], nullptr, &gOldEnd[i]);
     if (gOldEnd[i].sa_handler != SIG_IGN) sigaction(kEndSignals[i], &sa, nullptr);
   }
+  sa.sa_handler = onStalledEnd;
+  sigaction(SIGALRM, &sa, &gOldAlarm);
   sa.sa_handler = onFatalSignal;
   for (size_t i = 0; i < std::size(kFatalSignals); ++i)
     sigaction(kFatalSignals[i], &sa, &gOldFatal[i]);
@@ -114,7 +172,19 @@ void installHandlers() {
   gOldTerminate = std::set_terminate(onTerminate);
 }
 
+// After ncurses has started: it set its own stop handler, which ours calls.
+void installStopHandler() {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = onStop;
+  sigaction(SIGTSTP, nullptr, &gCursesStop);
+  // A shell without job control has it ignored: it stays so.
+  if (gCursesStop.sa_handler != SIG_IGN) sigaction(SIGTSTP, &sa, nullptr);
+}
+
 void removeHandlers() {
+  alarm(0);
+  sigaction(SIGALRM, &gOldAlarm, nullptr);
   for (size_t i = 0; i < std::size(kEndSignals); ++i)
     sigaction(kEndSignals[i], &gOldEnd[i], nullptr);
   for (size_t i = 0; i < std::size(kFatalSignals); ++i)
@@ -184,9 +254,10 @@ class TerminalFrontEnd final : public FrontEnd {
     }
   }
   void passOverGraphics() override { passOverGraphics_ = true; }
-  void beep() override { ::beep(); }
+  // The bell goes in order with the images, never inside one.
+  void beep() override { out_.send(bell_); }
   // The terminal has no tones: the bell stands for one, and the machine waits out its length.
-  void tone(double /*hz*/, double /*ticks*/) override { ::beep(); }
+  void tone(double /*hz*/, double /*ticks*/) override { out_.send(bell_); }
 
  private:
   static constexpr size_t kMaxTypedKeys = 256;
@@ -274,6 +345,7 @@ class TerminalFrontEnd final : public FrontEnd {
   bool imagesChosen_ = false;  // KIRVO_GRAPHICS or KIRVO_SIXEL decided
   bool answered_ = false;      // the terminal told its device attributes
   OutputQueue out_;
+  std::string bell_ = "\a";
   // The image on the terminal: its pixels, size, cell and first cell (1-based).
   IndexedImage shownImage_;
   PixelSize imageCell_;
@@ -341,6 +413,9 @@ TerminalFrontEnd::TerminalFrontEnd() {
     throw std::runtime_error(std::string("cannot start the terminal of type \"") + term + "\"");
   }
   gActive = 1;
+  gResumed = 0;
+  installStopHandler();
+  out_.setStops(&gEndSignal, &gResumed);
   // cbreak keeps Ctrl-C a signal; flow control and Ctrl-\ are turned off so that Ctrl-S,
   // Ctrl-Q and Ctrl-\ reach the program as keys instead of stopping the output or dumping core.
   cbreak();
@@ -361,14 +436,24 @@ TerminalFrontEnd::TerminalFrontEnd() {
   setUpColors();
   gRestoreLength = 0;
   for (const char* cap : {"rmkx", "sgr0", "cnorm", "rmcup"}) appendCapability(cap);
+  if (const char* b = tigetstr("bel"); b && b != reinterpret_cast<const char*>(-1)) bell_ = b;
   appendRestoreText(kAltSendsEscRestore);
   writeAll(kAltSendsEscOn);
   askTerminal();
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() {
-  // An image still on its way goes before the terminal is given back, unless it will not go.
-  out_.drain(true, 2);
+  if (gEndSignal) {
+    // Ended by a signal: at once. What the terminal has not read is dropped, an image it is
+    // inside is ended, then the screen is given back.
+    tcflush(STDOUT_FILENO, TCOFLUSH);
+    out_.abandon();
+    writeText(kStringTerminator, sizeof kStringTerminator - 1);
+  } else {
+    // An image still on its way goes before the terminal is given back, unless it will not go.
+    out_.drain(true, 2);
+  }
+  if (gCursesStop.sa_handler != nullptr) sigaction(SIGTSTP, &gCursesStop, nullptr);
   endCursesIfActive();
   delscreen(screen_);
   removeHandlers();
@@ -547,6 +632,16 @@ void TerminalFrontEnd::flush(Display& display) {
 
 void TerminalFrontEnd::show(Display& display, bool force) {
   TextScreen& s = display.text;
+  if (gResumed) {
+    // Back after a stop: ncurses has repainted its text, but no image is on the terminal, and
+    // the rest of one cut short must not follow. The whole screen goes again.
+    gResumed = 0;
+    out_.abandon();
+    imageShown_ = false;
+    kittyPatches_.clear();
+    wholeImage_ = true;
+    resized_ = true;
+  }
   out_.drain(false);
   if (resized_ || LINES != laidOutRows_ || COLS != laidOutCols_) {
     resized_ = false;
