@@ -20,6 +20,7 @@
 
 #include "model/settings.h"
 #include "terminal/testrun.h"
+#include "terminal/xserver.h"
 
 namespace kirvo {
 namespace {
@@ -252,6 +253,72 @@ TEST(StalledTerminal, TheBellWaitsForTheImage) {
   EXPECT_EQ(s.bellsInside, 0);
   EXPECT_NE(t.all().find('\a'), std::string::npos) << "no tone";
   EXPECT_FALSE(s.endsInside);
+}
+
+// The bytes of `all` from `from` on: how many images begin, and whether the last is whole.
+struct Images {
+  int begun = 0;
+  bool lastWhole = false;
+};
+Images imagesIn(const std::string& all, size_t from) {
+  Images i;
+  size_t last = std::string::npos;
+  for (size_t at = all.find("\x1bP", from); at != std::string::npos;
+       at = all.find("\x1bP", at + 1)) {
+    ++i.begun;
+    last = at;
+  }
+  i.lastWhole = last != std::string::npos && all.find("\x1b\\", last) != std::string::npos;
+  return i;
+}
+
+// Ctrl-Z on the finished map in a job-control shell, then fg: while stopped, the user's own
+// Alt key setting; after fg, the program's again and the whole picture anew.
+TEST(StoppedTerminal, FgSendsTheWholePictureAgain) {
+  if (!test::onPath("bash")) GTEST_SKIP() << "no bash for job control";
+  test::TerminalRun run(60);
+  ASSERT_FALSE(run.dir().empty());
+  prepare(run.dir(), "0");
+  std::vector<std::string> env = kirvoEnv();
+  env.push_back("PS1=$ ");
+  Pty t(run.dir(), {"bash", "--norc", "--noprofile", "-i"}, env);
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.read(10, "$ "));
+  t.type("'" + kKirvo.string() + "' /S --frontend=terminal --keys keys\r");
+  // The title's three seconds, then the map, its image whole.
+  ASSERT_TRUE(t.read(20, "Version"));
+  const size_t title = t.all().size();
+  ASSERT_TRUE(t.read(10, "\a")) << "no tone at the finished map";
+  t.read(1);
+  Images drawn = imagesIn(t.all(), title);
+  ASSERT_GE(drawn.begun, 1);
+  ASSERT_TRUE(drawn.lastWhole);
+
+  const size_t beforeStop = t.all().size();
+  t.type("\x1a");
+  ASSERT_TRUE(t.read(10, "Stopped")) << t.all().substr(beforeStop);
+  const std::string stopped = t.all().substr(beforeStop);
+  EXPECT_NE(stopped.find("\x1b[?1036r"), std::string::npos) << "the Alt keys not given back";
+
+  const size_t beforeFg = t.all().size();
+  t.type("fg\r");
+  t.read(3);
+  const std::string resumed = t.all().substr(beforeFg);
+  EXPECT_NE(resumed.find("\x1b[?1036h"), std::string::npos) << "the Alt keys not taken again";
+  Images again = imagesIn(t.all(), beforeFg);
+  EXPECT_GE(again.begun, 1) << "no picture after fg";
+  EXPECT_TRUE(again.lastWhole);
+  EXPECT_EQ(readStrings(t.all().substr(beforeFg)).bellsInside, 0);
+
+  // Enter leaves the map, 5 the program.
+  t.type("\r");
+  ASSERT_TRUE(t.read(10, "SELECT OPTION"));
+  t.type("5");
+  // The program ends and gives the screen back.
+  const size_t beforeEnd = t.all().size();
+  t.read(5);
+  EXPECT_NE(t.all().find("\x1b[?1049l", beforeEnd), std::string::npos);
+  t.type("exit\r");
 }
 
 }  // namespace
