@@ -312,6 +312,7 @@ class TerminalFrontEnd final : public FrontEnd {
   void drawTextOverlay(const GraphicsScreen& g, const HalfBlockLayout& l,
                        const std::function<void(size_t)>& drawCell);
   void drawGraphicsChar(const OverlayChar& o, const Palette16& palette);
+  cchar_t graphicsChar(uint8_t ch, Rgb fg, Rgb background);
   // The terminal cleared for a graphics mode, once.
   void startGraphics();
   short graphicsPair(int fg, int bg);
@@ -959,8 +960,12 @@ void TerminalFrontEnd::drawTextOverlay(const GraphicsScreen& g, const HalfBlockL
 }
 
 void TerminalFrontEnd::drawGraphicsChar(const OverlayChar& o, const Palette16& palette) {
-  const Rgb fg = palette[static_cast<size_t>(o.colour & 15)], background = palette[0];
-  wchar_t glyph[2] = {static_cast<wchar_t>(cp437ToCodePoint(o.ch)), L'\0'};
+  cchar_t cc = graphicsChar(o.ch, palette[static_cast<size_t>(o.colour & 15)], palette[0]);
+  mvwadd_wch(stdscr, o.y, o.x, &cc);
+}
+
+cchar_t TerminalFrontEnd::graphicsChar(uint8_t ch, Rgb fg, Rgb background) {
+  wchar_t glyph[2] = {static_cast<wchar_t>(cp437ToCodePoint(ch)), L'\0'};
   attr_t at = A_NORMAL;
   short pair = 0;
   if (richPairs_) {
@@ -974,7 +979,7 @@ void TerminalFrontEnd::drawGraphicsChar(const OverlayChar& o, const Palette16& p
   }
   cchar_t cc{};
   setcchar(&cc, glyph, at, pair, nullptr);
-  mvwadd_wch(stdscr, o.y, o.x, &cc);
+  return cc;
 }
 
 void TerminalFrontEnd::presentGraphicsText(const GraphicsScreen& g) {
@@ -983,7 +988,17 @@ void TerminalFrontEnd::presentGraphicsText(const GraphicsScreen& g) {
   std::vector<OverlayChar> text = halfBlockText(g.textCells(), g.geometry().rows, g.geometry().cols,
                                                 halfBlockLayout(COLS, LINES), COLS);
   if (!fresh && text == shownText_) return;
+  // The screen in the picture's background colour, as the text stands on it, where the
+  // terminal clears in a colour (else that costs a blank for every cell).
+  if (tigetflag("bce") > 0) {
+    const cchar_t background = graphicsChar(' ', g.palette()[0], g.palette()[0]);
+    wbkgrndset(stdscr, &background);
+  }
   werase(stdscr);
+  cchar_t plain{};
+  wchar_t blank[2] = {L' ', L'\0'};
+  setcchar(&plain, blank, A_NORMAL, 0, nullptr);
+  wbkgrndset(stdscr, &plain);
   for (const OverlayChar& o : text) drawGraphicsChar(o, g.palette());
   shownText_ = std::move(text);
   wnoutrefresh(stdscr);
