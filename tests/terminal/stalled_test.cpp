@@ -272,53 +272,73 @@ Images imagesIn(const std::string& all, size_t from) {
   return i;
 }
 
-// Ctrl-Z on the finished map in a job-control shell, then fg: while stopped, the user's own
-// Alt key setting; after fg, the program's again and the whole picture anew.
+// The width of the first sixel image from `from` on, from its raster attributes ("1;1;W;H);
+// 0 for none.
+int firstImageWidth(const std::string& all, size_t from) {
+  const size_t at = all.find("\x1bP", from);
+  if (at == std::string::npos) return 0;
+  const size_t raster = all.find("\"1;1;", at);
+  if (raster == std::string::npos || raster > at + 64) return 0;
+  return std::atoi(all.c_str() + raster + 5);
+}
+
+// Ctrl-Z in a job-control shell, on the finished map or while it is drawn, then fg: while
+// stopped, the user's own Alt key setting; after fg, the program's again and the whole picture
+// anew (a terminal of 640 x 400 pixels takes one of 512 x 384), never only what changed.
 TEST(StoppedTerminal, FgSendsTheWholePictureAgain) {
   if (!test::onPath("bash")) GTEST_SKIP() << "no bash for job control";
-  test::TerminalRun run(60);
-  ASSERT_FALSE(run.dir().empty());
-  prepare(run.dir(), "0");
-  std::vector<std::string> env = kirvoEnv();
-  env.push_back("PS1=$ ");
-  Pty t(run.dir(), {"bash", "--norc", "--noprofile", "-i"}, env);
-  ASSERT_TRUE(t.started());
-  ASSERT_TRUE(t.read(10, "$ "));
-  t.type("'" + kKirvo.string() + "' /S --frontend=terminal --keys keys\r");
-  // The title's three seconds, then the map, its image whole.
-  ASSERT_TRUE(t.read(20, "Version"));
-  const size_t title = t.all().size();
-  ASSERT_TRUE(t.read(10, "\a")) << "no tone at the finished map";
-  t.read(1);
-  Images drawn = imagesIn(t.all(), title);
-  ASSERT_GE(drawn.begun, 1);
-  ASSERT_TRUE(drawn.lastWhole);
+  for (const char* delay : {"0", "0.02"}) {
+    const bool finished = delay == std::string("0");
+    SCOPED_TRACE(finished ? "on the finished map" : "while the map is drawn");
+    test::TerminalRun run(60);
+    ASSERT_FALSE(run.dir().empty());
+    prepare(run.dir(), delay);
+    std::vector<std::string> env = kirvoEnv();
+    env.push_back("PS1=$ ");
+    Pty t(run.dir(), {"bash", "--norc", "--noprofile", "-i"}, env);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.read(10, "$ "));
+    t.type("'" + kKirvo.string() + "' /S --frontend=terminal --keys keys\r");
+    ASSERT_TRUE(t.read(20, "Version"));
+    const size_t title = t.all().size();
+    if (finished) {
+      // The title's three seconds, then the map, its image whole, and the tone.
+      ASSERT_TRUE(t.read(10, "\a")) << "no tone at the finished map";
+      t.read(1);
+    } else {
+      // A second into the drawing of about five.
+      t.read(4);
+    }
+    Images drawn = imagesIn(t.all(), title);
+    ASSERT_GE(drawn.begun, 1);
 
-  const size_t beforeStop = t.all().size();
-  t.type("\x1a");
-  ASSERT_TRUE(t.read(10, "Stopped")) << t.all().substr(beforeStop);
-  const std::string stopped = t.all().substr(beforeStop);
-  EXPECT_NE(stopped.find("\x1b[?1036r"), std::string::npos) << "the Alt keys not given back";
+    const size_t beforeStop = t.all().size();
+    t.type("\x1a");
+    ASSERT_TRUE(t.read(10, "Stopped")) << t.all().substr(beforeStop);
+    const std::string stopped = t.all().substr(beforeStop);
+    EXPECT_NE(stopped.find("\x1b[?1036r"), std::string::npos) << "the Alt keys not given back";
 
-  const size_t beforeFg = t.all().size();
-  t.type("fg\r");
-  t.read(3);
-  const std::string resumed = t.all().substr(beforeFg);
-  EXPECT_NE(resumed.find("\x1b[?1036h"), std::string::npos) << "the Alt keys not taken again";
-  Images again = imagesIn(t.all(), beforeFg);
-  EXPECT_GE(again.begun, 1) << "no picture after fg";
-  EXPECT_TRUE(again.lastWhole);
-  EXPECT_EQ(readStrings(t.all().substr(beforeFg)).bellsInside, 0);
+    const size_t beforeFg = t.all().size();
+    t.type("fg\r");
+    t.read(finished ? 3 : 8);
+    const std::string resumed = t.all().substr(beforeFg);
+    EXPECT_NE(resumed.find("\x1b[?1036h"), std::string::npos) << "the Alt keys not taken again";
+    Images again = imagesIn(t.all(), beforeFg);
+    EXPECT_GE(again.begun, 1) << "no picture after fg";
+    EXPECT_TRUE(again.lastWhole);
+    EXPECT_EQ(firstImageWidth(t.all(), beforeFg), 512);
+    EXPECT_EQ(readStrings(t.all().substr(beforeFg)).bellsInside, 0);
 
-  // Enter leaves the map, 5 the program.
-  t.type("\r");
-  ASSERT_TRUE(t.read(10, "SELECT OPTION"));
-  t.type("5");
-  // The program ends and gives the screen back.
-  const size_t beforeEnd = t.all().size();
-  t.read(5);
-  EXPECT_NE(t.all().find("\x1b[?1049l", beforeEnd), std::string::npos);
-  t.type("exit\r");
+    // Enter leaves the map, 5 the program.
+    t.type("\r");
+    ASSERT_TRUE(t.read(10, "SELECT OPTION"));
+    t.type("5");
+    // The program ends and gives the screen back.
+    const size_t beforeEnd = t.all().size();
+    t.read(5);
+    EXPECT_NE(t.all().find("\x1b[?1049l", beforeEnd), std::string::npos);
+    t.type("exit\r");
+  }
 }
 
 }  // namespace

@@ -634,12 +634,11 @@ void TerminalFrontEnd::flush(Display& display) {
 void TerminalFrontEnd::show(Display& display, bool force) {
   TextScreen& s = display.text;
   if (gResumed) {
-    // Back after a stop: ncurses has repainted its text, but no image is on the terminal, and
-    // the rest of one cut short must not follow. The whole screen goes again.
+    // Back after a stop: ncurses has repainted its text, but not the images, and the rest of
+    // one cut short must not follow. The screen is laid out again (what images are left go)
+    // and the whole picture follows.
     gResumed = 0;
     out_.abandon();
-    imageShown_ = false;
-    kittyPatches_.clear();
     wholeImage_ = true;
     resized_ = true;
   }
