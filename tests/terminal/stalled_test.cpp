@@ -181,8 +181,14 @@ std::vector<std::string> kirvoEnv() {
 // the program without the reader going on, and when it does, the bytes read hold no bell
 // inside an image and give the screen back outside any image, after its end.
 TEST(StalledTerminal, ASignalEndsTheProgramAndTheImageEndsFirst) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
-    SCOPED_TRACE(strsignal(sig));
+  // The last also has Enter typed meanwhile: the menu it brings is written into the full
+  // terminal, and the program waits inside that write when the signal comes.
+  struct {
+    int sig;
+    bool enter;
+  } cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGINT, false}, {SIGTERM, true}};
+  for (const auto [sig, enter] : cases) {
+    SCOPED_TRACE(std::string(strsignal(sig)) + (enter ? " in a write" : ""));
     test::TerminalRun run(60);
     ASSERT_FALSE(run.dir().empty());
     prepare(run.dir(), "0");
@@ -191,12 +197,17 @@ TEST(StalledTerminal, ASignalEndsTheProgramAndTheImageEndsFirst) {
     ASSERT_TRUE(t.read(20, "Version")) << "no title";
     // The title's three seconds, then the map and its tone while nobody reads.
     std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+    if (enter) {
+      t.type("\r");
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
     kill(t.pid(), sig);
     int status = 0;
     const double took = t.waitEnd(10, &status);
     EXPECT_GE(took, 0) << "still running while the terminal is stalled";
     EXPECT_LT(took, 2.5);
-    std::printf("%s: ended %.3f s after the signal\n", strsignal(sig), took);
+    std::printf("%s%s: ended %.3f s after the signal\n", strsignal(sig), enter ? " in a write" : "",
+                took);
     t.read(2);
     if (took < 0) {
       t.read(5);

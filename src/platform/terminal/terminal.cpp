@@ -56,6 +56,7 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQU
 struct sigaction gOldEnd[std::size(kEndSignals)];
 struct sigaction gOldAlarm;
 struct sigaction gCursesStop;  // ncurses' own: it gives the terminal back and takes it again
+bool gStopInstalled = false;
 struct sigaction gOldFatal[std::size(kFatalSignals)];
 std::terminate_handler gOldTerminate = nullptr;
 
@@ -104,10 +105,15 @@ void onStop(int sig) {
       !(gCursesStop.sa_flags & SA_SIGINFO)) {
     gCursesStop.sa_handler(sig);
   } else {
+    // Stopped here and now: the default action, the signal let through for it.
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     struct sigaction ours {};
     sigaction(SIGTSTP, &dfl, &ours);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     raise(SIGTSTP);
     sigaction(SIGTSTP, &ours, nullptr);
   }
@@ -179,7 +185,7 @@ void installStopHandler() {
   sa.sa_handler = onStop;
   sigaction(SIGTSTP, nullptr, &gCursesStop);
   // A shell without job control has it ignored: it stays so.
-  if (gCursesStop.sa_handler != SIG_IGN) sigaction(SIGTSTP, &sa, nullptr);
+  gStopInstalled = gCursesStop.sa_handler != SIG_IGN && sigaction(SIGTSTP, &sa, nullptr) == 0;
 }
 
 void removeHandlers() {
@@ -454,7 +460,8 @@ TerminalFrontEnd::~TerminalFrontEnd() {
     // An image still on its way goes before the terminal is given back, unless it will not go.
     out_.drain(true, 2);
   }
-  if (gCursesStop.sa_handler != nullptr) sigaction(SIGTSTP, &gCursesStop, nullptr);
+  if (gStopInstalled) sigaction(SIGTSTP, &gCursesStop, nullptr);
+  gStopInstalled = false;
   endCursesIfActive();
   delscreen(screen_);
   removeHandlers();
