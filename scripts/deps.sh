@@ -7,6 +7,9 @@ packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libpng-de
   libsixel-bin socat hp2xx xterm xvfb x11-apps
   kitty mlterm xdotool xfonts-base ncurses-term
   libgdal-dev gdal-bin libxml2-utils jq)
+# Tests only: a PostgreSQL server with PostGIS that the export tests start on their own, and
+# gpsbabel, a second reader of the KML written.
+packages+=(postgresql postgresql-postgis gpsbabel)
 
 missing=()
 for p in "${packages[@]}"; do

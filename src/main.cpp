@@ -1,5 +1,5 @@
 // kirvo [/M] [/S] [--frontend=terminal|headless|window] [--keys FILE] [--snap-dir DIR]
-//       [--sound-log FILE] [--today MM/DD/YYYY]
+//       [--sound-log FILE] [--today MM/DD/YYYY] (options as --name VALUE or --name=VALUE)
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/commandline.h"
 #include "platform/dosfiles.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/keyscript.h"
@@ -40,6 +41,7 @@ constexpr const char* kUsage =
     "  --snap-dir DIR     headless: where SNAP and the final snapshot are written\n"
     "  --sound-log FILE   one line per sound: \"beep\" or \"tone HZ TICKS\"\n"
     "  --today MM/DD/YYYY fix today's date; all waits become virtual (also KIRVO_TODAY)\n"
+    "  -h, --help         this text\n"
     "  --version          the program's version\n"
     "environment: KIRVO_GRAPHICS=sixel|kitty|blocks chooses how the terminal shows graphics\n"
     "  (sixel or kitty images, or coloured half blocks; asked of the terminal otherwise)\n";
@@ -56,7 +58,7 @@ struct Options {
 };
 
 int usageError(const std::string& what) {
-  std::cerr << "kirvo: " << what << "\n" << kUsage;
+  std::cerr << "kirvo: " << what << "\nTry 'kirvo --help'.\n";
   return 2;
 }
 
@@ -121,40 +123,29 @@ struct ParsedOptions {
 ParsedOptions parseOptions(int argc, char** argv) {
   ParsedOptions r;
   Options& o = r.options;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      r.help = true;
-      return r;
-    }
-    if (a == "--version") {
-      r.version = true;
-      return r;
-    }
-    bool taken = false;
-    for (auto [name, into] :
-         {std::pair{"--frontend", &o.frontend}, std::pair{"--keys", &o.keysFile},
-          std::pair{"--snap-dir", &o.snapDir}, std::pair{"--sound-log", &o.soundLog},
-          std::pair{"--today", &o.today}}) {
-      std::string eq = std::string(name) + "=";
-      if (a.rfind(eq, 0) == 0) {
-        *into = a.substr(eq.size());
-        taken = true;
-      } else if (a == name) {
-        if (i + 1 >= argc) {
-          r.error = std::string(name) + " needs a value";
-          return r;
-        }
-        *into = argv[++i];
-        taken = true;
-      }
-      if (taken) break;
-    }
-    if (taken) continue;
-    if (a.rfind("--", 0) == 0) {
-      r.error = "unknown option " + a;
-      return r;
-    }
+  const kirvo::CommandLine line = kirvo::readCommandLine(
+      std::vector<std::string>(argv + 1, argv + argc), {{"help", 'h'},
+                                                        {"version"},
+                                                        {"frontend", 0, true},
+                                                        {"keys", 0, true},
+                                                        {"snap-dir", 0, true},
+                                                        {"sound-log", 0, true},
+                                                        {"today", 0, true}});
+  for (const kirvo::CommandOption& opt : line.options) {
+    if (opt.name == "help") r.help = true;
+    if (opt.name == "version") r.version = true;
+    if (opt.name == "frontend") o.frontend = opt.value;
+    if (opt.name == "keys") o.keysFile = opt.value;
+    if (opt.name == "snap-dir") o.snapDir = opt.value;
+    if (opt.name == "sound-log") o.soundLog = opt.value;
+    if (opt.name == "today") o.today = opt.value;
+  }
+  if (r.help || r.version) return r;
+  if (!line.error.empty()) {
+    r.error = line.error;
+    return r;
+  }
+  for (const std::string& a : line.operands) {
     if (!o.tail.empty()) o.tail += ' ';
     o.tail += a;
   }
@@ -167,8 +158,7 @@ ParsedOptions parseOptions(int argc, char** argv) {
   }
   // The terminal when there is one to run in; scripts without one run headless.
   o.frontendGiven = !o.frontend.empty();
-  if (!o.frontendGiven)
-    o.frontend = kirvo::startedInTerminal() ? "terminal" : "headless";
+  if (!o.frontendGiven) o.frontend = kirvo::startedInTerminal() ? "terminal" : "headless";
   return r;
 }
 

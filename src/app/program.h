@@ -34,8 +34,9 @@ struct Program {
   ColorTable colors{};
   PaletteTable palette{};
   WindowStore windowStore;
-  StormTrack stormTrack;     // the current storm, or the storms of the map for the plotter
+  StormTrack stormTrack;     // the storm screens' current storm
   StormFileList stormFiles;  // the storm screens' current storm list
+  // The page F1 opens, set by each screen with a HelpTopicScope.
   int16_t helpTopic = 0;
   BaseMapCoastline coastline;  // read by the first map of the run
   std::string paperSize;       // the plotter's last paper answer, kept for the rest of the run

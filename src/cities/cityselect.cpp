@@ -134,7 +134,7 @@ void editOwnCity(Program& p, CityTable& cities) {
 
 void selectTrackToCity(Program& p) {
   TextScreen& s = p.screen;
-  p.helpTopic = topic::TrackToCity;
+  const HelpTopicScope help(p.helpTopic, topic::TrackToCity);
   p.clearScreen();
 
   // The file is looked for afresh at every call.

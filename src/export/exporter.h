@@ -24,4 +24,8 @@ int exportMain(const std::vector<std::string>& args, std::ostream& out, std::ost
 
 extern const char* const kExportUsage;
 
+// An output or a message as it is shown: control characters escaped, and a database
+// connection's password as "***".
+std::string shownOutput(const std::string& text);
+
 }  // namespace kirvo

@@ -6,6 +6,7 @@
 
 #include "model/settings.h"
 #include "model/trackmath.h"
+#include "platform/calendar.h"
 #include "platform/text.h"
 
 namespace kirvo {
@@ -46,12 +47,6 @@ int number(std::string_view text) {
   return n;
 }
 
-int daysIn(int month, int year) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 // Values go into a feature one by one, the empty ones as nothing (GCC 12 sees uninitialised
 // strings in copies of the variant).
 template <typename T>
@@ -75,33 +70,47 @@ void putPressure(std::vector<FieldValue>& values, double mb) {
 
 }  // namespace
 
+const std::vector<FeatureStyle>& categoryStyles() {
+  // The Saffir-Simpson scale's usual colours, from blue for a depression to red for a 5.
+  static const std::vector<FeatureStyle> styles = {
+      {"TD", "5EBAFF"}, {"TS", "00FAF4"}, {"1", "FFFFCC"}, {"2", "FFE775"},
+      {"3", "FFC140"},  {"4", "FF8F20"},  {"5", "FF6060"}};
+  return styles;
+}
+
 const std::vector<LayerDef>& exportLayers() {
   using K = FieldKind;
+  using R = FieldRole;
   static const std::vector<LayerDef> layers = {
       {"points",
        GeometryKind::Point,
        {{"storm", K::Text},
+        {"id", K::Text},
         {"name", K::Text},
         {"year", K::Integer},
-        {"time", K::DateTime},
+        {"time", K::DateTime, R::Time},
         {"lat", K::Real},
         {"lon", K::Real},
         {"wind_kt", K::Integer},
         {"wind_mph", K::Integer},
         {"pressure_mb", K::Real},
-        {"category", K::Text},
-        {"point", K::Integer}}},
+        {"category", K::Text, R::StyleKey},
+        {"status", K::Text},
+        {"point", K::Integer}},
+       categoryStyles()},
       {"tracks",
        GeometryKind::Line,
        {{"storm", K::Text},
+        {"id", K::Text},
         {"name", K::Text},
         {"year", K::Integer},
-        {"start", K::DateTime},
-        {"end", K::DateTime},
+        {"first_time", K::DateTime, R::TimeBegin},
+        {"last_time", K::DateTime, R::TimeEnd},
         {"points", K::Integer},
         {"max_wind_kt", K::Integer},
         {"min_pressure_mb", K::Real},
-        {"max_category", K::Text}}},
+        {"max_category", K::Text, R::StyleKey}},
+       categoryStyles()},
   };
   return layers;
 }
@@ -124,17 +133,15 @@ std::optional<int> stormYearOf(const std::string& fileName, int centuryFrom) {
 std::optional<std::string> isoTime(const StormPoint& p, int centuryFrom) {
   const std::string& d = p.date;
   const std::string& t = p.time;
-  if (d.size() != 8 || d[2] != '/' || d[5] != '/' || t.size() != 5 || t[2] != ':')
-    return std::nullopt;
-  const int month = number(d.substr(0, 2)), day = number(d.substr(3, 2));
-  const int yy = number(d.substr(6, 2));
+  const auto date = exactDateFields(d);
+  if (!date || t.size() != 5 || t[2] != ':') return std::nullopt;
   const int hour = number(t.substr(0, 2)), minute = number(t.substr(3, 2));
-  if (month < 1 || month > 12 || yy < 0 || hour < 0 || hour > 23 || minute < 0 || minute > 59)
-    return std::nullopt;
-  const int year = yearWithCentury(yy, centuryFrom);
-  if (day < 1 || day > daysIn(month, year)) return std::nullopt;
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return std::nullopt;
+  const int year = yearWithCentury(date->year, centuryFrom);
+  if (!isRealDate(year, date->month, date->day)) return std::nullopt;
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:00Z", year, month, day, hour, minute);
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:00Z", year, date->month, date->day, hour,
+                minute);
   return std::string(buf);
 }
 
@@ -145,71 +152,138 @@ std::string categoryCode(int16_t windKnots) {
   return std::to_string(level);
 }
 
-StormFeatures stormFeatures(const std::string& fileName, const std::vector<StormPoint>& stored,
-                            int centuryFrom) {
-  StormFeatures f;
-  const std::string storm(withoutTrailingBlanks(fileName));
-  const std::string name = stormNameOf(storm);
-  std::optional<int> year = stormYearOf(storm, centuryFrom);
-  if (!year && !stored.empty()) {
-    const int yy =
-        number(stored.front().date.substr(std::min<size_t>(6, stored.front().date.size())));
-    if (yy >= 0 && yy < 100) year = yearWithCentury(yy, centuryFrom);
-  }
+namespace {
 
-  std::optional<std::string> first, last;
+// A point ready for the layers: position in GIS terms (west negative), time in ISO 8601.
+struct ExportPoint {
+  double lon = 0, lat = 0;
+  std::optional<std::string> time;
+  int16_t wind = 0;
+  double pressure = 0;  // 0: none recorded
+  std::string status;
+};
+
+// Who the storm is, for every feature of it.
+struct StormLabel {
+  std::string storm, id, name;
+  std::optional<int> year;
+};
+
+StormFeatures featuresOf(const StormLabel& label, const std::vector<ExportPoint>& points) {
+  StormFeatures f;
   int16_t maxWind = 0;
   double minPressure = 0;
   Feature line;
-  for (size_t i = 0; i < stored.size(); ++i) {
-    const StormPoint& p = stored[i];
-    const auto time = isoTime(p, centuryFrom);
-    if (!time)
-      f.problems.push_back("point " + std::to_string(i + 1) + ": \"" + p.date + "\" \"" + p.time +
-                           "\" is not a date and time; its time is left empty");
-    if (i == 0) first = time;
-    last = time;
-    const double lat = decimal(p.latitude);
-    // Storm files hold degrees west as positive numbers; a GIS counts west as negative.
-    const double lon = p.longitude == 0 ? 0.0 : -decimal(p.longitude);
-    const double pressure = p.pressure > 0 ? decimal(p.pressure) : 0;
-    if (pressure > 0 && (minPressure == 0 || pressure < minPressure)) minPressure = pressure;
+  auto putLabel = [&](std::vector<FieldValue>& v) {
+    put(v, label.storm);
+    if (label.id.empty())
+      v.emplace_back();
+    else
+      put(v, label.id);
+    put(v, label.name);
+    put(v, label.year);
+  };
+  for (size_t i = 0; i < points.size(); ++i) {
+    const ExportPoint& p = points[i];
+    if (p.pressure > 0 && (minPressure == 0 || p.pressure < minPressure)) minPressure = p.pressure;
     if (i == 0 || p.wind > maxWind) maxWind = p.wind;
     Feature point;
-    point.lonLat = {{lon, lat}};
+    point.lonLat = {{p.lon, p.lat}};
     std::vector<FieldValue>& v = point.values;
-    put(v, storm);
-    put(v, name);
-    put(v, year);
-    put(v, time);
-    put(v, lat);
-    put(v, lon);
+    putLabel(v);
+    put(v, p.time);
+    put(v, p.lat);
+    put(v, p.lon);
     put(v, static_cast<int>(p.wind));
     put(v, static_cast<int>(windInMph(p.wind, storedUnits().windUnits)));
-    putPressure(v, pressure);
+    putPressure(v, p.pressure);
     put(v, categoryCode(p.wind));
+    if (p.status.empty())
+      v.emplace_back();
+    else
+      put(v, p.status);
     put(v, static_cast<int>(i + 1));
     f.points.push_back(std::move(point));
-    line.lonLat.emplace_back(lon, lat);
+    line.lonLat.emplace_back(p.lon, p.lat);
   }
-  if (stored.empty()) {
+  if (points.empty()) {
     f.warnings.push_back("no points, nothing exported");
-  } else if (stored.size() == 1) {
+  } else if (points.size() == 1) {
     f.warnings.push_back("one point only: exported as a point, with no track line");
+  } else if (std::all_of(line.lonLat.begin(), line.lonLat.end(),
+                         [&](const auto& at) { return at == line.lonLat.front(); })) {
+    // A line needs two distinct positions to be a line at all (a GIS calls it invalid).
+    f.warnings.push_back("every point at one position: exported as points, with no track line");
   } else {
     std::vector<FieldValue>& v = line.values;
-    put(v, storm);
-    put(v, name);
-    put(v, year);
-    put(v, first);
-    put(v, last);
-    put(v, static_cast<int>(stored.size()));
+    putLabel(v);
+    put(v, points.front().time);
+    put(v, points.back().time);
+    put(v, static_cast<int>(points.size()));
     put(v, static_cast<int>(maxWind));
     putPressure(v, minPressure);
     put(v, categoryCode(maxWind));
     f.track = std::move(line);
   }
   return f;
+}
+
+}  // namespace
+
+StormFeatures stormFeatures(const std::string& fileName, const std::vector<StormPoint>& stored,
+                            int centuryFrom) {
+  StormLabel label;
+  label.storm = std::string(withoutTrailingBlanks(fileName));
+  label.name = stormNameOf(label.storm);
+  label.year = stormYearOf(label.storm, centuryFrom);
+  if (!label.year && !stored.empty()) {
+    const int yy =
+        number(stored.front().date.substr(std::min<size_t>(6, stored.front().date.size())));
+    if (yy >= 0 && yy < 100) label.year = yearWithCentury(yy, centuryFrom);
+  }
+  std::vector<std::string> problems;
+  std::vector<ExportPoint> points;
+  for (size_t i = 0; i < stored.size(); ++i) {
+    const StormPoint& p = stored[i];
+    ExportPoint e;
+    e.time = isoTime(p, centuryFrom);
+    if (!e.time)
+      problems.push_back("point " + std::to_string(i + 1) + ": \"" + p.date + "\" \"" + p.time +
+                         "\" is not a date and time; its time is left empty");
+    e.lat = decimal(p.latitude);
+    // Storm files hold degrees west as positive numbers; a GIS counts west as negative.
+    e.lon = p.longitude == 0 ? 0.0 : -decimal(p.longitude);
+    e.wind = p.wind;
+    e.pressure = p.pressure > 0 ? decimal(p.pressure) : 0;
+    points.push_back(std::move(e));
+  }
+  StormFeatures f = featuresOf(label, points);
+  f.problems = std::move(problems);
+  return f;
+}
+
+StormFeatures bestTrackFeatures(const std::string& fileName, const BestTrackSource& storm) {
+  StormLabel label;
+  label.storm = fileName;
+  label.id = storm.id;
+  label.name = storm.name;
+  label.year = storm.year;
+  std::vector<ExportPoint> points;
+  points.reserve(storm.points.size());
+  for (const BestTrackPointSource& p : storm.points) {
+    ExportPoint e;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:00Z", p.year, p.month, p.day, p.hour,
+                  p.minute);
+    e.time = std::string(buf);
+    e.lat = decimal(p.latitude);
+    e.lon = p.longitudeWest == 0 ? 0.0 : -decimal(p.longitudeWest);
+    e.wind = p.wind;
+    e.pressure = p.pressure > 0 ? decimal(p.pressure) : 0;
+    e.status = p.status;
+    points.push_back(std::move(e));
+  }
+  return featuresOf(label, points);
 }
 
 }  // namespace kirvo

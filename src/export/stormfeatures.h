@@ -41,4 +41,25 @@ struct StormFeatures {
 StormFeatures stormFeatures(const std::string& fileName, const std::vector<StormPoint>& stored,
                             int centuryFrom);
 
+// A storm as a best-track history or a deck gives it: four-digit dates, its ATCF id and the
+// status of each point (plain values, so that this stays apart from the importer's parsers).
+struct BestTrackPointSource {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;  // GMT
+  float latitude = 0, longitudeWest = 0;                   // west positive, as stored
+  int16_t wind = 0;                                        // knots
+  float pressure = 0;                                      // millibars, 0 when none
+  std::string status;                                      // "HU", "TS", ... or empty
+};
+struct BestTrackSource {
+  std::string id, name;  // "AL121980", "ALLEN"
+  int year = 0;          // the season
+  std::vector<BestTrackPointSource> points;
+};
+
+// The features of such a storm; `fileName` is the storm file the importer would write it to.
+StormFeatures bestTrackFeatures(const std::string& fileName, const BestTrackSource& storm);
+
+// The colours of the categories (TD, TS, 1 to 5).
+const std::vector<FeatureStyle>& categoryStyles();
+
 }  // namespace kirvo

@@ -24,10 +24,14 @@ struct StormInputs {
 // Each input is a storm file or a directory of them (every NAME.'YY in it).
 StormInputs stormInputs(const DosFiles& files, const std::vector<std::string>& inputs);
 
+// How much of a storm file is read: 400 points take about 20 KB, with room for odd spacing.
+inline constexpr size_t kStormFileReach = 64 * 1024;
+
 struct StormRead {
   bool opened = false;
-  std::vector<StormPoint> points;     // stored units, in the order of the file
+  std::vector<StormPoint> points;     // stored units, in the order of the file, 400 at most
   std::vector<std::string> problems;  // "PATH:LINE: ..." for each line left out
+  std::vector<std::string> warnings;  // read, but worth saying (a file cut short)
 };
 
 StormRead readStorm(const DosFiles& files, const StormFileRef& ref);

@@ -6,6 +6,8 @@
 
 #include "import/fields.h"
 #include "import/stormnames.h"
+#include "platform/calendar.h"
+#include "platform/text.h"
 
 namespace kirvo {
 
@@ -25,6 +27,7 @@ enum Field {
   kLongitude = 7,
   kWind = 8,
   kPressure = 9,
+  kStatus = 10,
   kName = 27,
 };
 
@@ -32,12 +35,6 @@ bool allAlnum(std::string_view s) {
   for (char c : s)
     if (!std::isalnum(static_cast<unsigned char>(c))) return false;
   return !s.empty();
-}
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
 }
 
 bool isBasin(std::string_view s) {
@@ -89,8 +86,7 @@ LineKind parseDeckLine(std::string_view line, DeckLine& d, std::string* why) {
   p.month = digitsValue(dh.substr(4, 2));
   p.day = digitsValue(dh.substr(6, 2));
   p.hour = digitsValue(dh.substr(8, 2));
-  if (p.month < 1 || p.month > 12 || p.day < 1 || p.day > daysInMonth(p.year, p.month) ||
-      p.hour > 23) {
+  if (!isRealDate(p.year, p.month, p.day) || p.hour > 23) {
     return bad("date and hour \"" + std::string(dh) + "\" does not exist");
   }
   if (upper(f[kTech]) != "BEST") return LineKind::NotBest;
@@ -124,6 +120,7 @@ LineKind parseDeckLine(std::string_view line, DeckLine& d, std::string* why) {
     return bad("pressure \"" + std::string(f[kPressure]) + "\" is not a number of millibars");
   }
   p.pressure = static_cast<float>(*pressure);  // 0 when missing, as the storm files hold it
+  if (f.size() > kStatus) setStatus(p, f[kStatus]);
   d.storm = upper(f[kBasin]) + upper(f[kNumber]);
   d.name = f.size() > kName ? std::string(f[kName]) : "";
   return LineKind::Point;
@@ -175,7 +172,10 @@ void BDeckParser::line(int number, std::string_view line) {
   DeckLine d;
   switch (parseDeckLine(line, d, &h.why)) {
     case LineKind::Malformed:
-      h.bt.problems.push_back({number, "malformed deck line: " + h.why});
+      // Only the first are listed: the messages of a deck of bad lines would fill the memory.
+      // The problems found at the end sort after them, so the list shown is the same.
+      if (h.bt.problems.size() < static_cast<size_t>(kMaxListedProblems))
+        h.bt.problems.push_back({number, "malformed deck line: " + h.why});
       ++h.bt.skippedLines;
       return;
     case LineKind::NotBest:

@@ -5,6 +5,7 @@
 
 #include "import/fields.h"
 #include "model/trackmath.h"
+#include "platform/calendar.h"
 
 namespace kirvo {
 
@@ -64,8 +65,9 @@ std::optional<BestTrackStorm> parseBestTrackHeader(std::string_view line, std::s
 }
 
 std::optional<BestTrackPoint> parseBestTrackPoint(std::string_view line, std::string* why) {
+  // Only the first eight fields are read: the wind radii after them are left unsplit.
   thread_local std::vector<std::string_view> f;
-  splitFields(line, f);
+  splitFields(line, f, 8);
   if (f.size() < 8) {
     fail(why, "point needs at least 8 fields, found " + std::to_string(f.size()));
     return std::nullopt;
@@ -79,7 +81,7 @@ std::optional<BestTrackPoint> parseBestTrackPoint(std::string_view line, std::st
   p.year = digitsValue(date.substr(0, 4));
   p.month = digitsValue(date.substr(4, 2));
   p.day = digitsValue(date.substr(6, 2));
-  if (p.month < 1 || p.month > 12 || p.day < 1 || p.day > daysInMonth(p.year, p.month)) {
+  if (!isRealDate(p.year, p.month, p.day)) {
     fail(why, "date \"" + std::string(date) + "\" does not exist");
     return std::nullopt;
   }
@@ -121,6 +123,7 @@ std::optional<BestTrackPoint> parseBestTrackPoint(std::string_view line, std::st
     return std::nullopt;
   }
   p.pressure = static_cast<float>(*pressure < 0 ? 0 : *pressure);
+  setStatus(p, f[3]);
   return p;
 }
 

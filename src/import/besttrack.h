@@ -5,6 +5,7 @@
 // Only the date, time, position, wind and pressure of a point are used.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,12 +18,21 @@ namespace kirvo {
 struct BestTrackPoint {
   int year = 0, month = 0, day = 0;  // GMT
   int hour = 0, minute = 0;
-  float latitude = 0;   // degrees north; south is negative
-  float longitude = 0;  // degrees west, positive; east is negative
-  int16_t wind = 0;     // knots; 0 when missing
-  float pressure = 0;   // millibars; 0 when missing
+  float latitude = 0;            // degrees north; south is negative
+  float longitude = 0;           // degrees west, positive; east is negative
+  int16_t wind = 0;              // knots; 0 when missing
+  float pressure = 0;            // millibars; 0 when missing
+  std::array<char, 2> status{};  // the system's status ("HU", "TS", "EX"), blanks when none
   int line = 0;
 };
+
+// The status field of a point line ("HU", "TS"), its blanks trimmed, two letters at most.
+inline void setStatus(BestTrackPoint& p, std::string_view field) {
+  while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+  p.status = {};
+  for (size_t i = 0; i < field.size() && i < p.status.size(); ++i) p.status[i] = field[i];
+}
 
 // A number that orders points by their time: later points give larger numbers.
 inline long long timeOrder(int year, int month, int day, int hour, int minute) {
@@ -61,6 +71,8 @@ struct BestTrack {
 // The points of one storm held in memory at most: far more than a storm file holds, so that no
 // real storm is cut, and few enough that no input can fill the memory.
 inline constexpr int kMaxHeldPoints = 20000;
+// Problems listed one by one at most; the rest are counted.
+inline constexpr int kMaxListedProblems = 1000;
 
 // A header line, or nullopt with the reason in `why`.
 std::optional<BestTrackStorm> parseBestTrackHeader(std::string_view line, std::string* why);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstring>
 
 namespace kirvo::bestfields {
 
@@ -18,13 +19,18 @@ std::vector<std::string_view> splitFields(std::string_view line) {
   return fields;
 }
 
-void splitFields(std::string_view line, std::vector<std::string_view>& fields) {
+void splitFields(std::string_view line, std::vector<std::string_view>& fields, size_t most) {
   fields.clear();
+  const char* at = line.data();
+  const char* const end = at + line.size();
   for (;;) {
-    size_t comma = line.find(',');
-    fields.push_back(trim(line.substr(0, comma)));
-    if (comma == std::string_view::npos) break;
-    line.remove_prefix(comma + 1);
+    const auto* comma =
+        static_cast<const char*>(std::memchr(at, ',', static_cast<size_t>(end - at)));
+    fields.push_back(trim(std::string_view(at, static_cast<size_t>((comma ? comma : end) - at))));
+    if (!comma) break;
+    // The rest is left unsplit: the empty field after a last comma is then no concern.
+    if (fields.size() == most) return;
+    at = comma + 1;
   }
   if (fields.size() > 1 && fields.back().empty()) fields.pop_back();
 }
@@ -49,19 +55,6 @@ std::optional<int> integerField(std::string_view s) {
   int v = 0;
   std::from_chars(digits.data(), digits.data() + digits.size(), v);
   return s.front() == '-' ? -v : v;
-}
-
-namespace {
-
-bool leapYear(int y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-}  // namespace
-
-int daysInMonth(int y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && leapYear(y) ? 29 : kDays[m - 1];
 }
 
 void forEachLine(std::string_view text,

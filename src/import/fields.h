@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +17,10 @@ std::string_view trim(std::string_view s);
 // The fields of a line, each trimmed. The published lines end in a comma: the empty field
 // after it is no field.
 std::vector<std::string_view> splitFields(std::string_view line);
-// The same into a vector the caller keeps.
-void splitFields(std::string_view line, std::vector<std::string_view>& fields);
+// The same into a vector the caller keeps, as views into the line; with `most`, only the first
+// `most` fields are split off and the rest of the line is left as it is.
+void splitFields(std::string_view line, std::vector<std::string_view>& fields,
+                 size_t most = std::numeric_limits<size_t>::max());
 
 bool allDigits(std::string_view s);
 
@@ -26,9 +29,6 @@ int digitsValue(std::string_view digits);
 
 // A whole number of at most six digits, with an optional leading "-".
 std::optional<int> integerField(std::string_view s);
-
-// The days of the month of the year (Gregorian).
-int daysInMonth(int year, int month);
 
 // Calls `line` with each line of the text that is not empty after trimming, numbered from 1.
 void forEachLine(std::string_view text,

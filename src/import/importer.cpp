@@ -1,21 +1,28 @@
 #include "import/importer.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
 
+#include "import/adeck.h"
 #include "import/bdeck.h"
 #include "import/fields.h"
 #include "import/mapreach.h"
 #include "import/stormnames.h"
+#include "platform/calendar.h"
+#include "platform/commandline.h"
 #include "platform/compressedfile.h"
 #include "platform/dosfiles.h"
 #include "platform/newfiles.h"
+#include "platform/printable.h"
+#include "platform/text.h"
 
 namespace kirvo {
 
@@ -42,6 +49,8 @@ const char* const kImportUsage =
     "                     one (the file's lines are kept; earlier points that differ from the\n"
     "                     file's are reported, not replaced; a damaged file is not added to)\n"
     "  --verbose          list every file written\n"
+    "  --aid NAME         a-deck: keep also the forecast of the technique NAME (a model such\n"
+    "                     as HWRF) of the same advisory; may be repeated\n"
     "  --help             this text\n"
     "  --version          the program's version\n"
     "\n"
@@ -68,18 +77,30 @@ const char* const kImportUsage =
     "A malformed line is reported with its line number and skipped. Exit status: 0 when all\n"
     "went well, 1 when lines, storms or files were skipped or problems reported, or when\n"
     "nothing was imported (an empty FILE, every point off the map), 2 for a usage error or a\n"
-    "FILE that cannot be read (damaged compressed data: the storms before it are imported).\n";
+    "FILE that cannot be read (damaged compressed data: the storms before it are imported).\n"
+    "\n"
+    "An a-deck (aal092024.dat, the forecasts of each advisory; told apart by the content) gives\n"
+    "the storm's forecast: the OFCL lines of its latest advisory (a special advisory off the\n"
+    "hour has twelve digits, 202409261730), written beside the storm file, whose name is taken\n"
+    "as for the b-deck: HELENE.'24 gets HELENE.F24. The storm file must be there; a forecast\n"
+    "file is replaced only by the same or a newer advisory. A deck with no OFCL line or a\n"
+    "malformed line is reported with its line number and nothing is written (exit status 1).\n";
 
 StormPoint toStormPoint(const BestTrackPoint& p) {
-  auto two = [](int v) {
-    std::string s(2, '0');
-    s[0] = static_cast<char>('0' + v / 10 % 10);
-    s[1] = static_cast<char>('0' + v % 10);
-    return s;
+  // Two digits each, written in place: "mm/dd/yy" and "hh:mm".
+  auto two = [](char* at, int v) {
+    at[0] = static_cast<char>('0' + v / 10 % 10);
+    at[1] = static_cast<char>('0' + v % 10);
   };
   StormPoint s;
-  s.date = two(p.month) + "/" + two(p.day) + "/" + two(p.year % 100);
-  s.time = two(p.hour) + ":" + two(p.minute);
+  char date[] = "00/00/00", time[] = "00:00";
+  two(date, p.month);
+  two(date + 3, p.day);
+  two(date + 6, p.year % 100);
+  two(time, p.hour);
+  two(time + 3, p.minute);
+  s.date.assign(date, 8);
+  s.time.assign(time, 5);
   s.latitude = p.latitude;
   s.longitude = p.longitude;
   s.wind = p.wind;
@@ -88,7 +109,7 @@ StormPoint toStormPoint(const BestTrackPoint& p) {
 }
 
 std::optional<long long> storedTimeOrder(const StormPoint& stored, int season) {
-  // The numbers of "mm/dd/yy" or "hh:mm", each after optional blanks.
+  // The numbers of "hh:mm", each after optional blanks.
   auto numbers = [](std::string_view text, char separator, size_t count) {
     std::vector<int> values;
     for (;;) {
@@ -101,17 +122,18 @@ std::optional<long long> storedTimeOrder(const StormPoint& stored, int season) {
     }
     return values.size() == count ? values : std::vector<int>{};
   };
-  std::vector<int> date = numbers(stored.date, '/', 3), time = numbers(stored.time, ':', 2);
-  if (date.empty() || time.empty()) return std::nullopt;
-  int year = season - season % 100 + date[2];
+  const std::optional<DateFields> date = looseDateFields(stored.date);
+  std::vector<int> time = numbers(stored.time, ':', 2);
+  if (!date || time.empty()) return std::nullopt;
+  int year = season - season % 100 + date->year;
   if (year > season + 50) year -= 100;
   if (year < season - 50) year += 100;
-  return timeOrder(year, date[0], date[1], time[0], time[1]);
+  return timeOrder(year, date->month, date->day, time[0], time[1]);
 }
 
 std::string stormFileText(const std::vector<BestTrackPoint>& points) {
   std::string text;
-  for (const BestTrackPoint& p : points) text += stormFileLine(toStormPoint(p));
+  for (const BestTrackPoint& p : points) appendStormFileLine(text, toStormPoint(p));
   return text;
 }
 
@@ -130,15 +152,8 @@ namespace fs = std::filesystem;
 
 // The track store of the program holds 400 points.
 constexpr size_t kMaxStormPoints = 400;
-// Problems listed one by one at most; the rest are counted.
-constexpr int kMaxListedProblems = 1000;
 // The temporaries of the importer: ".NAME.kirvo-import.XXXXXX" beside the storm file.
 constexpr std::string_view kTemporaryMark = ".kirvo-import.";
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool isLineEnd(char c) {
   return c == '\r' || c == '\n';
@@ -208,14 +223,26 @@ UpdateResult updateStormFile(const fs::path& target, const BestTrackStorm& s,
                              const std::vector<BestTrackPoint>& kept, const ImportOptions& o,
                              std::ostream& err, int& appended, int& reported) {
   const std::string path = target.string();
-  std::error_code ec;
-  if (!fs::is_regular_file(target, ec)) {
-    err << path << ": not a file, storm " << s.id << " not updated\n";
+  // Held from reading the file's last point to the end of the append: a second update of the
+  // same storm waits, then finds the points there and adds nothing twice. A link is not
+  // followed: the storm's points belong in the storm directory, not where a link points.
+  std::optional<FileLock> lock = lockForAppend(target);
+  if (!lock) {
+    if (errno == ELOOP) {
+      err << path << ": a symbolic link, not followed; storm " << s.id
+          << " not updated (--force writes a file in its place)\n";
+    } else if (errno == EINVAL || errno == EISDIR) {
+      err << path << ": not a file, storm " << s.id << " not updated\n";
+    } else {
+      err << path << ": cannot be opened (" << std::strerror(errno) << "), storm " << s.id
+          << " not updated\n";
+    }
     return UpdateResult::Failed;
   }
-  std::optional<std::string> read = readPlainFile(target);
+  std::optional<std::string> read = lock->read();
   if (!read) {
-    err << path << ": cannot be read, storm " << s.id << " not updated\n";
+    err << path << ": cannot be read (" << std::strerror(errno) << "), storm " << s.id
+        << " not updated\n";
     return UpdateResult::Failed;
   }
   const std::string& old = *read;
@@ -287,11 +314,11 @@ UpdateResult updateStormFile(const fs::path& target, const BestTrackStorm& s,
     ++reported;
   }
   if (added.empty()) return UpdateResult::UpToDate;
-  std::optional<AppendFile> file = openForAppend(target);
   // Whole lines in one write, taken back when the disk takes only part of them.
-  if (!file || !file->add(added)) {
+  if (!lock->append(added)) {
     appended = 0;
-    err << path << ": cannot be written, storm " << s.id << " not updated\n";
+    err << path << ": cannot be written (" << std::strerror(errno) << "), storm " << s.id
+        << " not updated\n";
     return UpdateResult::Failed;
   }
   return UpdateResult::Appended;
@@ -309,8 +336,9 @@ class StormImporter {
 
   void problem(const BestTrackProblem& p, bool note = false) {
     if (++problems_ > kMaxListedProblems) return;
+    // A field quoted from the input may hold a terminal's control sequences.
     err_ << o_.input << (p.line > 0 ? ":" + std::to_string(p.line) : "") << ": "
-         << (note ? "warning: " : "") << p.message << "\n";
+         << (note ? "warning: " : "") << printableText(p.message) << "\n";
     if (problems_ == kMaxListedProblems)
       err_ << o_.input << ": further problems are counted, not listed\n";
   }
@@ -417,7 +445,7 @@ void StormImporter::storm(BestTrackStorm&& s) {
     return;
   }
   text_.clear();
-  for (const BestTrackPoint& p : kept) text_ += stormFileLine(toStormPoint(p));
+  for (const BestTrackPoint& p : kept) appendStormFileLine(text_, toStormPoint(p));
   Written w = writeThroughTemporary(target, text_, exists, kTemporaryMark);
   if (w == Written::Taken) {
     err_ << path << ": made by another program meanwhile, kept; storm " << s.id << " skipped\n";
@@ -425,7 +453,8 @@ void StormImporter::storm(BestTrackStorm&& s) {
     return;
   }
   if (w == Written::Failed) {
-    err_ << path << ": cannot be written, storm " << s.id << " skipped\n";
+    err_ << path << ": cannot be written (" << std::strerror(errno) << "), storm " << s.id
+         << " skipped\n";
     ++sum_.failed;
     return;
   }
@@ -456,7 +485,7 @@ std::optional<int> yearArgument(const std::string& s) {
 }
 
 int usageError(std::ostream& err, const std::string& what) {
-  err << "kirvo-import: " << what << "\n(kirvo-import --help explains the options)\n";
+  err << "kirvo-import: " << what << "\nTry 'kirvo-import --help'.\n";
   return 2;
 }
 
@@ -481,37 +510,40 @@ void printSummary(std::ostream& out, const ImportSummary& s, bool update) {
 
 int importMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   ImportOptions o;
-  std::vector<std::string> positional;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    std::string value;
-    bool hasValue = false;
-    if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
-      value = arg.substr(arg.find('=') + 1);
-      arg = arg.substr(0, arg.find('='));
-      hasValue = true;
-    }
-    auto take = [&]() -> std::optional<std::string> {
-      if (hasValue) return value;
-      if (i + 1 >= args.size()) return std::nullopt;
-      return args[++i];
-    };
-    if (arg == "--help" || arg == "-h") {
+  const CommandLine command = readCommandLine(args, {{"help", 'h'},
+                                                     {"version"},
+                                                     {"from", 0, true},
+                                                     {"to", 0, true},
+                                                     {"year", 0, true},
+                                                     {"basin", 0, true},
+                                                     {"storm", 0, true},
+                                                     {"name", 0, true},
+                                                     {"named"},
+                                                     {"force"},
+                                                     {"update"},
+                                                     {"verbose", 'v'},
+                                                     {"aid", 0, true}});
+  for (const CommandOption& opt : command.options) {
+    if (opt.name == "help") {
       out << kImportUsage;
       return 0;
-    } else if (arg == "--version") {
+    }
+    if (opt.name == "version") {
       out << "kirvo-import " KIRVO_VERSION "\n";
       return 0;
-    } else if (arg == "--from" || arg == "--to" || arg == "--year") {
-      std::optional<std::string> v = take();
-      std::optional<int> year = v ? yearArgument(*v) : std::nullopt;
+    }
+  }
+  if (!command.error.empty()) return usageError(err, command.error);
+  for (const CommandOption& opt : command.options) {
+    const std::string arg = "--" + opt.name;
+    const std::string& v = opt.value;
+    if (opt.name == "from" || opt.name == "to" || opt.name == "year") {
+      std::optional<int> year = yearArgument(v);
       if (!year) return usageError(err, arg + " needs a four-digit year");
-      if (arg != "--to") o.fromYear = year;
-      if (arg != "--from") o.toYear = year;
-    } else if (arg == "--basin") {
-      std::optional<std::string> v = take();
-      if (!v) return usageError(err, "--basin needs a basin (AL)");
-      std::stringstream list(upper(*v));
+      if (opt.name != "to") o.fromYear = year;
+      if (opt.name != "from") o.toYear = year;
+    } else if (opt.name == "basin") {
+      std::stringstream list(upper(v));
       std::string basin;
       while (std::getline(list, basin, ',')) {
         if (basin.size() != 2 || !std::isalpha(static_cast<unsigned char>(basin[0])) ||
@@ -520,34 +552,34 @@ int importMain(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
         o.basins.insert(basin);
       }
-    } else if (arg == "--storm") {
-      std::optional<std::string> v = take();
-      if (!v || v->empty()) return usageError(err, "--storm needs a storm id (AL011900)");
-      o.storms.insert(upper(*v));
-    } else if (arg == "--name") {
-      std::optional<std::string> v = take();
-      size_t eq = v ? v->find('=') : std::string::npos;
+      if (v.empty()) return usageError(err, "--basin needs a basin (AL)");
+    } else if (opt.name == "storm") {
+      if (v.empty()) return usageError(err, "--storm needs a storm id (AL011900)");
+      o.storms.insert(upper(v));
+    } else if (opt.name == "name") {
+      size_t eq = v.find('=');
       if (eq == std::string::npos || eq == 0) {
         return usageError(err, "--name needs ID=NAME (AL011900=GALV1900)");
       }
-      std::string name = v->substr(eq + 1);
+      std::string name = v.substr(eq + 1);
       if (isUnnamed(name)) {
-        return usageError(err, "--name " + *v + ": the name has no letter or digit to keep");
+        return usageError(err, "--name " + v + ": the name has no letter or digit to keep");
       }
-      o.names[upper(v->substr(0, eq))] = name;
-    } else if (arg == "--named" || arg == "--force" || arg == "--update" || arg == "--verbose" ||
-               arg == "-v") {
-      if (hasValue) return usageError(err, arg + " takes no value");
-      if (arg == "--named") o.namedOnly = true;
-      if (arg == "--force") o.force = true;
-      if (arg == "--update") o.update = true;
-      if (arg == "--verbose" || arg == "-v") o.verbose = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return usageError(err, "unknown option " + arg);
-    } else {
-      positional.push_back(arg);
+      o.names[upper(v.substr(0, eq))] = name;
+    } else if (opt.name == "named") {
+      o.namedOnly = true;
+    } else if (opt.name == "force") {
+      o.force = true;
+    } else if (opt.name == "update") {
+      o.update = true;
+    } else if (opt.name == "verbose") {
+      o.verbose = true;
+    } else if (opt.name == "aid") {
+      if (v.empty()) return usageError(err, "--aid needs a technique (HWRF)");
+      o.aids.push_back(v);
     }
   }
+  const std::vector<std::string>& positional = command.operands;
   if (positional.size() != 2) return usageError(err, "needs a best-track FILE and a DIR");
   if (o.force && o.update) {
     return usageError(err, "--force replaces files whole, --update appends to them: give one");
@@ -587,15 +619,38 @@ int importMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     err << "kirvo-import: cannot read " << o.input << "\n";
     return 2;
   }
+  std::string start;
+  for (const Line& l : first) start += l.text + "\n";
+  if (looksLikeADeck(start)) {
+    // A forecast deck is small and is taken whole: a fault anywhere writes nothing.
+    std::string all;
+    int at = 0;
+    for (const Line& l : first) {
+      // Blank lines kept as such, so the lines keep their numbers.
+      all.append(static_cast<size_t>(l.number - at - 1), '\n');
+      all += l.text + "\n";
+      at = l.number;
+    }
+    all.append(static_cast<size_t>(number - at), '\n');
+    while (std::optional<std::string_view> line = input.next(cut)) {
+      all.append(*line);
+      all += '\n';
+    }
+    if (input.failed()) {
+      err << "kirvo-import: cannot read " << o.input << "\n";
+      return 2;
+    }
+    return importADeck(o, all, out, err);
+  }
+  if (!o.aids.empty()) return usageError(err, "--aid is for an a-deck; " + o.input + " is none");
   std::error_code ec;
   std::filesystem::create_directories(o.outputDir, ec);
   if (!std::filesystem::is_directory(o.outputDir)) {
-    err << "kirvo-import: cannot make the directory " << o.outputDir << "\n";
+    err << "kirvo-import: cannot make the directory " << o.outputDir << " ("
+        << (ec ? ec.message() : std::string("a file of that name is in its place")) << ")\n";
     return 2;
   }
 
-  std::string start;
-  for (const Line& l : first) start += l.text + "\n";
   StormImporter importer(o, out, err);
   // Feeds the lines read so far and then the rest.
   auto feed = [&](auto&& take) {

@@ -24,6 +24,7 @@ struct ImportOptions {
   bool force = false;                        // overwrite existing storm files
   bool update = false;                       // append the later points to existing files
   bool verbose = false;                      // one line per file written
+  std::vector<std::string> aids;             // a-deck: other techniques kept with the forecast
 };
 
 struct ImportSummary {

@@ -24,7 +24,20 @@ int16_t interpolate(float degrees, size_t first, size_t last) {
   return 0;  // not reached: the callers keep degrees inside the knots
 }
 
+double interpolatePlane(double degrees, size_t first, size_t last) {
+  size_t i = first;
+  while (i + 1 < last && degrees >= ProjectionKnots[i + 1].degrees) ++i;
+  const ProjectionKnot& a = ProjectionKnots[i];
+  const ProjectionKnot& b = ProjectionKnots[i + 1];
+  return a.coordinate + (degrees - a.degrees) * (b.coordinate - a.coordinate) /
+                            static_cast<double>(b.degrees - a.degrees);
+}
+
 }  // namespace
+
+PlanePoint projectToPlane(double latitude, double longitude) {
+  return {interpolatePlane(longitude, 0, 15), interpolatePlane(latitude, 16, 25)};
+}
 
 MapPoint projectToMap(float latitude, float longitude) {
   MapPoint p;

@@ -16,4 +16,11 @@ struct MapPoint {
 // south of the equator.
 MapPoint projectToMap(float latitude, float longitude);
 
+// The same knots without rounding, and carried on past the outer ones: where a shape drawn
+// across the map (a forecast cone) falls.
+struct PlanePoint {
+  double x = 0, y = 0;
+};
+PlanePoint projectToPlane(double latitude, double longitude);
+
 }  // namespace kirvo

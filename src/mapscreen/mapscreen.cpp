@@ -61,15 +61,12 @@ class PanAndZoom {
   const MapScreenSetup& setup_;
   MapVisit& visit_;
   GraphicsScreen& g_;
-  std::function<void()> helpViewer_;
-  bool keyHelp_ = false;
+  std::optional<ScopedHandler> keyHelp_;  // F1 shows the keys, in place of the help viewer
 };
 
 void PanAndZoom::keyHelpOn() {
   Events& e = p_.machine.events();
-  helpViewer_ = e.handler(Event::F1);
-  keyHelp_ = true;
-  e.setHandler(Event::F1, [this] {
+  keyHelp_.emplace(e, Event::F1, [this] {
     write(g_, 3, 1, "   <END> Full Map, <Home> Default Map   ");
     write(g_, 4, 1, "   <PgUP> Zoom-IN, <PgDn> Zoom-OUT      ");
     write(g_, 5, 1, "   <Arrow Keys> PAN, <Return> Done      ");
@@ -79,10 +76,8 @@ void PanAndZoom::keyHelpOn() {
 
 void PanAndZoom::keyHelpOff() {
   if (!keyHelp_) return;
-  keyHelp_ = false;
-  Events& e = p_.machine.events();
-  e.disarm(Event::F1);
-  e.setHandler(Event::F1, helpViewer_);
+  p_.machine.events().disarm(Event::F1);
+  keyHelp_.reset();
 }
 
 void PanAndZoom::run() {
@@ -136,7 +131,6 @@ void PanAndZoom::run() {
 void leaveMapScreen(Program& p) {
   Machine& m = p.machine;
   m.events().disarm(Event::F10);
-  m.events().setHandler(Event::F10, nullptr);
   m.setTextMode();
   m.events().arm(Event::F1);
 }
@@ -173,7 +167,8 @@ void prepareMapScreen(Program& p, MapVisit& visit) {
   visit.tracksKept = 0;
 
   Events& e = m.events();
-  e.setHandler(Event::F10, [&p, &setup, &visit] { PanAndZoom(p, setup, visit).run(); });
+  const ScopedHandler panAndZoom(e, Event::F10,
+                                 [&p, &setup, &visit] { PanAndZoom(p, setup, visit).run(); });
   e.arm(Event::F10);
   // A press during the drawing is remembered and acted on once the map is complete.
   e.hold(Event::F10);
@@ -194,10 +189,19 @@ void prepareMapScreen(Program& p, MapVisit& visit) {
     const std::optional<Key> k = m.waitKeyUntil([&visit] { return visit.cancelled; });
     if (!k) continue;
     if (k->isChar(ascii::Enter) || k->isChar(' ') || k->isChar(ascii::Esc)) break;
+    if ((k->isChar('F') || k->isChar('f')) && visit.forecastFound) {
+      // F hides the forecasts, and shows them again: the map is drawn anew either way.
+      visit.forecastHidden = !visit.forecastHidden;
+      if (drawStormMap(p, visit) == MapDrawEnd::Cancelled) {
+        leaveMapScreen(p);
+        return;
+      }
+      continue;
+    }
     m.beep();
   }
   leaveMapScreen(p);
-  if (p.settings.plotterPort != "NONE") plotterDialog(p, visit.storms, visit.nStorms);
+  if (p.settings.plotterPort != "NONE") plotterDialog(p, visit.storms, visit.nStorms, visit.tracks);
 }
 
 }  // namespace kirvo

@@ -19,6 +19,7 @@ struct MapVisit {
   int16_t nStorms = 0;     // storms to draw, the tag count of the storm selection
   float delaySetting = 0;  // seconds per storm hour, the number in autoAdvanceDelay
   int16_t tracksKept = 0;  // 1: storms 1-3 are loaded and projected from the last drawing
+  StormTrack tracks;       // storms 1-3 in slots 1-3, the storm drawn after them in slot 4
   BaseMapSetup baseMap;    // text grid, grid and city colours of the mode
   LandSeeds seeds{};       // with the fill colours of the mode
   std::array<int16_t, 6> trackColors{};               // entries 1-5
@@ -30,8 +31,11 @@ struct MapVisit {
   LogicalPoint symbolAt;        // their top-left corner in map coordinates
   bool symbolStored = false;
 
-  std::array<bool, 5> slotCut{};  // slots 1-4: the track store ran out while loading it
-  bool cancelled = false;         // F9 ended the last drawing
+  // Slots 1-4: the track store ran out while loading it, or its file was too long to read whole.
+  std::array<bool, 5> slotCut{};
+  bool forecastHidden = false;  // the F key on the finished map hides the forecasts
+  bool forecastFound = false;   // a storm of the last drawing has a forecast file
+  bool cancelled = false;       // F9 ended the last drawing
 };
 
 // How a drawing of the map ended.

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "map/projection.h"
+#include "mapscreen/forecastmap.h"
 #include "mapscreen/maprules.h"
+#include "model/forecast.h"
+#include "model/forecastmath.h"
 #include "model/stormfile.h"
 #include "model/trackmath.h"
 #include "platform/numtext.h"
@@ -30,12 +34,8 @@ class StormMapDrawing {
         adapter_(mapAdapterOf(p.settings.adapterType)),
         promptRow_(m_.baseMap.rows == 30 ? 29 : 24) {}
 
-  // The F9 handler holds the drawing: it goes with it, however the drawing ends.
-  ~StormMapDrawing() {
-    Events& e = p_.machine.events();
-    e.disarm(Event::F9);
-    e.setHandler(Event::F9, {});
-  }
+  // F9 is off once the drawing is over, however it ends; its handler goes with run().
+  ~StormMapDrawing() { p_.machine.events().disarm(Event::F9); }
   StormMapDrawing(const StormMapDrawing&) = delete;
   StormMapDrawing& operator=(const StormMapDrawing&) = delete;
 
@@ -59,6 +59,8 @@ class StormMapDrawing {
   void point(int k, int first, int i, int stormColour);
   void symbol(int x, int y, int c);
   void projection(int last);
+  void forecast(int k, int last, int c);
+  void forecastMessages();
   void pointBox(int i);
 
   Program& p_;
@@ -69,28 +71,33 @@ class StormMapDrawing {
   const MapView v_;
   const MapAdapter adapter_;
   const int promptRow_;
-  int16_t cancelled_ = 0;  // 1 once F9 was pressed
+  int16_t cancelled_ = 0;                  // 1 once F9 was pressed
+  std::optional<Forecast> shownForecast_;  // the first storm's with a forecast drawn
+  std::vector<uint8_t> baseFrame_;         // the base map, which the cones alone draw over
 };
 
 MapDrawEnd StormMapDrawing::run() {
   Machine& machine = p_.machine;
-  machine.events().setHandler(Event::F9, [this] {
+  const ScopedHandler cancelKey(machine.events(), Event::F9, [this] {
     cancelled_ = 1;
     write(24, 2, "Plot Cancelled...Please Wait");
     p_.machine.beep();
   });
   machine.events().arm(Event::F9);
   m_.symbolStored = false;
+  m_.forecastFound = false;
   drawBaseMap(machine, s_, m_.baseMap, m_.seeds, p_.coastline, cancelled_);
+  baseFrame_ = g_.frame().pixels();
   if (!cancelled_) {
     for (int k = 1; k <= m_.nStorms && !cancelled_; ++k) {
       drawStorm(k);
       machine.checkPoint();
     }
     if (!cancelled_) {
-      const StormTrack& t = p_.stormTrack;
+      const StormTrack& t = m_.tracks;
       const TrackSlotPoints first = trackSlotPoints(t, 1);
       if (first.last >= first.first) pointBox(first.last);
+      forecastMessages();
       m_.tracksKept = 1;
     }
   }
@@ -100,10 +107,12 @@ MapDrawEnd StormMapDrawing::run() {
 }
 
 void StormMapDrawing::drawStorm(int k) {
-  StormTrack& t = p_.stormTrack;
+  StormTrack& t = m_.tracks;
   const size_t slot = static_cast<size_t>(std::min(k, 4));
-  if (!(m_.tracksKept == 1 && k <= 3))
-    m_.slotCut[slot] = loadTrackSlot(p_.files, s_, m_.storms, t, k).storeFull;
+  if (!(m_.tracksKept == 1 && k <= 3)) {
+    StormLoad load = loadTrackSlot(p_.files, s_, m_.storms, t, k);
+    m_.slotCut[slot] = load.storeFull || load.cut;
+  }
   const int c = (k - 1) % 5 + 1;
   legend(k, c, std::min(k, 23));
   const auto [first, last] = trackSlotPoints(t, k);
@@ -120,6 +129,7 @@ void StormMapDrawing::drawStorm(int k) {
     write(notice.row, notice.col, notice.text);
   }
   if (k == 1 && last - first >= 1 && s_.plot12HourProjection == "Y") projection(last);
+  if (last >= first) forecast(k, last, c);
   if (s_.pauseBetweenTracks == "Y" && k < m_.nStorms) {
     write(promptRow_, 5, kContinuePrompt);
     p_.machine.waitKeyUntil(cancelled());
@@ -149,7 +159,7 @@ void StormMapDrawing::legend(int k, int c, int row) {
 }
 
 void StormMapDrawing::point(int k, int first, int i, int stormColour) {
-  StormTrack& t = p_.stormTrack;
+  StormTrack& t = m_.tracks;
   const StormPoint& pt = t.point[static_cast<size_t>(i)];
   const size_t ui = static_cast<size_t>(i);
   if (m_.tracksKept == 0 || k > 3) {
@@ -241,7 +251,7 @@ void StormMapDrawing::symbol(int x, int y, int c) {
 }
 
 void StormMapDrawing::projection(int last) {
-  const StormTrack& t = p_.stormTrack;
+  const StormTrack& t = m_.tracks;
   const size_t a = static_cast<size_t>(last), b = a - 1;
   const StormPoint& pa = t.point[a];
   const StormPoint& pb = t.point[b];
@@ -268,9 +278,44 @@ void StormMapDrawing::projection(int last) {
   write(row, col, "12 Hr. Proj.");
 }
 
+void StormMapDrawing::forecast(int k, int last, int c) {
+  const std::string& name = s_.stormSlots[static_cast<size_t>(std::min(k, 4)) - 1];
+  std::optional<Forecast> f = loadForecast(p_.files, s_, name);
+  if (!f) return;
+  m_.forecastFound = true;
+  if (m_.forecastHidden) return;
+  // A forecast older than the storm's last point is out of date.
+  if (!forecastIsCurrent(*f, m_.tracks.point[static_cast<size_t>(last)], s_.timeZone)) return;
+  std::array<bool, 16> land{};
+  for (int i = 1; i <= kLandSeeds; ++i)
+    land[static_cast<size_t>(m_.seeds[static_cast<size_t>(i)].colour & 15)] = true;
+  ForecastLook look = forecastLook(adapter_, s_.monitorType, m_.trackColors[static_cast<size_t>(c)],
+                                   m_.baseMap.gridColour, m_.baseMap.cityColour, land);
+  if (baseFrame_.size() == g_.frame().pixels().size()) look.base = &baseFrame_;
+  ForecastText text;
+  text.rows = m_.baseMap.rows;
+  text.cols = m_.baseMap.cols;
+  text.lastRow = mapMessageRow(adapter_) - 1;
+  text.timeZone = s_.timeZone;
+  drawForecast(g_, *f, look, v_, text);
+  if (!shownForecast_) shownForecast_ = std::move(f);
+}
+
+void StormMapDrawing::forecastMessages() {
+  if (!shownForecast_) return;
+  const int row = mapMessageRow(adapter_);
+  const size_t cols = static_cast<size_t>(m_.baseMap.cols);
+  int at = row;
+  for (std::string line :
+       {advisoryLine(*shownForecast_, s_), windArrivalLine(*shownForecast_, s_)}) {
+    if (line.empty()) continue;
+    if (line.size() > cols) line.resize(cols);
+    write(at++, 1, line);
+  }
+}
+
 void StormMapDrawing::pointBox(int i) {
-  for (const PointBoxLine& l :
-       pointBoxLines(p_.stormTrack.point[static_cast<size_t>(i)], s_, adapter_))
+  for (const PointBoxLine& l : pointBoxLines(m_.tracks.point[static_cast<size_t>(i)], s_, adapter_))
     write(l.row, l.col, l.text);
 }
 

@@ -190,7 +190,7 @@ std::optional<std::vector<std::string>> readMatchFile(const DosFiles& files) {
 }
 
 void selectMapStorms(Program& p) {
-  p.helpTopic = topic::Map;
+  const HelpTopicScope help(p.helpTopic, topic::Map);
   p.clearScreen();
   std::optional<bool> useMatches = askMatchSelections(p);
   if (!useMatches) return;

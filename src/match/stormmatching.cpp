@@ -103,7 +103,6 @@ bool changeCurrent(Program& p, MatchCriteria& c, int field) {
     selectTrackToCity(p);
   }
   restoreScreen(p);
-  p.helpTopic = topic::Matching;
   p.screen.locate(row, col);
   if (!found) return false;
   if (dateError) {
@@ -402,7 +401,7 @@ bool readCurrentStormDefaults(Program& p, MatchCriteria& c) {
 }
 
 bool runStormMatching(Program& p) {
-  p.helpTopic = topic::Matching;
+  const HelpTopicScope help(p.helpTopic, topic::Matching);
   // Keeping the previous result offers the match file as it stands.
   bool offer = true;
   if (!keepsCurrentSelections(p)) {

@@ -1,5 +1,6 @@
 #include "model/matchfile.h"
 
+#include "model/stormfilename.h"
 #include "platform/fieldstream.h"
 
 namespace kirvo {
@@ -9,12 +10,6 @@ namespace {
 std::string padded(std::string name) {
   if (name.size() < 12) name.resize(12, ' ');
   return name;
-}
-
-bool isPlainFileName(std::string_view name) {
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of("\\/:") == std::string_view::npos;
 }
 
 }  // namespace
@@ -29,7 +24,7 @@ std::vector<std::string> parseMatchFile(std::string_view data) {
   std::vector<std::string> names;
   FieldReader fields(data);
   while (auto name = fields.nextText())
-    if (isPlainFileName(*name)) names.push_back(padded(std::move(*name)));
+    if (isPlainStormFileName(*name)) names.push_back(padded(std::move(*name)));
   return names;
 }
 

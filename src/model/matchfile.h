@@ -17,9 +17,8 @@ inline constexpr const char* kMatchFileName = "MATCH.DAT";
 std::string matchFileText(const std::vector<std::string>& names);
 
 // The names of a match file, item by item in the general form of the data files, each padded
-// with blanks to 12 characters. Only plain file names are taken: a name with a directory part
-// ("..\\X.'80", "C:X.'80", "/etc/X"), "." or ".." would open a file outside the storm files
-// path, and is passed over.
+// with blanks to 12 characters. Only plain storm file names are taken (isPlainStormFileName);
+// another is passed over.
 std::vector<std::string> parseMatchFile(std::string_view data);
 
 }  // namespace kirvo

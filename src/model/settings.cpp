@@ -4,9 +4,11 @@
 #include <limits>
 #include <optional>
 
+#include "model/stormfilename.h"
 #include "platform/dosfiles.h"
 #include "platform/fieldstream.h"
 #include "platform/numtext.h"
+#include "platform/text.h"
 
 namespace kirvo {
 
@@ -102,6 +104,13 @@ SettingsLoad loadSettings(const DosFiles& files, Settings& settings) {
   auto data = files.read(kDefaultsFileName);
   Settings read = settings;
   if (data && parseSettings(*data, read)) {
+    // A storm slot names a file in the storm files path, never one elsewhere.
+    for (std::string& slot : read.stormSlots) {
+      if (!withoutTrailingBlanks(slot).empty() && !isPlainStormFileName(slot)) {
+        slot.clear();
+        load.badStormSlot = true;
+      }
+    }
     settings = std::move(read);
     return load;
   }

@@ -54,6 +54,8 @@ struct SettingsLoad {
   // A defaults file there was but could not be read is kept under this name, renamed aside
   // before the defaults were written; empty when there was none or it could not be kept.
   std::string keptAs;
+  // A storm slot held no plain storm file name (a path, or too long): it was read as empty.
+  bool badStormSlot = false;
 };
 // Reads the defaults file into the record; a file that is missing, short or unreadable gives the
 // defaults, which are then written. Never fails towards the caller.

@@ -27,6 +27,7 @@ int readIntoTrack(const Settings& s, StormTrack& track, std::string_view data, i
       load.storeFull = true;
       break;
     }
+    load.stored.push_back(*point);
     toDisplayUnits(s, *point);
     track.point[static_cast<size_t>(i)] = std::move(*point);
     ++i;
@@ -72,11 +73,13 @@ int listStormFiles(const DosFiles& files, const Settings& s, StormFileList& list
 
 StormLoad loadCurrentStorm(const DosFiles& files, const Settings& s, StormTrack& track) {
   StormLoad load;
-  auto data = files.read(stormFilePath(s, currentStormName(s)));
+  auto data =
+      files.readShared(stormFilePath(s, currentStormName(s)), kStormFileReadLimit, load.cut);
   if (!data) return load;
   load.opened = true;
   int end = readIntoTrack(s, track, *data, 1, load);
   track.trackEnd[1] = static_cast<int16_t>(end - 1);
+  load.bytes = std::move(*data);
   return load;
 }
 
@@ -94,7 +97,8 @@ StormLoad loadTrackSlot(const DosFiles& files, Settings& s, const StormFileList&
     if (!found) return load;
     s.stormSlots[3] = list.names[static_cast<size_t>(found)];
   }
-  auto data = files.read(stormFilePath(s, s.stormSlots[slot - 1]));
+  auto data =
+      files.readShared(stormFilePath(s, s.stormSlots[slot - 1]), kStormFileReadLimit, load.cut);
   if (!data) return load;
   load.opened = true;
   t.trackEnd[slot] = static_cast<int16_t>(readIntoTrack(s, t, *data, first, load));
@@ -111,38 +115,40 @@ std::optional<StormPoint> StormRecords::next() {
 }
 
 std::optional<StormRecords> openCurrentStorm(const DosFiles& files, const Settings& s) {
-  auto data = files.read(stormFilePath(s, currentStormName(s)));
+  bool cut = false;
+  auto data = files.readShared(stormFilePath(s, currentStormName(s)), kStormFileReadLimit, cut);
   if (!data) return std::nullopt;
-  return StormRecords(std::move(*data), s);
+  StormRecords records(std::move(*data), s);
+  records.setCut(cut);
+  return records;
 }
 
-StormAppender::StormAppender(AppendFile file, const Settings& s, int points, bool needsLineEnd)
-    : file_(std::move(file)), settings_(&s), points_(points), needsLineEnd_(needsLineEnd) {}
+StormAppender::StormAppender(const DosFiles& files, std::string path, const Settings& s)
+    : files_(&files), path_(std::move(path)), settings_(&s) {}
 
 StormWrite StormAppender::add(StormPoint point) {
-  if (points_ >= kTrackStoreSize) return StormWrite::StoreFull;
   toStoredUnits(*settings_, point);
-  std::string line = needsLineEnd_ ? "\r\n" : "";
-  line += stormFileLine(point);
-  if (!file_.add(line)) return StormWrite::Failed;
-  needsLineEnd_ = false;
-  ++points_;
-  return StormWrite::Written;
+  bool full = false;
+  LockedWrite w = files_->appendLocked(path_, kStormFileReadLimit, [&](const FileNow& now) {
+    StormFileReader reader(now.bytes);
+    int n = 0;
+    while (n < kTrackStoreSize && reader.next()) ++n;
+    full = n >= kTrackStoreSize || now.cut;
+    if (full) return std::optional<std::string>();
+    // A last line without its line end would run into the new one and spoil both.
+    const std::string& b = now.bytes;
+    bool needsLineEnd = !b.empty() && b.back() != '\n' && b.back() != '\r';
+    return std::optional<std::string>((needsLineEnd ? "\r\n" : "") + stormFileLine(point));
+  });
+  if (w == LockedWrite::Written) return StormWrite::Written;
+  return full ? StormWrite::StoreFull : StormWrite::Failed;
 }
 
 std::optional<StormAppender> openStormAppend(const DosFiles& files, const Settings& s) {
-  const std::string path = stormFilePath(s, currentStormName(s));
-  int n = 0;
-  bool needsLineEnd = false;
-  if (auto data = files.read(path)) {
-    StormFileReader reader(*data);
-    while (n < kTrackStoreSize && reader.next()) ++n;
-    // A last line without its line end would run into the new one and spoil both.
-    needsLineEnd = !data->empty() && data->back() != '\n' && data->back() != '\r';
-  }
-  auto file = files.openAppend(path);
-  if (!file) return std::nullopt;
-  return StormAppender(std::move(*file), s, n, needsLineEnd);
+  std::string path = stormFilePath(s, currentStormName(s));
+  // Opened once first, so a file that refuses writes is known before a point is typed.
+  if (!files.openAppend(path)) return std::nullopt;
+  return StormAppender(files, std::move(path), s);
 }
 
 StormWrite appendStormPoint(const DosFiles& files, const Settings& s, StormPoint point) {
@@ -155,14 +161,39 @@ StormWrite createStormFile(const DosFiles& files, const Settings& s, StormPoint 
   return outcome(files.rewrite(stormFilePath(s, currentStormName(s)), stormFileLine(point)));
 }
 
-StormWrite rewriteStormFile(const DosFiles& files, const Settings& s, StormTrack& t) {
+StormWrite rewriteStormFile(const DosFiles& files, const Settings& s, StormTrack& t,
+                            std::string_view loaded) {
   int n = std::clamp<int>(t.trackEnd[1], 0, kTrackStoreSize);
-  std::string text;
+  std::vector<StormPoint> stored;
   for (size_t i = 1; i <= static_cast<size_t>(n); ++i) {
     toStoredUnits(s, t.point[i]);
-    text += stormFileLine(t.point[i]);
+    stored.push_back(t.point[i]);
   }
-  return outcome(files.rewrite(stormFilePath(s, currentStormName(s)), text));
+  return rewriteStormFile(files, s, stored, loaded);
+}
+
+StormWrite rewriteStormFile(const DosFiles& files, const Settings& s,
+                            const std::vector<StormPoint>& stored, std::string_view loaded) {
+  const int n = static_cast<int>(stored.size());
+  std::string text;
+  for (const StormPoint& point : stored) text += stormFileLine(point);
+  LockedWrite w = files.rewriteLocked(
+      stormFilePath(s, currentStormName(s)), kStormFileReadLimit,
+      [&](const FileNow& now) -> std::optional<std::string> {
+        if (!now.exists || now.cut) return std::nullopt;
+        if (now.bytes == loaded) return text;
+        // Grown by whole lines only: those lines follow the entries, as they are.
+        bool whole = loaded.empty() || loaded.back() == '\n' || loaded.back() == '\r';
+        if (!whole || !now.bytes.starts_with(loaded)) return std::nullopt;
+        std::string_view added = std::string_view(now.bytes).substr(loaded.size());
+        StormFileReader reader(added);
+        int more = 0;
+        while (reader.next()) ++more;
+        if (reader.skipped() > 0 || n + more > kTrackStoreSize) return std::nullopt;
+        return text + std::string(added);
+      });
+  if (w == LockedWrite::Kept) return StormWrite::Changed;
+  return outcome(w == LockedWrite::Written);
 }
 
 }  // namespace kirvo

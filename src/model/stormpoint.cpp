@@ -8,11 +8,16 @@
 
 namespace kirvo {
 
-std::string stormFileLine(const StormPoint& p) {
-  FieldWriter w;
+void appendStormFileLine(std::string& out, const StormPoint& p) {
+  FieldWriter w(out);
   w.text(p.date).text(p.time).number(p.latitude).number(p.longitude).integer(p.wind);
   w.number(p.pressure).endLine();
-  return w.str();
+}
+
+std::string stormFileLine(const StormPoint& p) {
+  std::string line;
+  appendStormFileLine(line, p);
+  return line;
 }
 
 namespace {
@@ -61,6 +66,7 @@ void StormFileReader::restartAfterLine(int line) {
     }
   }
   base_ = pos;
+  baseLine_ += line;
   fields_ = FieldReader(data_.substr(base_));
 }
 
@@ -70,6 +76,7 @@ std::optional<StormPoint> StormFileReader::next() {
     StormPoint p;
     if (readPoint(p)) return p;
     ++skipped_;
+    skippedLines_.push_back(baseLine_ + line);
     restartAfterLine(line);
   }
   return std::nullopt;

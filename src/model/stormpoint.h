@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/fieldstream.h"
 
@@ -26,6 +27,8 @@ struct StormPoint {
 // The line of a storm file for a point already in stored units, CR LF included:
 // "08/17/83","18:00",27.3,94.5,100,1013.271
 std::string stormFileLine(const StormPoint& stored);
+// The same added to the end of `out`: a whole file's lines without a text for each.
+void appendStormFileLine(std::string& out, const StormPoint& stored);
 
 // Reads the points of a storm file in stored units, in the general form of the data files
 // (blanks before fields, quoted texts with commas, LF or CR LF line ends, fields across lines).
@@ -39,17 +42,20 @@ class StormFileReader {
 
   // The next good point, or nullopt at the end of the data.
   std::optional<StormPoint> next();
-  // How many points were passed over so far.
+  // How many points were passed over so far, and the lines (from 1) they began on.
   int skipped() const { return skipped_; }
+  const std::vector<int>& skippedLines() const { return skippedLines_; }
 
  private:
   bool readPoint(StormPoint& p);
   void restartAfterLine(int line);
 
   std::string_view data_;
-  size_t base_ = 0;  // offset in data_ of the first line fields_ reads
+  size_t base_ = 0;   // offset in data_ of the first line fields_ reads
+  int baseLine_ = 0;  // the lines of data_ before it
   FieldReader fields_;
   int skipped_ = 0;
+  std::vector<int> skippedLines_;
 };
 
 }  // namespace kirvo

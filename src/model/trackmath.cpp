@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/calendar.h"
 #include "platform/numtext.h"
 
 namespace kirvo {
@@ -23,29 +24,17 @@ int fieldValue(const std::string& s, size_t start, size_t length) {
   return roundToInt16(textValue(mid(s, start, length)));
 }
 
-int lastField(const std::string& s, size_t length) {
-  return roundToInt16(textValue(right(s, length)));
-}
-
 // Two digits with a leading zero below 10; anything out of range as it is.
 std::string twoDigits(int v) {
   if (v >= 0 && v < 10) return "0" + std::to_string(v);
   return std::to_string(v);
 }
 
-// February has 28 days in every year. An impossible month counts as a long one.
-int lastDayOfMonth(int month) {
-  switch (month) {
-    case 2:
-      return 28;
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-      return 30;
-    default:
-      return 31;
-  }
+// The last day of a month of a storm date's year (19yy); an impossible month counts as a long
+// one.
+int lastDayOfMonth(int month, int twoDigitYear) {
+  const int days = daysInMonth(yearWithCentury(twoDigitYear), month);
+  return days == 0 ? 31 : days;
 }
 
 std::string dateText(int month, int day, const std::string& year) {
@@ -66,9 +55,7 @@ void toDisplayUnits(const Settings& s, std::string& date, std::string& time, int
   int hour = fieldValue(time, 1, 2) + timeZoneOffset(s.timeZone);
   if (hour < 0) {
     hour += 24;
-    int month = fieldValue(date, 1, 2);
-    int day = fieldValue(date, 4, 2);
-    int year = lastField(date, 2);
+    auto [month, day, year] = dateFields(date);
     if (day > 1) {
       --day;
     } else {
@@ -78,7 +65,7 @@ void toDisplayUnits(const Settings& s, std::string& date, std::string& time, int
       } else {
         --month;
       }
-      day = lastDayOfMonth(month);
+      day = lastDayOfMonth(month, year);
     }
     date = dateText(month, day, twoDigits(year));
   }
@@ -96,17 +83,15 @@ void toStoredUnits(const Settings& s, std::string& date, std::string& time, int1
   int hour = fieldValue(time, 1, 2) - timeZoneOffset(s.timeZone);
   if (hour > 23) {
     hour -= 24;
-    int month = fieldValue(date, 1, 2);
-    int day = fieldValue(date, 4, 2);
+    auto [month, day, twoDigitYear] = dateFields(date);
     std::string year = right(date, 2);
-    if (day < lastDayOfMonth(month)) {
+    if (day < lastDayOfMonth(month, twoDigitYear)) {
       ++day;
     } else {
       day = 1;
       if (month == 12) {
         month = 1;
-        int y = lastField(date, 2);
-        year = twoDigits(y >= 99 ? 0 : y + 1);
+        year = twoDigits(twoDigitYear >= 99 ? 0 : twoDigitYear + 1);
       } else {
         ++month;
       }
@@ -122,13 +107,27 @@ void toStoredUnits(const Settings& s, StormPoint& p) {
   toStoredUnits(s, p.date, p.time, p.wind, p.pressure);
 }
 
+StormPoint storedAfterEdit(const Settings& s, const StormPoint& shown, const StormPoint& wasShown,
+                           const StormPoint& stored) {
+  StormPoint out = shown;
+  toStoredUnits(s, out);
+  if (shown.date == wasShown.date && shown.time == wasShown.time) {
+    out.date = stored.date;
+    out.time = stored.time;
+  }
+  if (shown.latitude == wasShown.latitude) out.latitude = stored.latitude;
+  if (shown.longitude == wasShown.longitude) out.longitude = stored.longitude;
+  if (shown.wind == wasShown.wind) out.wind = stored.wind;
+  if (shown.pressure == wasShown.pressure) out.pressure = stored.pressure;
+  return out;
+}
+
 double dayNumber(double m, double d, double y) {
-  using std::floor;
-  if (m < 3)
-    return 365 * y + d + 31 * (m - 1) + floor((y - 1) / 4) -
-           floor(0.75 * (floor((y - 1) / 100) + 1));
-  return 365 * y + d + 31 * (m - 1) - floor(0.4 * m + 2.3) + floor(y / 4) -
-         floor(0.75 * (floor(y / 100) + 1));
+  // What the Gregorian day-number formula gives 1 January 1970: the numbers, and the weekdays
+  // taken from them, are those of that formula.
+  constexpr long kDayNumberOf1970 = 719528;
+  return static_cast<double>(dayCount(roundToInt16(y), roundToInt16(m), roundToInt16(d)) +
+                             kDayNumberOf1970);
 }
 
 int yearWithCentury(int twoDigitYear, int centuryFrom) {
@@ -185,7 +184,10 @@ Leg distanceAndHeading(float longitude1, float latitude1, float longitude2, floa
             std::sin(c2 / k) * std::sin(c1 / k) * std::cos(delta / k);
   float d = 0;
   float r = 0;
-  if (x * x < 1.0f) {
+  // One position twice is no distance, though in single precision its cosine term falls just
+  // short of 1.
+  const bool same = longitude1 == longitude2 && latitude1 == latitude2;
+  if (!same && x * x < 1.0f) {
     float root = std::sqrt(1.0f - x * x);
     // Positions a quarter circle or more apart: the arctangent alone would give a negative
     // angle (or divide by zero), so the angle is taken over the whole half circle.

@@ -32,6 +32,12 @@ void toDisplayUnits(const Settings& s, StormPoint& p);
 void toStoredUnits(const Settings& s, std::string& date, std::string& time, int16_t& wind,
                    float& pressure);
 void toStoredUnits(const Settings& s, StormPoint& p);
+// The stored form of a point the user may have edited: `shown` now, `wasShown` as it was shown
+// when read as `stored`. What the user left as it was keeps its stored value exactly (the
+// shown text of a number is rounded, and a conversion back would move it); the rest is
+// converted.
+StormPoint storedAfterEdit(const Settings& s, const StormPoint& shown, const StormPoint& wasShown,
+                           const StormPoint& stored);
 
 // The day count of a Gregorian date (year with its century).
 double dayNumber(double month, double day, double year);

@@ -6,23 +6,15 @@
 #include <ctime>
 #include <thread>
 
-namespace kirvo {
+#include "platform/calendar.h"
 
-namespace {
-bool isLeap(int y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-int daysIn(int m, int y) {
-  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && isLeap(y) ? 29 : kDays[m - 1];
-}
-}  // namespace
+namespace kirvo {
 
 std::optional<Date> parseDate(const char* text) {
   int m = 0, d = 0, y = 0;
   char tail = 0;
   if (!text || std::sscanf(text, "%2d/%2d/%4d%c", &m, &d, &y, &tail) != 3) return std::nullopt;
-  if (m < 1 || m > 12 || y < 1 || d < 1 || d > daysIn(m, y)) return std::nullopt;
+  if (y < 1 || !isRealDate(y, m, d)) return std::nullopt;
   return Date{m, d, y};
 }
 
@@ -56,14 +48,10 @@ void VirtualClock::sleep(double seconds) {
   seconds_ += seconds;
   while (seconds_ >= 86400.0) {
     seconds_ -= 86400.0;
-    ++today_.day;
-    if (today_.day > daysIn(today_.month, today_.year)) {
-      today_.day = 1;
-      if (++today_.month > 12) {
-        today_.month = 1;
-        ++today_.year;
-      }
-    }
+    const auto next = addDays(today_.year, today_.month, today_.day, 1);
+    today_ =
+        Date{static_cast<int>(static_cast<unsigned>(next.month())),
+             static_cast<int>(static_cast<unsigned>(next.day())), static_cast<int>(next.year())};
   }
 }
 

@@ -3,10 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <map>
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -81,6 +78,18 @@ char32_t utf8At(std::string_view b, size_t& at) {
 }  // namespace
 
 ConsoleFont::ConsoleFont(int height) : height_(height), bitmaps_(static_cast<size_t>(height), 0) {}
+
+ConsoleFont::ConsoleFont(int height, const uint8_t* rows, const std::array<bool, 256>& present,
+                         const std::array<bool, 256>& standIn)
+    : ConsoleFont(height) {
+  const auto h = static_cast<size_t>(height);
+  bitmaps_.insert(bitmaps_.end(), rows, rows + 256 * h);
+  for (size_t i = 0; i < 256; ++i) {
+    glyphOf_[i] = present[i] ? static_cast<uint32_t>(i) + 1 : 0;
+    standIn_[i] = present[i] && standIn[i];
+    empty_ = empty_ && !present[i];
+  }
+}
 
 std::optional<ConsoleFont> ConsoleFont::parse(std::string_view b) {
   size_t glyphs = 0, charSize = 0, height = 0, offset = 0;
@@ -249,34 +258,22 @@ std::optional<ConsoleFont> ConsoleFont::load(const std::filesystem::path& file) 
   return parse(bytes);
 }
 
-std::filesystem::path consoleFontDir() {
-  if (const char* dir = std::getenv("KIRVO_FONT_DIR"); dir && *dir) return dir;
-  return "/usr/share/consolefonts";
-}
-
-const ConsoleFont& vgaFont(int height) {
-  static std::mutex lock;
-  static std::map<int, ConsoleFont> fonts;
-  std::lock_guard guard(lock);
-  auto it = fonts.find(height);
-  if (it == fonts.end()) {
-    ConsoleFont font(height);
-    std::vector<int> heights{height};
-    for (int h : {16, 14, 8})
-      if (h != height) heights.push_back(h);
-    for (std::string family : {"Uni2-VGA", "FullGreek-VGA"})
-      for (int h : heights)
-        if (auto f = ConsoleFont::load(consoleFontDir() / (family + std::to_string(h) + ".psf.gz")))
-          font.borrowMissing(*f);
-    for (const PcGlyph& g : kPcGlyphs) {
-      const std::vector<uint8_t> rows = hexRows(g.rows);
-      if (g.height == height && rows.size() == static_cast<size_t>(height) &&
-          (!font.has(g.byte) || sharesGlyph(font, g.byte)))
-        font.setGlyph(g.byte, rows.data());
-    }
-    it = fonts.emplace(height, std::move(font)).first;
+ConsoleFont assembleVgaFont(const std::filesystem::path& dir, int height) {
+  ConsoleFont font(height);
+  std::vector<int> heights{height};
+  for (int h : {16, 14, 8})
+    if (h != height) heights.push_back(h);
+  for (std::string family : {"Uni2-VGA", "FullGreek-VGA"})
+    for (int h : heights)
+      if (auto f = ConsoleFont::load(dir / (family + std::to_string(h) + ".psf.gz")))
+        font.borrowMissing(*f);
+  for (const PcGlyph& g : kPcGlyphs) {
+    const std::vector<uint8_t> rows = hexRows(g.rows);
+    if (g.height == height && rows.size() == static_cast<size_t>(height) &&
+        (!font.has(g.byte) || sharesGlyph(font, g.byte)))
+      font.setGlyph(g.byte, rows.data());
   }
-  return it->second;
+  return font;
 }
 
 }  // namespace kirvo

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 
 #include "platform/fdwrite.h"
+#include "platform/filelock.h"
 #include "platform/replacement.h"
 
 namespace kirvo {
@@ -22,6 +25,25 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
         std::toupper(static_cast<unsigned char>(b[i])))
       return false;
   return true;
+}
+
+static void splitName(std::string_view n, std::string_view& base, std::string_view& ext) {
+  size_t dot = n.rfind('.');
+  if (dot == std::string_view::npos) {
+    base = n;
+    ext = {};
+  } else {
+    base = n.substr(0, dot);
+    ext = n.substr(dot + 1);
+  }
+}
+
+bool isShortName(std::string_view n) {
+  if (n.empty() || n.size() > 12 || n == "." || n == "..") return false;
+  std::string_view base, ext;
+  splitName(n, base, ext);
+  return !base.empty() && base.size() <= 8 && ext.size() <= 3 &&
+         base.find('.') == std::string_view::npos;
 }
 
 namespace {
@@ -42,24 +64,6 @@ std::vector<std::string> splitPath(std::string_view p) {
 }
 
 // Splits "NAME.EXT" at its last dot.
-void splitName(std::string_view n, std::string_view& base, std::string_view& ext) {
-  size_t dot = n.rfind('.');
-  if (dot == std::string_view::npos) {
-    base = n;
-    ext = {};
-  } else {
-    base = n.substr(0, dot);
-    ext = n.substr(dot + 1);
-  }
-}
-
-bool isShortName(std::string_view n) {
-  if (n.empty() || n.size() > 12 || n == "." || n == "..") return false;
-  std::string_view base, ext;
-  splitName(n, base, ext);
-  return !base.empty() && base.size() <= 8 && ext.size() <= 3 &&
-         base.find('.') == std::string_view::npos;
-}
 
 // DOS matching of one part: "?" matches one character or the end, "*" the rest.
 bool matchPart(std::string_view pat, std::string_view s) {
@@ -139,13 +143,7 @@ AppendFile::~AppendFile() {
 }
 
 bool AppendFile::add(std::string_view bytes) {
-  if (fd_ < 0) return false;
-  off_t before = ::lseek(fd_, 0, SEEK_END);
-  if (before < 0) return false;
-  if (writeAll(fd_, bytes) && ::fsync(fd_) == 0) return true;
-  // Half a line would spoil the file for every reader: take it back.
-  (void)!::ftruncate(fd_, before);
-  return false;
+  return appendWhole(fd_, bytes);
 }
 
 bool dosWildcardMatch(std::string_view pattern, std::string_view name) {
@@ -209,7 +207,34 @@ std::optional<std::string> DosFiles::read(std::string_view dosPath) const {
 }
 
 bool DosFiles::readInto(std::string_view dosPath, std::string& into) const {
+  bool cut = false;
+  return readInto(dosPath, into, std::numeric_limits<size_t>::max() - 1, cut);
+}
+
+std::optional<std::string> DosFiles::read(std::string_view dosPath, size_t limit, bool& cut) const {
+  std::string data;
+  if (!readInto(dosPath, data, limit, cut)) return std::nullopt;
+  return data;
+}
+
+std::optional<std::string> DosFiles::readShared(std::string_view dosPath, size_t limit,
+                                                bool& cut) const {
+  cut = false;
+  fs::path path;
+  std::error_code ec;
+  if (auto literal = literalPath(workingDir_, dosPath); literal && fs::exists(*literal, ec))
+    path = *literal;
+  else
+    path = resolve(dosPath);
+  std::optional<FileLock> lock = FileLock::take(path, O_RDONLY, true);
+  if (!lock) return std::nullopt;
+  return lock->read(limit, cut);
+}
+
+bool DosFiles::readInto(std::string_view dosPath, std::string& into, size_t limit,
+                        bool& cut) const {
   into.clear();
+  cut = false;
   // The path as written names the file most times; only when it does not is each component
   // looked up without regard to case.
   int fd = -1;
@@ -227,7 +252,8 @@ bool DosFiles::readInto(std::string_view dosPath, std::string& into) const {
   }
   // One byte more than the size: a plain file read whole ends in that short read. A file
   // that grew meanwhile fills the request, and is read on.
-  size_t want = static_cast<size_t>(st.st_size) + 1;
+  // A file longer than the limit is read one byte past it, which tells that it goes on.
+  size_t want = std::min(static_cast<size_t>(st.st_size), limit) + 1;
   size_t have = 0;
   for (;;) {
     if (into.size() < have + want) into.resize(have + want);
@@ -239,11 +265,13 @@ bool DosFiles::readInto(std::string_view dosPath, std::string& into) const {
       return false;
     }
     have += static_cast<size_t>(n);
+    if (have > limit) break;
     if (static_cast<size_t>(n) < want) break;
-    want = 65536;
+    want = std::min<size_t>(65536, limit + 1 - have);
   }
   ::close(fd);
-  into.resize(have);
+  cut = have > limit;
+  into.resize(std::min(have, limit));
   return true;
 }
 
@@ -283,17 +311,52 @@ int DosFiles::removeStaleRewrites(std::string_view dosDir,
 }
 
 bool DosFiles::rewrite(std::string_view dosPath, std::string_view bytes) const {
+  return rewriteLocked(dosPath, 0, [&](const FileNow&) { return std::string(bytes); }) ==
+         LockedWrite::Written;
+}
+
+namespace {
+
+// The file under its lock as the change is given it; false when it is there but cannot be
+// locked or read.
+bool lockedNow(const std::optional<FileLock>& lock, size_t readLimit, FileNow& now) {
+  if (!lock) return errno == ENOENT;
+  now.exists = true;
+  if (readLimit == 0) return true;
+  auto bytes = lock->read(readLimit, now.cut);
+  if (!bytes) return false;
+  now.bytes = std::move(*bytes);
+  return true;
+}
+
+}  // namespace
+
+LockedWrite DosFiles::rewriteLocked(std::string_view dosPath, size_t readLimit,
+                                    const LockedChange& change) const {
   fs::path target = replacementTarget(resolve(dosPath));
-  if (target.empty()) return false;
+  if (target.empty()) return LockedWrite::Failed;
   std::error_code ec;
-  if (fs::exists(target, ec) && !fs::is_regular_file(target, ec)) return false;
-  Replacement r = makeReplacement(target);
-  if (r.fd < 0) return false;
-  bool ok = writeAll(r.fd, bytes) && ::fsync(r.fd) == 0;
-  ok = ::close(r.fd) == 0 && ok;
-  if (ok && ::rename(r.temporary.c_str(), r.target.c_str()) == 0) return true;
-  ::unlink(r.temporary.c_str());
-  return false;
+  if (fs::exists(target, ec) && !fs::is_regular_file(target, ec)) return LockedWrite::Failed;
+  // Held until the new file is in place; a writer waiting on the old one then finds the new.
+  std::optional<FileLock> lock = FileLock::take(target, O_RDONLY);
+  FileNow now;
+  // A file that is there but cannot be read can still be replaced when nothing of it is needed.
+  if (!lockedNow(lock, readLimit, now) && readLimit > 0) return LockedWrite::Failed;
+  std::optional<std::string> bytes = change(now);
+  if (!bytes) return LockedWrite::Kept;
+  Replacement r(target);
+  return r.write(*bytes) && r.commit(true) == Replacement::Put::Yes ? LockedWrite::Written
+                                                                    : LockedWrite::Failed;
+}
+
+LockedWrite DosFiles::appendLocked(std::string_view dosPath, size_t readLimit,
+                                   const LockedChange& change) const {
+  std::optional<FileLock> lock = FileLock::take(resolve(dosPath), O_RDWR | O_CREAT | O_APPEND);
+  FileNow now;
+  if (!lock || !lockedNow(lock, readLimit, now)) return LockedWrite::Failed;
+  std::optional<std::string> bytes = change(now);
+  if (!bytes) return LockedWrite::Kept;
+  return lock->append(*bytes) ? LockedWrite::Written : LockedWrite::Failed;
 }
 
 bool DosFiles::remove(std::string_view dosPath) const {

@@ -4,7 +4,9 @@
 // Relative paths are taken from the working directory given at construction.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +32,19 @@ class AppendFile {
   int fd_ = -1;
 };
 
+// A file as a writer holding its lock finds it.
+struct FileNow {
+  bool exists = false;  // false: there was no file (or none that could be read)
+  bool cut = false;     // the file goes on past the bytes read
+  std::string bytes;
+};
+
+enum class LockedWrite { Written, Kept, Failed };
+
+// What a writer holding a file's lock puts there, given the file as it is now; nullopt writes
+// nothing and keeps the file as it is.
+using LockedChange = std::function<std::optional<std::string>(const FileNow& now)>;
+
 class DosFiles {
  public:
   explicit DosFiles(std::filesystem::path workingDir);
@@ -48,6 +63,12 @@ class DosFiles {
   // The same into a buffer the caller keeps, so a run over many files reuses its memory: the
   // file read in one call when its size holds. False when it cannot be opened or read.
   bool readInto(std::string_view dosPath, std::string& into) const;
+  // The same read no further than `limit` bytes; `cut` tells whether the file goes on.
+  bool readInto(std::string_view dosPath, std::string& into, size_t limit, bool& cut) const;
+  std::optional<std::string> read(std::string_view dosPath, size_t limit, bool& cut) const;
+  // The same under the file's shared lock: a rewrite or locked append of another writer is
+  // waited for, never seen half done.
+  std::optional<std::string> readShared(std::string_view dosPath, size_t limit, bool& cut) const;
   // Creates or truncates the file with these bytes.
   bool write(std::string_view dosPath, std::string_view bytes) const;
   // Adds the bytes at the end of the file, creating it when missing; all or nothing.
@@ -57,7 +78,17 @@ class DosFiles {
   // Replaces the file whole through a temporary file (".NAME.XXXXXX" beside it) renamed over
   // it, so a failed write leaves the old file as it was. A symbolic link is written through:
   // the file it names is replaced and the link stays.
+  // Every rewrite and every locked append holds the file's write lock (flock) while it reads,
+  // decides and writes, so writers of one file, this program's and others', take turns.
   bool rewrite(std::string_view dosPath, std::string_view bytes) const;
+  // A rewrite that first reads the file as it is now (at most `readLimit` bytes), under the
+  // lock, and replaces it with what `change` gives.
+  LockedWrite rewriteLocked(std::string_view dosPath, size_t readLimit,
+                            const LockedChange& change) const;
+  // Adds what `change` gives at the end of the file (made when missing), all or nothing, the
+  // file read (at most `readLimit` bytes) and added to under its lock.
+  LockedWrite appendLocked(std::string_view dosPath, size_t readLimit,
+                           const LockedChange& change) const;
   // Removes the temporary files that rewrites killed midway left in the directory: the hidden
   // ".NAME.XXXXXX" files whose NAME `isOurs` accepts. Returns how many were removed.
   int removeStaleRewrites(std::string_view dosDir, bool (*isOurs)(std::string_view name)) const;
@@ -76,6 +107,9 @@ class DosFiles {
 
 // True when the two texts are the same but for the case of their letters, as DOS names are.
 bool sameIgnoringCase(std::string_view a, std::string_view b);
+
+// True when `name` has the 8.3 form DOS names have ("ALLEN.'80").
+bool isShortName(std::string_view name);
 
 // True when `name` (an 8.3 name) matches the DOS wildcard `pattern`, ignoring case.
 bool dosWildcardMatch(std::string_view pattern, std::string_view name);

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "platform/keys.h"
 
@@ -39,6 +40,25 @@ class Events {
   const Slot& slot(Event e) const { return slots_[static_cast<size_t>(e)]; }
   void run(Event e);
   std::array<Slot, 3> slots_;
+};
+
+// A handler lent to an event while a screen or a drawing lasts: the handler set before comes
+// back when this ends, however it ends. Arming and disarming stay with the caller.
+class ScopedHandler {
+ public:
+  // The events outlive the scope.
+  ScopedHandler(Events& events, Event e, std::function<void()> handler)
+      : events_(events), event_(e), outer_(events.handler(e)) {
+    events_.setHandler(e, std::move(handler));
+  }
+  ~ScopedHandler() { events_.setHandler(event_, std::move(outer_)); }
+  ScopedHandler(const ScopedHandler&) = delete;
+  ScopedHandler& operator=(const ScopedHandler&) = delete;
+
+ private:
+  Events& events_;
+  Event event_;
+  std::function<void()> outer_;
 };
 
 // The event key of a scan code (F1, F9, F10), if any.

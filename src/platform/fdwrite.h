@@ -8,4 +8,8 @@ namespace kirvo {
 // takes nothing.
 bool writeAll(int fd, std::string_view bytes);
 
+// Adds the bytes at the end of the file, all or nothing: bytes that cannot be written whole (a
+// full disk, a file-size limit) are cut off again. False with errno telling why.
+bool appendWhole(int fd, std::string_view bytes);
+
 }  // namespace kirvo

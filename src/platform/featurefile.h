@@ -13,25 +13,38 @@ namespace kirvo {
 
 enum class FieldKind { Integer, Real, Text, DateTime };
 
+// What a field means to a map program that knows time and styles (KML's TimeStamp, TimeSpan
+// and styleUrl); the field stays in the data as well.
+enum class FieldRole { Data, Time, TimeBegin, TimeEnd, StyleKey };
+
 struct FieldDef {
   std::string name;
   FieldKind kind;
+  FieldRole role = FieldRole::Data;
 };
 
-enum class GeometryKind { Point, Line };
+enum class GeometryKind { Point, Line, Polygon };
+
+// A look for the features whose StyleKey field holds `key`: a colour "RRGGBB".
+struct FeatureStyle {
+  std::string key;
+  std::string rgb;
+};
 
 struct LayerDef {
   std::string name;
   GeometryKind geometry;
   std::vector<FieldDef> fields;
+  std::vector<FeatureStyle> styles;
 };
 
 // A date-time field's value is its ISO 8601 text in UTC ("1980-08-03T18:00:00Z").
 using FieldValue = std::variant<std::monostate, int, double, std::string>;
 
 struct Feature {
-  std::vector<std::pair<double, double>> lonLat;  // one for a point, in order for a line
-  std::vector<FieldValue> values;                 // one per field of the layer, in its order
+  // One for a point, in order for a line, around the ring for a polygon (the first again last).
+  std::vector<std::pair<double, double>> lonLat;
+  std::vector<FieldValue> values;  // one per field of the layer, in its order
 };
 
 // One output being written. Nothing is seen at its path until close() succeeds; an output
@@ -48,6 +61,7 @@ class FeatureFile {
 struct FeatureFormat {
   std::string driver;      // the writer's name of the format ("GPKG")
   bool multiLayer = true;  // false: one file per layer
+  bool database = false;   // layers written into an existing database (PostGIS), not files
 };
 
 class FeatureFiles {
@@ -58,10 +72,11 @@ class FeatureFiles {
   virtual FeatureFormat formatForPath(const std::string& path) const = 0;
   virtual FeatureFormat formatNamed(const std::string& name) const = 0;
   // The files the output makes: `paths` holds, for a one-layer format, one path per layer.
-  // Existing files are replaced (when the output closes).
+  // Existing files are replaced (when the output closes). In a database, layers of the same
+  // names are refused unless `replace`, and replaced with it.
   virtual std::unique_ptr<FeatureFile> create(const FeatureFormat& format,
                                               const std::vector<std::string>& paths,
-                                              const std::vector<LayerDef>& layers,
+                                              const std::vector<LayerDef>& layers, bool replace,
                                               std::string& error) const = 0;
 };
 

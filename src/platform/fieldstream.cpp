@@ -96,7 +96,7 @@ void FieldReader::skipLine() {
 }
 
 void FieldWriter::separate() {
-  if (!lineStart_) out_ += ',';
+  if (!lineStart_) *out_ += ',';
   lineStart_ = false;
 }
 
@@ -106,26 +106,30 @@ bool isQuotableText(std::string_view s) {
 
 FieldWriter& FieldWriter::text(std::string_view s) {
   separate();
-  out_ += '"';
-  for (char c : s) out_ += c == '"' ? '\'' : isLineEnd(c) ? ' ' : c;
-  out_ += '"';
+  *out_ += '"';
+  const size_t from = out_->size();
+  out_->append(s);
+  for (size_t i = out_->find_first_of("\"\r\n", from); i != std::string::npos;
+       i = out_->find_first_of("\"\r\n", i + 1))
+    (*out_)[i] = (*out_)[i] == '"' ? '\'' : ' ';
+  *out_ += '"';
   return *this;
 }
 
 FieldWriter& FieldWriter::number(float x) {
   separate();
-  out_ += dataNumberText(x);
+  appendDataNumberText(*out_, x);
   return *this;
 }
 
 FieldWriter& FieldWriter::integer(long x) {
   separate();
-  out_ += dataNumberText(x);
+  appendDataNumberText(*out_, x);
   return *this;
 }
 
 FieldWriter& FieldWriter::endLine() {
-  out_ += "\r\n";
+  *out_ += "\r\n";
   lineStart_ = true;
   return *this;
 }

@@ -60,16 +60,23 @@ bool isQuotableText(std::string_view s);
 // number form, CR LF at the end.
 class FieldWriter {
  public:
+  FieldWriter() = default;
+  // Adds the fields to the end of `into`, which must outlive the writer.
+  explicit FieldWriter(std::string& into) : out_(&into) {}
+  FieldWriter(const FieldWriter&) = delete;
+  FieldWriter& operator=(const FieldWriter&) = delete;
+
   FieldWriter& text(std::string_view s);
   FieldWriter& number(float x);
   FieldWriter& integer(long x);
   // Ends the line with CR LF.
   FieldWriter& endLine();
-  const std::string& str() const { return out_; }
+  const std::string& str() const { return *out_; }
 
  private:
   void separate();
-  std::string out_;
+  std::string own_;
+  std::string* out_ = &own_;
   bool lineStart_ = true;
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/consolefont.h"
+#include "platform/text.h"
 
 namespace kirvo {
 
@@ -38,8 +39,7 @@ bool adapterHasMode(Adapter adapter, VideoMode mode) {
 
 Adapter adapterFromName(const char* name) {
   if (!name) return Adapter::Vga;
-  std::string n(name);
-  for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string n = upper(name);
   if (n == "CGA") return Adapter::Cga;
   if (n == "EGA") return Adapter::Ega;
   if (n == "MDA") return Adapter::Mda;

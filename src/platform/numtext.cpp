@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace kirvo {
@@ -32,16 +33,73 @@ bool numberFieldFits(std::string_view text) {
 
 namespace {
 
+// printf's "%.7G" of a value of at least 1E-3 and below 1E+7 that rounds to fewer than eight
+// integer digits: its exact binary value rounded to seven significant digits (half to even), in
+// fixed notation without trailing zeros; by integer arithmetic. Into `at`, the end returned;
+// nullptr for any other value.
+char* sevenDigitsFixed(float x, char* at) {
+  int exponent = 0;
+  const float fraction = std::frexp(std::fabs(x), &exponent);  // |x| = fraction * 2^exponent
+  // |x| = m / 2^s, m below 2^24.
+  const auto m = static_cast<uint64_t>(std::ldexp(fraction, 24));
+  const int s = 24 - exponent;
+  if (s < 0 || s > 40) return nullptr;
+  static constexpr uint64_t kPowers[] = {1,      10,      100,      1000,      10000,
+                                         100000, 1000000, 10000000, 100000000, 1000000000};
+  // Seven integer digits once scaled by 10^k: 10^6 <= m * 10^k / 2^s < 10^7.
+  int k = 0;
+  while (k <= 9 && m * kPowers[k] < (kPowers[6] << s)) ++k;
+  if (k > 9 || m * kPowers[k] >= (kPowers[7] << s)) return nullptr;
+  const uint64_t scaled = m * kPowers[k];
+  uint64_t digits = scaled >> s;
+  if (s > 0) {
+    const uint64_t rest = scaled & ((uint64_t{1} << s) - 1), half = uint64_t{1} << (s - 1);
+    if (rest > half || (rest == half && (digits & 1))) ++digits;
+  }
+  if (digits >= kPowers[7]) return nullptr;  // rounded up to 1E+07 or another decade: rare
+  if (x < 0) *at++ = '-';
+  char text[16];  // the seven digits with k of them after the point, leading zeros as needed
+  int n = 0;
+  for (int i = 0; i < std::max(k + 1, 7); ++i, digits /= 10)
+    text[n++] = static_cast<char>('0' + digits % 10);
+  int last = 0;  // the lowest digit kept: trailing zeros after the point go
+  while (last < k && text[last] == '0') ++last;
+  for (int i = n - 1; i >= last; --i) {
+    *at++ = text[i];
+    if (i == k && i > last) *at++ = '.';
+  }
+  return at;
+}
+
 // Seven significant digits of a single-precision value, trailing zeros and the zero before the
-// point removed, exponent written "E+07" as the classic BASIC does.
+// point removed, exponent written "E+07" as the classic BASIC does; into `buf`, its length
+// returned. The digits are printf's "%.7G", with no locale and no stream: by integer arithmetic
+// for the values data files hold, else by to_chars.
+size_t plainNumber(float x, char (&buf)[32]) {
+  if (x == 0.0f || std::isnan(x)) {
+    buf[0] = '0';
+    return 1;
+  }
+  char* const begin = buf;
+  char* end = std::isfinite(x) ? sevenDigitsFixed(x, begin) : nullptr;
+  if (!end) {
+    end = std::to_chars(begin, begin + sizeof buf, static_cast<double>(x),
+                        std::chars_format::general, 7)
+              .ptr;
+    for (char* c = begin; c != end; ++c)
+      if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');  // "E+07", "INF"
+  }
+  char* digits = begin + (*begin == '-');
+  if (end - digits >= 2 && digits[0] == '0' && digits[1] == '.') {
+    std::memmove(digits, digits + 1, static_cast<size_t>(end - digits - 1));
+    return static_cast<size_t>(end - begin - 1);
+  }
+  return static_cast<size_t>(end - begin);
+}
+
 std::string plainNumber(float x) {
-  if (x == 0.0f || std::isnan(x)) return "0";
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(x));
-  std::string s = buf;
-  if (s.compare(0, 2, "0.") == 0) s.erase(0, 1);
-  if (s.compare(0, 3, "-0.") == 0) s.erase(1, 1);
-  return s;
+  char buf[32];
+  return std::string(buf, plainNumber(x, buf));
 }
 
 }  // namespace
@@ -61,6 +119,16 @@ std::string dataNumberText(float x) {
 
 std::string dataNumberText(long x) {
   return std::to_string(x);
+}
+
+void appendDataNumberText(std::string& out, float x) {
+  char buf[32];
+  out.append(buf, plainNumber(x, buf));
+}
+
+void appendDataNumberText(std::string& out, long x) {
+  char buf[24];
+  out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, x).ptr - buf));
 }
 
 namespace {
@@ -218,8 +286,23 @@ std::string formatUsing(std::string_view templ, const std::vector<UsingValue>& v
       }
       if (next >= values.size()) return out;
       const auto* number = std::get_if<double>(&values[next++]);
-      out += formatNumberField(number ? *number : 0.0, static_cast<int>(j - i),
-                               decimals < 0 ? 0 : decimals, overflow);
+      const double v = number ? *number : 0.0;
+      const int width = static_cast<int>(j - i);
+      const int places = decimals < 0 ? 0 : decimals;
+      std::string field = formatNumberField(v, width, places, Overflow::Spill);
+      if (overflow == Overflow::Contain && field.size() > static_cast<size_t>(width)) {
+        // In full over the blanks after the field, one kept before what follows.
+        size_t blanks = 0;
+        while (j + blanks < templ.size() && templ[j + blanks] == ' ') ++blanks;
+        const size_t over = field.size() - static_cast<size_t>(width);
+        if (over < blanks) {
+          out += field;
+          i = j + over;
+          continue;
+        }
+        field = formatNumberField(v, width, places, Overflow::Contain);
+      }
+      out += field;
       i = j;
       continue;
     }

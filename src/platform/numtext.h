@@ -33,6 +33,9 @@ std::string numberText(long x);
 // The data-file form: the screen form without the leading blank ("29.77", ".5", "-88").
 std::string dataNumberText(float x);
 std::string dataNumberText(long x);
+// The data-file form added to the end of `out`, with no text made on the way.
+void appendDataNumberText(std::string& out, float x);
+void appendDataNumberText(std::string& out, long x);
 
 // The value of a text: the decimal number it starts with after leading blanks, or 0 when it
 // starts with none ("12abc" -> 12, "abc" -> 0, "" -> 0, " -1.5E2" -> -150).
@@ -53,8 +56,11 @@ using UsingValue = std::variant<std::string, double>;
 // field (right-justified, rounded to the decimals shown, "%" before a number too wide); every
 // other character is printed unchanged. Values fill the fields in order; fields left without a
 // value end the output there.
-// A number too wide for its field: printed in full after "%" (Spill, as on paper), or as a
-// lone "%" right-justified in the field (Contain, for a screen whose columns must hold).
+// A number too wide for its field: printed in full after "%" (Spill, as on paper, pushing the
+// rest of the line on), or for a screen whose columns must hold (Contain) in full over the
+// blanks that follow the field in the template, one of them kept, and as a lone "%"
+// right-justified in the field where they leave no room (a number cut short would read as
+// another number).
 enum class Overflow { Spill, Contain };
 std::string formatUsing(std::string_view templ, const std::vector<UsingValue>& values,
                         Overflow overflow = Overflow::Spill);

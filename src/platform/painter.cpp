@@ -55,21 +55,21 @@ double normalAngle(double a) {
 
 void Painter::setWindow(double left, double top, double right, double bottom) {
   if (left == right || top == bottom) return;
-  window_ = Window{left, top, right, bottom};
+  window_ = LogicalBox{left, top, right, bottom};
 }
 
 double Painter::pixelX(double x) const {
   if (!window_) return x;
-  return (x - window_->left) * (frame_.width() - 1) / (window_->right - window_->left);
+  return (x - window_->x1) * (frame_.width() - 1) / (window_->x2 - window_->x1);
 }
 
 double Painter::pixelY(double y) const {
   if (!window_) return y;
-  return (y - window_->top) * (frame_.height() - 1) / (window_->bottom - window_->top);
+  return (y - window_->y1) * (frame_.height() - 1) / (window_->y2 - window_->y1);
 }
 
 double Painter::xScale() const {
-  return window_ ? (frame_.width() - 1) / (window_->right - window_->left) : 1.0;
+  return window_ ? (frame_.width() - 1) / (window_->x2 - window_->x1) : 1.0;
 }
 
 void Painter::pset(double x, double y, int colour) {
@@ -143,8 +143,7 @@ void Painter::box(double x1, double y1, double x2, double y2, int colour, uint16
   pen_ = {x2, y2};
 }
 
-std::optional<Painter::PixelBounds> Painter::boxPixels(double x1, double y1, double x2,
-                                                       double y2) const {
+std::optional<PixelBounds> Painter::boxPixels(double x1, double y1, double x2, double y2) const {
   long l = toPixel(pixelX(x1)), t = toPixel(pixelY(y1));
   long r = toPixel(pixelX(x2)), b = toPixel(pixelY(y2));
   if (l > r) std::swap(l, r);
@@ -239,13 +238,9 @@ namespace {
 // Span fill with an explicit stack. With `Masked` the filled pixels are told apart by a mask
 // (the fill colour is not the border colour); the mask is cleared again span by span, so a
 // small fill costs little on a big screen.
-struct FillBounds {
-  int left, top, right, bottom;  // pixels, all included
-};
-
 template <bool Masked>
 void spanFill(Framebuffer& frame, std::vector<uint8_t>& visited, int sx, int sy, uint8_t fill,
-              uint8_t border, FillBounds bounds) {
+              uint8_t border, PixelBounds bounds) {
   const int w = frame.width();
   auto mask = [&](int y) {
     return visited.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
@@ -312,14 +307,13 @@ void Painter::fillWithin(double x, double y, int fill, int border, const PixelBo
   const auto f = static_cast<uint8_t>(fill), b = static_cast<uint8_t>(border);
   if (frame_.at(static_cast<int>(sx), static_cast<int>(sy)) == b) return;
   frame_.touch();
-  const FillBounds fb{bounds.left, bounds.top, bounds.right, bounds.bottom};
   if (f == b) {
-    spanFill<false>(frame_, visited_, static_cast<int>(sx), static_cast<int>(sy), f, b, fb);
+    spanFill<false>(frame_, visited_, static_cast<int>(sx), static_cast<int>(sy), f, b, bounds);
     return;
   }
   size_t size = static_cast<size_t>(w) * static_cast<size_t>(h);
   if (visited_.size() != size) visited_.assign(size, 0);
-  spanFill<true>(frame_, visited_, static_cast<int>(sx), static_cast<int>(sy), f, b, fb);
+  spanFill<true>(frame_, visited_, static_cast<int>(sx), static_cast<int>(sy), f, b, bounds);
 }
 
 PixelBlock Painter::get(double x1, double y1, double x2, double y2) const {
@@ -359,8 +353,7 @@ void Painter::put(double x, double y, const PixelBlock& block, PutMode mode) {
 
 void Painter::clear() {
   frame_.fill(0);
-  pen_ = window_ ? LogicalPoint{(window_->left + window_->right) / 2,
-                                (window_->top + window_->bottom) / 2}
+  pen_ = window_ ? LogicalPoint{(window_->x1 + window_->x2) / 2, (window_->y1 + window_->y2) / 2}
                  : LogicalPoint{frame_.width() / 2.0, frame_.height() / 2.0};
 }
 

@@ -23,6 +23,11 @@ struct LogicalBox {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
+// Pixels of the screen from (left, top) to (right, bottom), all included.
+struct PixelBounds {
+  int left, top, right, bottom;
+};
+
 // A saved rectangle of pixels (GET); pixels off the screen were saved as colour 0.
 struct PixelBlock {
   int width = 0;
@@ -92,16 +97,10 @@ class Painter {
   void clear();
 
  private:
-  struct Window {
-    double left, top, right, bottom;
-  };
   void plot(long x, long y, uint8_t colour) {
     if (x >= 0 && y >= 0 && x < frame_.width() && y < frame_.height())
       frame_.set(static_cast<int>(x), static_cast<int>(y), colour);
   }
-  struct PixelBounds {
-    int left, top, right, bottom;  // on the screen, all included
-  };
   // The pixels of the box between two points of the view, clipped to the screen; nullopt when
   // none of it is on the screen.
   std::optional<PixelBounds> boxPixels(double x1, double y1, double x2, double y2) const;
@@ -112,7 +111,7 @@ class Painter {
                std::optional<double> start, std::optional<double> end);
 
   Framebuffer& frame_;
-  std::optional<Window> window_;
+  std::optional<LogicalBox> window_;  // (x1, y1) on the top-left pixel, (x2, y2) bottom-right
   LogicalPoint pen_;
   uint16_t style_ = kSolidLine;
   int styleBit_ = 15;

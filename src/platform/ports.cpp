@@ -112,30 +112,12 @@ class FdPort : public OutputPort {
 // The plot file, written beside itself and put in place whole.
 class ReplacingFile : public OutputPort {
  public:
-  ReplacingFile(int fd, std::string temporary, std::string target)
-      : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)) {}
-  ~ReplacingFile() override {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(temporary_.c_str());
-  }
-  bool write(std::string_view bytes) override {
-    if (!failed_ && !writeAll(fd_, bytes)) failed_ = true;
-    return !failed_;
-  }
-  bool commit() override {
-    if (fd_ < 0 || failed_) return false;
-    bool ok = ::fsync(fd_) == 0;
-    ok = ::close(fd_) == 0 && ok;
-    fd_ = -1;
-    committed_ = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;
-    return committed_;
-  }
+  explicit ReplacingFile(std::unique_ptr<Replacement> file) : file_(std::move(file)) {}
+  bool write(std::string_view bytes) override { return file_->write(bytes); }
+  bool commit() override { return file_->commit(true) == Replacement::Put::Yes; }
 
  private:
-  int fd_;
-  std::string temporary_, target_;
-  bool failed_ = false;
-  bool committed_ = false;
+  std::unique_ptr<Replacement> file_;
 };
 
 }  // namespace
@@ -195,9 +177,9 @@ std::unique_ptr<OutputPort> openReplacingFile(const std::string& hostPath) {
   std::error_code ec;
   // A device or a pipe named as the plot file takes the plot as it goes.
   if (fs::exists(target, ec) && !fs::is_regular_file(target, ec)) return openOutputFile(hostPath);
-  Replacement r = makeReplacement(target);
-  if (r.fd < 0) return nullptr;
-  return std::make_unique<ReplacingFile>(r.fd, std::move(r.temporary), std::move(r.target));
+  auto file = std::make_unique<Replacement>(target);
+  if (!file->ok()) return nullptr;
+  return std::make_unique<ReplacingFile>(std::move(file));
 }
 
 std::unique_ptr<OutputPort> openPort(std::string_view name) {

@@ -19,4 +19,17 @@ inline std::string padded(std::string s, size_t width) {
   return s;
 }
 
+// The letter in capitals, a to z only: the rule of DOS names, storm ids and hot keys, the same
+// in every locale.
+constexpr char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The text in capitals, as upper(char) gives each character.
+inline std::string upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = upper(c);
+  return u;
+}
+
 }  // namespace kirvo

@@ -1,9 +1,11 @@
 #include "plotter/hpgl.h"
 
 #include <array>
+#include <cmath>
 
 #include "map/projection.h"
 #include "map/projectionknots.h"
+#include "model/forecastmath.h"
 #include "model/trackmath.h"
 #include "platform/numtext.h"
 #include "plotter/devicetable.h"
@@ -261,6 +263,51 @@ class Plot {
     if (inside(placed.back())) hurricane(placed.back());
     if (k == 1 && s_.plot12HourProjection == "Y" && placed.size() >= 2)
       projection(st.points, placed);
+    if (st.forecast) return forecast(*st.forecast);
+    return true;
+  }
+
+  // The forecast in the storm's pen: the cone's outline, the tracks dashed (the aids' shorter),
+  // and the official forecast hours marked and labelled with their day and hour.
+  bool forecast(const Forecast& f) {
+    const ForecastTrack* official = f.official();
+    auto plane = [](double lat, double lon) {
+      const PlanePoint p = projectToPlane(lat, lon);
+      return at(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+    };
+    if (official) {
+      const std::vector<std::array<double, 2>> outline = coneOutline(*official, f.advisory.year);
+      if (!outline.empty()) {
+        send("PU;LT;PA" + plane(outline[0][0], outline[0][1]) + ";PD;");
+        for (size_t i = 1; i < outline.size(); ++i) {
+          if (!check()) return false;
+          send("PA" + plane(outline[i][0], outline[i][1]) + ";");
+        }
+        send("PU;");
+      }
+    }
+    for (const ForecastTrack& t : f.tracks) {
+      if (t.points.empty()) continue;
+      send(&t == official ? "LT2,2;" : "LT1,1;");
+      MapPoint m = projectToMap(t.points[0].latitude, t.points[0].longitude);
+      send("PUPA" + at(m.x, m.y) + ";PD;");
+      for (size_t i = 1; i < t.points.size(); ++i) {
+        if (!check()) return false;
+        m = projectToMap(t.points[i].latitude, t.points[i].longitude);
+        send("PA" + at(m.x, m.y) + ";");
+      }
+      send("PU;LT;");
+    }
+    if (!official) return true;
+    send("SI .20,.30;");
+    for (const ForecastPoint& p : official->points) {
+      if (p.tau == 0 || p.tau % 12 != 0) continue;
+      const MapPoint m = projectToMap(p.latitude, p.longitude);
+      if (!inside(m)) continue;
+      send("PUPA" + at(m.x, m.y) + ";CI1,5;");
+      send("LO;CP1,-.25;LB" + forecastLabel(minutesOf(p.valid), s_.timeZone) + kEtx);
+    }
+    send("SI .30,.40;PU;");
     return true;
   }
 

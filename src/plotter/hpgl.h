@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "map/coastline.h"
+#include "model/forecast.h"
 #include "model/settings.h"
 #include "model/stormpoint.h"
 
@@ -23,6 +25,8 @@ inline constexpr char kEtx = '\x03';
 struct PlotStorm {
   std::string name;
   std::vector<StormPoint> points;
+  std::optional<Forecast> forecast =
+      std::nullopt;  // drawn after the track: the cone, the track, the labels
 };
 
 // Where the plot goes and what it asks of its surroundings.

@@ -1,7 +1,10 @@
 #include "plotter/plotterdialog.h"
 
+#include <optional>
 #include <string>
 
+#include "model/forecast.h"
+#include "model/forecastmath.h"
 #include "model/stormfile.h"
 #include "plotter/devicetable.h"
 #include "plotter/hpgl.h"
@@ -27,18 +30,17 @@ class PortPlot : public PlotOutput {
   // The program and the port outlive the plot.
   // The plotting screen is shown before the first byte goes out, and F9 may end a write that
   // waits on a plotter that stopped reading.
-  PortPlot(Program& p, const StormFileList& storms, OutputPort& port)
-      : p_(p), storms_(storms), port_(port) {
+  PortPlot(Program& p, const StormFileList& storms, StormTrack& tracks, OutputPort& port)
+      : p_(p), storms_(storms), tracks_(tracks), port_(port) {
     p_.machine.checkPoint();
     port_.setInterrupt([this] {
       p_.machine.checkPoint();
       return abortPending_;
     });
     Events& e = p_.machine.events();
-    e.setHandler(Event::F9, [this] { cancel(); });
+    cancelKey_.emplace(e, Event::F9, [this] { cancel(); });
     e.arm(Event::F9);
   }
-  ~PortPlot() override { p_.machine.events().setHandler(Event::F9, {}); }
 
   bool send(std::string_view line) override {
     writing_ = true;
@@ -67,11 +69,16 @@ class PortPlot : public PlotOutput {
   }
 
   PlotStorm storm(int k) override {
-    StormTrack& t = p_.stormTrack;
+    StormTrack& t = tracks_;
     if (k > 3) loadTrackSlot(p_.files, p_.settings, storms_, t, k);
     PlotStorm st{p_.settings.stormSlots[static_cast<size_t>(std::min(k, 4)) - 1], {}};
     const auto [first, last] = trackSlotPoints(t, k);
     for (int i = first; i <= last; ++i) st.points.push_back(t.point[static_cast<size_t>(i)]);
+    if (!st.points.empty()) {
+      st.forecast = loadForecast(p_.files, p_.settings, st.name);
+      if (st.forecast && !forecastIsCurrent(*st.forecast, st.points.back(), p_.settings.timeZone))
+        st.forecast.reset();
+    }
     return st;
   }
 
@@ -89,10 +96,12 @@ class PortPlot : public PlotOutput {
 
   Program& p_;
   const StormFileList& storms_;
+  StormTrack& tracks_;
   OutputPort& port_;
   int16_t plotCancelled_ = 0;
   bool writing_ = false;
   bool abortPending_ = false;
+  std::optional<ScopedHandler> cancelKey_;
 };
 
 // A one-letter answer field in the dialog's colours; the typed letter comes back upper case.
@@ -202,7 +211,7 @@ std::unique_ptr<OutputPort> openPlotterOutput(Program& p) {
 }
 
 PlotRun plotMapAndTracks(Program& p, const StormFileList& storms, int16_t nStorms,
-                         const PlotterOpener& open) {
+                         StormTrack& tracks, const PlotterOpener& open) {
   std::unique_ptr<OutputPort> port = open(p);
   if (!port) return PlotRun::OpenFailed;
   BaseMapCoastline& coast = p.coastline;
@@ -212,7 +221,7 @@ PlotRun plotMapAndTracks(Program& p, const StormFileList& storms, int16_t nStorm
   }
   PlotEnd end;
   {
-    PortPlot plot(p, storms, *port);
+    PortPlot plot(p, storms, tracks, *port);
     end = writePlot(p.settings, p.paperSize, nStorms, coast.table, plot);
     // A cancelled plot is whole too: its end sequence went out.
     if ((end == PlotEnd::Finished || end == PlotEnd::Cancelled) && !port->commit())
@@ -233,11 +242,11 @@ PlotRun plotMapAndTracks(Program& p, const StormFileList& storms, int16_t nStorm
   return PlotRun::Sent;
 }
 
-void plotterDialog(Program& p, const StormFileList& storms, int16_t nStorms) {
-  plotterDialog(p, storms, nStorms, openPlotterOutput);
+void plotterDialog(Program& p, const StormFileList& storms, int16_t nStorms, StormTrack& tracks) {
+  plotterDialog(p, storms, nStorms, tracks, openPlotterOutput);
 }
 
-void plotterDialog(Program& p, const StormFileList& storms, int16_t nStorms,
+void plotterDialog(Program& p, const StormFileList& storms, int16_t nStorms, StormTrack& tracks,
                    const PlotterOpener& open) {
   const PlotterModel& model = plotterModel(p.settings.plotterType);
   for (;;) {
@@ -245,7 +254,7 @@ void plotterDialog(Program& p, const StormFileList& storms, int16_t nStorms,
     if (model.asksPaperSize) p.paperSize = askPaperSize(p);
     if (p.settings.plotterPort != "FILE") showPenSetup(p, model.pens);
     showPlotting(p);
-    if (plotMapAndTracks(p, storms, nStorms, open) == PlotRun::Sent) return;
+    if (plotMapAndTracks(p, storms, nStorms, tracks, open) == PlotRun::Sent) return;
     showOpenFailure(p);
   }
 }

@@ -23,16 +23,16 @@ enum class PlotRun {
 };
 
 // Sends the plot of the map's nStorms storms, tagged 1 to nStorms in `storms`; storms 1 to 3
-// are taken from the track store as the map left them, storm 4 and later are loaded into slot
-// 4 one at a time. F9 cancels. A write that fails halfway ends the plot with a message on row
-// 25 and waits for a key.
+// are taken from the map's track store `tracks` as the map left them, storm 4 and later are
+// loaded into its slot 4 one at a time. F9 cancels. A write that fails halfway ends the plot
+// with a message on row 25 and waits for a key.
 PlotRun plotMapAndTracks(Program& p, const StormFileList& storms, int16_t nStorms,
-                         const PlotterOpener& open = openPlotterOutput);
+                         StormTrack& tracks, const PlotterOpener& open = openPlotterOutput);
 
 // Asks whether to plot the map's nStorms storms, sets the plotter up and sends the plot; the
 // program goes back to the main menu afterwards, whatever happened.
-void plotterDialog(Program& p, const StormFileList& storms, int16_t nStorms);
-void plotterDialog(Program& p, const StormFileList& storms, int16_t nStorms,
+void plotterDialog(Program& p, const StormFileList& storms, int16_t nStorms, StormTrack& tracks);
+void plotterDialog(Program& p, const StormFileList& storms, int16_t nStorms, StormTrack& tracks,
                    const PlotterOpener& open);
 
 }  // namespace kirvo

@@ -136,7 +136,7 @@ std::string stormFilesPathOf(std::string text) {
 
 void configurationMenu(Program& p) {
   TextScreen& s = p.screen;
-  p.helpTopic = topic::Configuration;
+  const HelpTopicScope help(p.helpTopic, topic::Configuration);
   p.clearScreen();
   MAKEW(s, {3, 6, 23, 76}, kFramedWindow, p.ct(role::Window), 7);
   FASTPRTC(s, kHeading, 2, p.ct(role::Heading));

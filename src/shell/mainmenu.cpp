@@ -52,7 +52,6 @@ void returnToDos(Program& p) {
 
 void drawMainMenu(Program& p) {
   TextScreen& s = p.screen;
-  p.helpTopic = topic::MainMenu;
   p.machine.setTextMode();
   p.clearScreen();
 
@@ -75,6 +74,7 @@ void drawMainMenu(Program& p) {
 }
 
 void showMainMenu(Program& p) {
+  const HelpTopicScope help(p.helpTopic, topic::MainMenu);
   for (;;) {
     drawMainMenu(p);
     int choice = -1;

@@ -76,6 +76,13 @@ void showSettingsKept(Program& p, const std::string& keptAs) {
                   "the built-in defaults are used.");
 }
 
+// A storm slot that names no storm file of the storm files path is not followed.
+void showStormSlotEmptied(Program& p) {
+  p.clearScreen();
+  showErrorWindow(p, "Defaults File KIRVO6.DFT Could Not Be Read!",
+                  "A storm in it is no plain storm file name;", "it is left out.");
+}
+
 void noGraphicsEnd(Program& p) {
   p.machine.setTextMode();
   p.screen.setColor(7, 0);
@@ -118,9 +125,6 @@ bool startProgram(Program& program, std::string_view commandTail) {
 
   program.palette = builtInPalette();
 
-  machine.events().setHandler(Event::F1, [&program] { showHelp(program, program.helpTopic); });
-  machine.events().arm(Event::F1);
-
   // The second load brings back what /M changed in memory: the switch colours this run's text
   // screens only.
   loadSettings(program.files, program.settings);
@@ -128,6 +132,11 @@ bool startProgram(Program& program, std::string_view commandTail) {
   // Every screen after the title is a text screen.
   machine.setTextMode();
   if (!load.keptAs.empty()) showSettingsKept(program, load.keptAs);
+  if (load.badStormSlot) showStormSlotEmptied(program);
+  // Armed only now: the help is a text screen, and over the graphics title nobody would see
+  // it. An F1 typed earlier waits for the first screen, which has a topic.
+  machine.events().setHandler(Event::F1, [&program] { showHelp(program, program.helpTopic); });
+  machine.events().arm(Event::F1);
   return true;
 }
 

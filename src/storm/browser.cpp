@@ -1,11 +1,14 @@
 #include "storm/browser.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/errorwindow.h"
 #include "app/stormmessages.h"
 #include "model/stormfile.h"
+#include "model/trackmath.h"
 #include "platform/numtext.h"
 #include "storm/newstorm.h"
 #include "storm/pointform.h"
@@ -21,10 +24,19 @@ bool isPoint(const Program& p, int s) {
   return s >= 1 && s <= p.stormTrack.trackEnd[1];
 }
 
+// A point of the store as it was read: shown, and as the file holds it.
+struct PointOrigin {
+  StormPoint shown;
+  StormPoint stored;
+};
+
 // The browser's own state between two keys.
 struct Browse {
-  int16_t s = 1;       // the point shown
-  bool pause = false;  // a message the user must see was shown: the next drawing waits first
+  int16_t s = 1;         // the point shown
+  bool pause = false;    // a message the user must see was shown: the next drawing waits first
+  bool changed = false;  // a point was edited, inserted or deleted: the file must be written
+  // For entry i of the store, where it came from; none for a point inserted here.
+  std::vector<std::optional<PointOrigin>> origin;
 };
 
 void pauseAfterMessage(Program& p, Browse& b) {
@@ -60,11 +72,14 @@ bool ask(Program& p, const char* question) {
   return yes(p.machine.waitKey());
 }
 
-void deletePoint(StormTrack& t, int16_t& s) {
+void deletePoint(StormTrack& t, Browse& b) {
   int16_t& n = t.trackEnd[1];
+  int16_t& s = b.s;
   for (int i = s; i < n; ++i) t.point[static_cast<size_t>(i)] = t.point[static_cast<size_t>(i) + 1];
+  b.origin.erase(b.origin.begin() + s);
   --n;
   if (s > n) s = n;
+  b.changed = true;
 }
 
 // Opens a place at s for a new point, the points from s on moving up by one.
@@ -80,15 +95,41 @@ void openPlace(StormTrack& t, int16_t s) {
 // A file the browser could not write back whole must not be edited: its rewriting would
 // drop what the track store did not take in.
 bool refuseIncompleteLoad(Program& p, const StormLoad& load) {
-  if (!load.storeFull && load.skipped == 0) return false;
+  if (!load.storeFull && !load.cut && load.skipped == 0) return false;
   p.clearScreen();
-  if (load.storeFull)
+  if (load.cut)
+    showErrorWindow(p, "Storm File Cannot Be Edited!", "It is longer than a storm file can be, and",
+                    "saving it here would lose its end.");
+  else if (load.storeFull)
     showErrorWindow(p, "Storm File Cannot Be Edited!", "It holds more than 400 points, and saving",
                     "it here would lose the points beyond them.");
   else
     showErrorWindow(p, "Storm File Cannot Be Edited!", "Some of its lines cannot be read, and",
                     "saving it here would lose them.");
   return true;
+}
+
+std::vector<std::optional<PointOrigin>> originsOf(const StormTrack& t, const StormLoad& load) {
+  std::vector<std::optional<PointOrigin>> origin(1);
+  for (size_t i = 1; i <= static_cast<size_t>(t.trackEnd[1]) && i <= load.stored.size(); ++i)
+    origin.push_back(PointOrigin{t.point[i], load.stored[i - 1]});
+  return origin;
+}
+
+// The store's points as the file will hold them: a point, or a field of one, that the user
+// left as it was keeps the bytes it was read with.
+std::vector<StormPoint> storedPoints(const Settings& set, const StormTrack& t, const Browse& b) {
+  std::vector<StormPoint> stored;
+  for (size_t i = 1; i <= static_cast<size_t>(t.trackEnd[1]); ++i) {
+    const std::optional<PointOrigin>& o = i < b.origin.size() ? b.origin[i] : std::nullopt;
+    StormPoint pt = t.point[i];
+    if (o)
+      pt = storedAfterEdit(set, pt, o->shown, o->stored);
+    else
+      toStoredUnits(set, pt);
+    stored.push_back(pt);
+  }
+  return stored;
 }
 
 }  // namespace
@@ -102,6 +143,7 @@ void browseStorm(Program& p) {
   if (refuseIncompleteLoad(p, load)) return;
   StormTrack& t = p.stormTrack;
   Browse b;
+  b.origin = originsOf(t, load);
   int16_t& s = b.s;
   for (;;) {
     drawBrowseScreen(p, b);
@@ -112,14 +154,26 @@ void browseStorm(Program& p) {
         continue;
       }
       // Esc in the form gives up every change since the browser was entered.
-      auto edited =
-          dataPointForm(p, PointFormMode::Edit, fieldsOfPoint(t.point[static_cast<size_t>(s)]), s);
+      StormPoint& point = t.point[static_cast<size_t>(s)];
+      auto edited = editPointForm(p, point, s);
       if (!edited) return;
-      t.point[static_cast<size_t>(s)] = *edited;
+      if (*edited != point) b.changed = true;
+      point = *edited;
       continue;
     }
     if (k.isChar(ascii::Esc)) {
-      if (rewriteStormFile(p.files, p.settings, p.stormTrack) != StormWrite::Written) {
+      // Only a change is written: a look at the points leaves the file as it is.
+      StormWrite w = b.changed ? rewriteStormFile(p.files, p.settings,
+                                                  storedPoints(p.settings, t, b), load.bytes)
+                               : StormWrite::Written;
+      if (w == StormWrite::Changed) {
+        p.clearScreen();
+        showErrorWindow(p, "Storm File Changed Meanwhile!",
+                        "Another program wrote to it; it is kept",
+                        "as it is now, without these changes.");
+        return;
+      }
+      if (w != StormWrite::Written) {
         showStormFilePathError(p);
         return;
       }
@@ -151,7 +205,7 @@ void browseStorm(Program& p) {
           pauseAfterMessage(p, b);
           break;
         }
-        if (ask(p, " Delete this Record? (Y/N) ")) deletePoint(t, s);
+        if (ask(p, " Delete this Record? (Y/N) ")) deletePoint(t, b);
         break;
       case scan::Ins: {
         if (t.trackEnd[1] >= kTrackStoreSize) {
@@ -168,6 +222,8 @@ void browseStorm(Program& p) {
         if (!inserted) return;
         t.point[static_cast<size_t>(s)] = *inserted;
         ++t.trackEnd[1];
+        b.origin.insert(b.origin.begin() + s, std::nullopt);
+        b.changed = true;
         break;
       }
       default:

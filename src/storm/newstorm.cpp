@@ -99,9 +99,9 @@ bool askStormName(Program& p) {
 }
 
 void newStorm(Program& p) {
+  const HelpTopicScope help(p.helpTopic, topic::NewStorm);
   const std::string previousStorm = p.settings.stormSlots[0];
   for (;;) {
-    p.helpTopic = topic::NewStorm;
     p.clearScreen();
     MAKEW(p.screen, {7, 25, 13, 55}, kFramedWindow, p.ct(role::Window), 7);
     FASTPRT(p.screen, " *** NEW STORM INFORMATION *** ", 6, 25, p.ct(role::Heading));
@@ -119,8 +119,11 @@ void newStorm(Program& p) {
     p.settings.stormSlots[0] = previousStorm;
     return;
   }
-  if (createStormFile(p.files, p.settings, *point) != StormWrite::Written)
+  if (createStormFile(p.files, p.settings, *point) != StormWrite::Written) {
     showStormFilePathError(p);
+    // The storm has no file: the current storm stays the one that has.
+    p.settings.stormSlots[0] = previousStorm;
+  }
 }
 
 void updateStorm(Program& p) {
@@ -130,16 +133,18 @@ void updateStorm(Program& p) {
     return;
   }
   // The review shows the file's true last point, and a point typed must have room.
-  if (load.storeFull || p.stormTrack.trackEnd[1] >= kTrackStoreSize) {
+  if (load.storeFull || load.cut || p.stormTrack.trackEnd[1] >= kTrackStoreSize) {
     p.clearScreen();
     showErrorWindow(p, "Storm File Full!", "It holds 400 points or more, as many as",
                     "a storm can have; no point can be added.");
     return;
   }
-  const StormPoint last = p.stormTrack.point[static_cast<size_t>(p.stormTrack.trackEnd[1])];
+  // A storm without points yet has no last point to review: its fields stay empty.
+  const int16_t end = p.stormTrack.trackEnd[1];
+  const StormPoint last = p.stormTrack.point[static_cast<size_t>(end)];
 
   TextScreen& s = p.screen;
-  drawPointScreen(p, " *** LAST STORM INFORMATION INPUT *** ", &last);
+  drawPointScreen(p, " *** LAST STORM INFORMATION INPUT *** ", end >= 1 ? &last : nullptr);
   ROW25M(s, kContinuePrompt, 15, p.ct(role::Window));
   p.machine.waitKey();
 

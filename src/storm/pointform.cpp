@@ -199,18 +199,45 @@ PointFields fieldsOfPoint(const StormPoint& pt) {
   return f;
 }
 
-std::optional<StormPoint> dataPointForm(Program& p, PointFormMode mode, PointFields fields,
-                                        int16_t pointNumber) {
+StormPoint pointOfFields(const PointFields& t, const PointFields& shown, const StormPoint& pt) {
+  StormPoint out = pointOfFields(t);
+  if (t.latitude == shown.latitude) out.latitude = pt.latitude;
+  if (t.longitude == shown.longitude) out.longitude = pt.longitude;
+  if (t.date == shown.date) out.date = pt.date;
+  if (t.time == shown.time) out.time = pt.time;
+  if (t.wind == shown.wind) out.wind = pt.wind;
+  if (t.pressure == shown.pressure) out.pressure = pt.pressure;
+  return out;
+}
+
+namespace {
+
+// The form until the user accepts (true, the texts in `fields`) or leaves with Esc.
+bool runPointForm(Program& p, PointFormMode mode, PointFields& fields, int16_t pointNumber) {
   drawForm(p, mode, pointNumber);
   for (;;) {
-    if (!runFields(p, fields)) return std::nullopt;
+    if (!runFields(p, fields)) return false;
     FASTPRTC(p.screen, " Is This Data OK? (Y/N) ", 22, p.ct(role::KeyPrompt));
     p.machine.beep();
     Key k = p.machine.waitKey();
-    if (k.isChar('y') || k.isChar('Y')) break;
+    if (k.isChar('y') || k.isChar('Y')) return true;
     p.machine.beep();
     FASTPRTC(p.screen, std::string(24, '\xCD'), 22, p.ct(role::Emphasis));
   }
+}
+
+}  // namespace
+
+std::optional<StormPoint> editPointForm(Program& p, const StormPoint& point, int16_t pointNumber) {
+  const PointFields shown = fieldsOfPoint(point);
+  PointFields fields = shown;
+  if (!runPointForm(p, PointFormMode::Edit, fields, pointNumber)) return std::nullopt;
+  return pointOfFields(fields, shown, point);
+}
+
+std::optional<StormPoint> dataPointForm(Program& p, PointFormMode mode, PointFields fields,
+                                        int16_t pointNumber) {
+  if (!runPointForm(p, mode, fields, pointNumber)) return std::nullopt;
   return pointOfFields(fields);
 }
 

@@ -32,8 +32,17 @@ std::string todayText(Program& program);
 std::optional<StormPoint> dataPointForm(Program& program, PointFormMode mode, PointFields fields,
                                         int16_t pointNumber = 0);
 
+// The form over the fields of a point of the store, point `pointNumber`. A field the user did
+// not change keeps the point's value exactly, not the value of the (rounded) text shown.
+std::optional<StormPoint> editPointForm(Program& program, const StormPoint& point,
+                                        int16_t pointNumber);
+
 // The point the field texts describe, and the texts that show a point.
 StormPoint pointOfFields(const PointFields& fields);
 PointFields fieldsOfPoint(const StormPoint& point);
+// The point of the texts `fields`, where those still as `shown` (the texts of `point`) keep
+// the point's values.
+StormPoint pointOfFields(const PointFields& fields, const PointFields& shown,
+                         const StormPoint& point);
 
 }  // namespace kirvo

@@ -139,7 +139,7 @@ bool changeStormSelection(Program& p) {
 
 void showStormUtilities(Program& p) {
   TextScreen& s = p.screen;
-  p.helpTopic = topic::StormUtilities;
+  const HelpTopicScope help(p.helpTopic, topic::StormUtilities);
   p.clearScreen();
   MAKEW(s, {7, 15, 14, 65}, kFramedWindow, p.ct(role::Window), 7);
   FASTPRTC(s, " *** CHANGE DEFAULT STORM *** ", 6, p.ct(role::Heading));

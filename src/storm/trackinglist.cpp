@@ -1,8 +1,14 @@
 #include "storm/trackinglist.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/stormmessages.h"
+#include "model/forecast.h"
+#include "model/forecastmath.h"
 #include "model/tracktemplates.h"
 #include "platform/numtext.h"
 #include "platform/text.h"
@@ -20,8 +26,11 @@ void printLine(Program& p, int row, const std::string& line, float pressure) {
   TextScreen& s = p.screen;
   s.locate(row, 2);
   s.print(line);
-  s.print(formatUsing(pressureTemplate(p.settings), {static_cast<double>(pressure)},
-                      Overflow::Contain));
+  // The pressure may run on towards the frame: four places after its field.
+  std::string text = formatUsing(pressureTemplate(p.settings) + "    ",
+                                 {static_cast<double>(pressure)}, Overflow::Contain);
+  text.erase(std::max<size_t>(text.find_last_not_of(' ') + 1, 5));
+  s.print(text);
   s.newLine();
 }
 
@@ -39,6 +48,18 @@ std::string legLine(const TrackStep& st) {
 }
 
 }  // namespace
+
+std::string unreadableLinesMessage(const std::string& file, const std::vector<int>& lines) {
+  // Three line numbers at most, so the message stays inside the frame's bottom line.
+  constexpr size_t kNamed = 3;
+  std::string numbers;
+  for (size_t i = 0; i < lines.size() && i < kNamed; ++i)
+    numbers += (i == 0 ? " " : ", ") + std::to_string(lines[i]);
+  if (lines.size() > kNamed) numbers += " and " + std::to_string(lines.size() - kNamed) + " more";
+  if (lines.size() == 1)
+    return " Line" + numbers + " of " + file + " cannot be read and is left out ";
+  return " Lines" + numbers + " of " + file + " cannot be read and are left out ";
+}
 
 std::string shortStormName(const Program& p) {
   std::string n = p.settings.stormSlots[0];
@@ -66,20 +87,21 @@ void showTrackingList(Program& p) {
           3, 2, p.ct(role::BrightText));
   FASTPRT(s, "\xC6" + std::string(78, '\xCD') + "\xB5", 4, 1, p.ct(role::ListSeparator));
 
-  // Lines that cannot be read are left out of the list and its legs; the user is told how
-  // many before the list starts.
-  int unreadable = 0;
+  // Lines that cannot be read are left out of the list and its legs; the user is told which
+  // before the list starts.
+  std::vector<int> unreadable;
+  bool empty = true;
   if (auto probe = openCurrentStorm(p.files, set)) {
-    while (probe->next()) {
-    }
-    unreadable = probe->skipped();
+    while (probe->next()) empty = false;
+    unreadable = probe->skippedLines();
   }
-  if (unreadable > 0)
-    FASTPRTC(s,
-             " " + std::to_string(unreadable) +
-                 (unreadable == 1 ? " line of this storm file cannot be read and is left out "
-                                  : " lines of this storm file cannot be read and are left out "),
-             24, p.ct(role::Heading));
+  if (records->cut())
+    FASTPRTC(s, " This storm file is too long to read whole; only its beginning is listed ", 24,
+             p.ct(role::Heading));
+  else if (!unreadable.empty())
+    FASTPRTC(s, unreadableLinesMessage(shortStormName(p), unreadable), 24, p.ct(role::Heading));
+  else if (empty)
+    FASTPRTC(s, " " + shortStormName(p) + " holds no storm points yet ", 24, p.ct(role::Heading));
 
   TrackWalk walk(std::move(*records), set);
   auto first = walk.first();
@@ -137,22 +159,31 @@ SummaryLines summaryLines(const Settings& set, std::string_view stormName,
   fill(4, "On " + sum.last.date + " at " + sum.last.time + " " + set.timeZone + ", " + name +
               " was a " + stormCategory(set, sum.last.wind) + ".");
   if (sum.averageSpeed != 0) {
-    float heading = std::floor(sum.overall.heading * 10.0f) / 10.0f;
-    float speed = std::floor(sum.averageSpeed);
-    fill(3, "Its total movement has been on heading" + numberText(heading) + " degrees " +
-                sum.overall.direction + " at" + numberText(speed) + " " + set.windUnits + ".");
+    // Without a heading (back where it began) or a speed (no time passed) the sentence says
+    // only what is known.
+    std::string moved = " Stationary";
+    if (sum.overall.direction != "Stationary")
+      moved = " on heading" + numberText(std::floor(sum.overall.heading * 10.0f) / 10.0f) +
+              " degrees " + sum.overall.direction;
+    if (sum.averageSpeed > 0)
+      moved += " at" + numberText(std::floor(sum.averageSpeed)) + " " + set.windUnits;
+    fill(3, "Its total movement has been" + moved + ".");
   }
   const TrackToCity& city = set.trackToCity;
   if (city.name.substr(0, 4) != "NONE") {
     Leg seen =
         distanceAndHeading(city.longitude, city.latitude, sum.last.longitude, sum.last.latitude);
-    fill(2, name + " was" + seen.distanceText + " miles from " + city.name + " at" +
-                numberText(seen.heading) + " degrees " + seen.direction + ".");
+    const bool oneMile = seen.distanceText == " 1";
+    std::string where =
+        name + " was" + seen.distanceText + (oneMile ? " mile" : " miles") + " from " + city.name;
+    if (seen.direction != "Stationary")
+      where += " at" + numberText(seen.heading) + " degrees " + seen.direction;
+    fill(2, where + ".");
     if (sum.lastSpeed > 0) {
       float mph = set.windUnits == "Kts" ? sum.lastSpeed * kKnotsToMph : sum.lastSpeed;
       float hours = std::floor(static_cast<float>(textValue(seen.distanceText)) / mph);
-      fill(1, "Assuming a direct path, " + name + " is" + numberText(hours) + " Hrs from " +
-                  city.name + ".");
+      fill(1, "Assuming a direct path, " + name + " is" + numberText(hours) +
+                  (hours == 1 ? " Hr from " : " Hrs from ") + city.name + ".");
     } else {
       fill(1, "");
     }
@@ -170,6 +201,12 @@ void showStormSummary(Program& p, const TrackSummary& sum) {
   for (int n = 4; n >= 1; --n)
     if (lines.filled & (1u << n))
       FASTPRT(s, lines.line[static_cast<size_t>(n)], kRowOfLine[n], 7, p.ct(role::Emphasis));
+  // With a forecast: when its tropical-storm winds may reach the city, under the summary.
+  std::optional<Forecast> f = loadForecast(p.files, p.settings, p.settings.stormSlots[0]);
+  if (f && forecastIsCurrent(*f, sum.last, p.settings.timeZone)) {
+    std::string line = windArrivalLine(*f, p.settings);
+    if (!line.empty()) FASTPRT(s, padded(line.substr(0, 68), 68), 16, 7, p.ct(role::Emphasis));
+  }
   ROW25M(s, kContinuePrompt, 15, p.ct(role::Window));
   p.machine.waitKey();
   askHardCopy(p, lines);

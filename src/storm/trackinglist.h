@@ -1,6 +1,9 @@
 // The tracking list of the current storm, its summary, and the print question after it.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "app/program.h"
 #include "model/trackwalk.h"
 #include "storm/report.h"
@@ -26,5 +29,7 @@ SummaryLines summaryLines(const Settings& settings, std::string_view stormName,
 
 // The current storm's name without its trailing blanks.
 std::string shortStormName(const Program& program);
+// The list's notice of the lines (numbered from 1) of the storm file that it leaves out.
+std::string unreadableLinesMessage(const std::string& file, const std::vector<int>& lines);
 
 }  // namespace kirvo

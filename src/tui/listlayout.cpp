@@ -27,8 +27,8 @@ std::string centredTitle(std::string_view title, int width) {
   return out;
 }
 
-ListWindow placeList(std::string_view position, int rows, int width, int shadow, int centredLeft) {
-  ListWindow w;
+TextRect placeList(std::string_view position, int rows, int width, int shadow, int centredLeft) {
+  TextRect w;
   if (position.find(':') != std::string_view::npos) {
     w.top = static_cast<int>(textValue(position.substr(0, 2))) + 1;
     w.left = static_cast<int>(

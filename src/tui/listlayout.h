@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/machine.h"
+#include "tui/textrect.h"
 
 namespace kirvo {
 
@@ -31,15 +32,11 @@ int listColumns(int n, int rows, int maxColumns, int maxLen, int itemWidth, int 
 // The title centred in a field of `width` blanks.
 std::string centredTitle(std::string_view title, int width);
 
-struct ListWindow {
-  int top = 1, left = 1, bottom = 1, right = 1;
-};
-
 // The inside of a window of rows + 2 inner rows and `width` columns. A position holding ":"
 // reads as row (first two characters) and column (last two); the frame's top line is on that
 // row. Otherwise its value 1 puts the window at the top, 2 at the bottom and anything else in
 // the middle, each at column `centredLeft`.
-ListWindow placeList(std::string_view position, int rows, int width, int shadow, int centredLeft);
+TextRect placeList(std::string_view position, int rows, int width, int shadow, int centredLeft);
 
 // The items shown and the highlighted one, item numbers from 1. The page shows items
 // first ... first + rows * columns - 1 column by column.

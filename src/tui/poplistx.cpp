@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/numtext.h"
+#include "platform/text.h"
 #include "tui/fastprt.h"
 #include "tui/listlayout.h"
 #include "tui/makew.h"
@@ -10,15 +11,6 @@
 namespace kirvo {
 
 namespace {
-
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = upper(c);
-  return s;
-}
 
 // The separator and the marker places take the frame's horizontal line.
 char lineChar(int style) {
@@ -173,7 +165,7 @@ class PopListView {
   int width_ = 0;     // inner width
   int colWidth_ = 0;  // the longest item, or the column width when aligned
   std::vector<int> hotPlace_;
-  ListWindow w_;
+  TextRect w_;
   ListPage page_;
 };
 

@@ -151,7 +151,7 @@ class TagListView {
   int maxLen_ = 0;
   int pitch_ = 0;  // screen columns from one column of items to the next
   int width_ = 0;  // inner width
-  ListWindow w_;
+  TextRect w_;
   ListPage page_;
 };
 

@@ -135,7 +135,8 @@ TEST_F(HelpFile, NamesTheCategoriesAndTheTerminalKeys) {
     EXPECT_NE(file_.find(key), std::string::npos) << key;
   // Pan and zoom is explained on the map pages (281 to 320).
   std::string map = page(281) + page(301);
-  for (const char* key : {"<F9>", "<F10>", "<PgUp> zoom in", "<PgDn> zoom out", "<End>"})
+  for (const char* key : {"<F9>", "<F10>", "<PgUp> zoom in", "<PgDn> zoom out", "<End>",
+                          "<F> on the finished map hides or shows"})
     EXPECT_NE(map.find(key), std::string::npos) << key;
 }
 

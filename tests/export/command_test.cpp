@@ -241,9 +241,10 @@ TEST(ExportCommand, CenturyFromGivesTheTwentyFirstCentury) {
                                   out})
                           .out),
               c.years);
-    EXPECT_EQ(trimmed(runProgram({"jq", "-r",
-                                  ".features[0].properties | \"\\(.year) \\(.start) \\(.end)\"",
-                                  (dir / "k_tracks.geojson").string()})
+    EXPECT_EQ(trimmed(runProgram(
+                          {"jq", "-r",
+                           ".features[0].properties | \"\\(.year) \\(.first_time) \\(.last_time)\"",
+                           (dir / "k_tracks.geojson").string()})
                           .out),
               c.years);
   }
@@ -273,14 +274,15 @@ TEST(ExportCommand, UsageErrorsExitTwo) {
   const Case cases[] = {
       {{fixtures}, "no output: give -o OUT"},
       {{"-o", gpkg}, "no input: give storm files or directories"},
-      {{fixtures, "-o"}, "-o needs a file name"},
+      {{fixtures, "-o"}, "-o needs a value"},
       {{fixtures, "-o", gpkg, "--colour"}, "unknown option --colour"},
       {{fixtures, "-o", gpkg, "--century-from", "2000"}, "--century-from needs a two-digit year"},
       {{fixtures, "-o", gpkg, "--century-from", "x"}, "--century-from needs a two-digit year"},
       {{fixtures, "-o", (dir / "u.xyz").string()}, "the format cannot be told from the extension"},
       {{fixtures, "-o", gpkg, "--format", "NoSuchDriver"},
        "no GDAL vector driver can write NoSuchDriver"},
-      {{fixtures, "-o", gpkg, "--match"}, "--match needs a match file"},
+      {{fixtures, "-o", gpkg, "--match"}, "--match needs a value"},
+      {{fixtures, "--output=" + gpkg, "--force=yes"}, "--force takes no value"},
   };
   for (const Case& c : cases) {
     ProgramRun r = runExport(c.args);

@@ -83,10 +83,11 @@ struct OgrLayer {
   }
 };
 
-// The x y pairs of a WKT geometry ("POINT (-74.5 16.0)", "LINESTRING Z (-74.5 16 0,...)").
+// The x y pairs of a WKT geometry ("POINT (-74.5 16.0)", "LINESTRING Z (-74.5 16 0,...)", the
+// one ring of "POLYGON ((...))").
 inline std::vector<std::pair<double, double>> wktCoords(const std::string& wkt) {
   std::vector<std::pair<double, double>> c;
-  const size_t open = wkt.find('(');
+  const size_t open = wkt.find_last_of('(');
   if (open == std::string::npos) return c;
   std::string body = wkt.substr(open + 1);
   body = body.substr(0, body.find(')'));
@@ -106,7 +107,7 @@ inline std::vector<OgrLayer> ogrLayers(const std::string& file) {
   const std::regex fieldDef(
       R"(^([A-Za-z_][A-Za-z0-9_]*): (String|Integer|Integer64|Real|DateTime|Date|Time) \()");
   const std::regex value(R"(^  ([A-Za-z_][A-Za-z0-9_]*) \([A-Za-z0-9]+\) = (.*)$)");
-  const std::regex geometry(R"(^  (POINT|LINESTRING|MULTIPOINT|MULTILINESTRING)\b(.*)$)");
+  const std::regex geometry(R"(^  (POINT|LINESTRING|MULTIPOINT|MULTILINESTRING|POLYGON)\b(.*)$)");
   std::istringstream in(r.out);
   for (std::string line; std::getline(in, line);) {
     std::smatch m;

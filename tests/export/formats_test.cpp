@@ -29,7 +29,7 @@ const FormatCase kFormats[] = {
     {"geojson", false, "points", "tracks", true, false, false, true},
     {"kml", true, "points", "tracks", false, false, true, true},
     {"shp", false, "storms", "storms_tracks", false, true, false, true},
-    {"csv", false, "storms", "storms_tracks", false, false, false, false},
+    {"csv", false, "storms", "storms_tracks", true, false, false, false},
 };
 
 std::string fieldName(const FormatCase& f, const std::string& name) {
@@ -40,18 +40,14 @@ std::string fieldName(const FormatCase& f, const std::string& name) {
 
 Fields expectedFields(const FormatCase& f, bool tracks) {
   const std::string when = f.dateTimes ? "DateTime" : "String";
-  Fields points = {{"storm", "String"},    {"name", "String"},      {"year", "Integer"},
-                   {"time", when},         {"lat", "Real"},         {"lon", "Real"},
-                   {"wind_kt", "Integer"}, {"wind_mph", "Integer"}, {"pressure_mb", "Real"},
-                   {"category", "String"}, {"point", "Integer"}};
-  Fields line = {{"storm", "String"},
-                 {"name", "String"},
-                 {"year", "Integer"},
-                 {"start", when},
-                 {"end", when},
-                 {"points", "Integer"},
-                 {"max_wind_kt", "Integer"},
-                 {"min_pressure_mb", "Real"},
+  Fields points = {{"storm", "String"},     {"id", "String"},       {"name", "String"},
+                   {"year", "Integer"},     {"time", when},         {"lat", "Real"},
+                   {"lon", "Real"},         {"wind_kt", "Integer"}, {"wind_mph", "Integer"},
+                   {"pressure_mb", "Real"}, {"category", "String"}, {"status", "String"},
+                   {"point", "Integer"}};
+  Fields line = {{"storm", "String"},       {"id", "String"},           {"name", "String"},
+                 {"year", "Integer"},       {"first_time", when},       {"last_time", when},
+                 {"points", "Integer"},     {"max_wind_kt", "Integer"}, {"min_pressure_mb", "Real"},
                  {"max_category", "String"}};
   Fields out;
   if (tracks && f.ext == "csv") out.emplace_back("WKT", "String");  // the line, as text
@@ -166,8 +162,8 @@ TEST_P(Formats, ReadBackByOgrinfo) {
   EXPECT_EQ(allen.coords.front(), std::make_pair(-74.5, 16.0));
   EXPECT_EQ(allen.coords.back(), std::make_pair(-84.0, 18.5));
   EXPECT_EQ(allen.fields.at("storm"), "ALLEN.'80");
-  EXPECT_EQ(isoForm(allen.fields.at("start")), "1980-08-03T18:00:00Z");
-  EXPECT_EQ(isoForm(allen.fields.at("end")), "1980-08-05T12:00:00Z");
+  EXPECT_EQ(isoForm(allen.fields.at("first_time")), "1980-08-03T18:00:00Z");
+  EXPECT_EQ(isoForm(allen.fields.at("last_time")), "1980-08-05T12:00:00Z");
   EXPECT_EQ(allen.fields.at("points"), "5");
   EXPECT_EQ(allen.fields.at(fieldName(f, "max_wind_kt")), "150");
   EXPECT_EQ(std::stod(allen.fields.at(fieldName(f, "min_pressure_mb"))), 911);
@@ -244,8 +240,27 @@ TEST(Kml, ParsedByXmllint) {
   EXPECT_EQ(xpath("string(" + firstPoint + "//" + el("SimpleData") + "[@name='time'])"),
             "1980-08-03T18:00:00Z");
   const std::string allen = "(//" + el("Folder") + ")[2]/" + el("Placemark") + "[1]";
-  EXPECT_EQ(xpath("string(" + allen + "//" + el("SimpleData") + "[@name='end'])"),
+  EXPECT_EQ(xpath("string(" + allen + "//" + el("SimpleData") + "[@name='last_time'])"),
             "1980-08-05T12:00:00Z");
+  // Time and look that map programs take from KML itself, before the data as KML orders them.
+  EXPECT_EQ(xpath("string(" + firstPoint + "/" + el("TimeStamp") + "/" + el("when") + ")"),
+            "1980-08-03T18:00:00Z");
+  EXPECT_EQ(xpath("string(" + allen + "/" + el("TimeSpan") + "/" + el("begin") + ")"),
+            "1980-08-03T18:00:00Z");
+  EXPECT_EQ(xpath("string(" + allen + "/" + el("TimeSpan") + "/" + el("end") + ")"),
+            "1980-08-05T12:00:00Z");
+  EXPECT_EQ(xpath("string(" + firstPoint + "/" + el("styleUrl") + ")"), "#category_4");
+  EXPECT_EQ(xpath("string(" + allen + "/" + el("styleUrl") + ")"), "#category_5");
+  EXPECT_EQ(xpath("count(//" + el("Document") + "/" + el("Style") + ")"), "7");
+  EXPECT_EQ(xpath("string(//" + el("Style") + "[@id='category_4']/" + el("IconStyle") + "/" +
+                  el("color") + ")"),
+            "ff208fff");
+  EXPECT_EQ(xpath("string(//" + el("Style") + "[@id='category_5']/" + el("LineStyle") + "/" +
+                  el("color") + ")"),
+            "ff6060ff");
+  EXPECT_EQ(xpath("name(" + firstPoint + "/*[2])"), "TimeStamp");
+  EXPECT_EQ(xpath("name(" + firstPoint + "/*[3])"), "styleUrl");
+  EXPECT_EQ(xpath("name(" + firstPoint + "/*[4])"), "ExtendedData");
   EXPECT_EQ(
       xpath("normalize-space(" + allen + "//" + el("LineString") + "/" + el("coordinates") + ")"),
       "-74.5,16.0 -76.3,16.5 -79.1,17.2 -81.8,17.9 -84,18.5");

@@ -113,8 +113,8 @@ TEST(ExportFeatures, PointsAndTrackOfAStorm) {
   const Feature& t = *f.track;
   EXPECT_EQ(t.values.size(), exportLayers()[1].fields.size());
   EXPECT_EQ(t.lonLat.size(), 3u);
-  EXPECT_EQ(field(t, kTracksLayer, "start"), FieldValue(std::string("1980-08-03T18:00:00Z")));
-  EXPECT_EQ(field(t, kTracksLayer, "end"), FieldValue(std::string("1980-08-04T12:00:00Z")));
+  EXPECT_EQ(field(t, kTracksLayer, "first_time"), FieldValue(std::string("1980-08-03T18:00:00Z")));
+  EXPECT_EQ(field(t, kTracksLayer, "last_time"), FieldValue(std::string("1980-08-04T12:00:00Z")));
   EXPECT_EQ(field(t, kTracksLayer, "points"), FieldValue(3));
   EXPECT_EQ(field(t, kTracksLayer, "max_wind_kt"), FieldValue(150));
   EXPECT_EQ(field(t, kTracksLayer, "min_pressure_mb"), FieldValue(925.0));
@@ -132,12 +132,12 @@ TEST(ExportFeatures, NoPressureAnywhereLeavesTheMinimumEmpty) {
 
 TEST(ExportFeatures, UnreadableTimeIsEmptyAndSaid) {
   StormFeatures f =
-      stormFeatures("X.'70", {point("09/01/70", "00:00"), point("09/41/70", "06:00")}, 0);
+      stormFeatures("X.'70", {point("09/01/70", "00:00"), point("09/41/70", "06:00", 21)}, 0);
   ASSERT_EQ(f.problems.size(), 1u);
   EXPECT_EQ(f.problems[0],
             "point 2: \"09/41/70\" \"06:00\" is not a date and time; its time is left empty");
   EXPECT_EQ(field(f.points[1], kPointsLayer, "time"), FieldValue());
-  EXPECT_EQ(field(*f.track, kTracksLayer, "end"), FieldValue());
+  EXPECT_EQ(field(*f.track, kTracksLayer, "last_time"), FieldValue());
 }
 
 TEST(ExportFeatures, FewPoints) {
@@ -146,6 +146,17 @@ TEST(ExportFeatures, FewPoints) {
   EXPECT_FALSE(one.track);
   EXPECT_EQ(one.warnings,
             std::vector<std::string>{"one point only: exported as a point, with no track line"});
+  // Every point at one place, as three storms of the 1850s and 1860s are recorded.
+  StormFeatures still = stormFeatures(
+      "STILL.'57",
+      {point("09/01/57", "00:00", 28, 91, 50, 0), point("09/01/57", "06:00", 28, 91, 60, 0),
+       point("09/01/57", "12:00", 28, 91, 50, 0)},
+      0);
+  EXPECT_EQ(still.points.size(), 3u);
+  EXPECT_FALSE(still.track);
+  EXPECT_EQ(still.warnings,
+            std::vector<std::string>{
+                "every point at one position: exported as points, with no track line"});
   StormFeatures none = stormFeatures("NONE.'99", {}, 0);
   EXPECT_TRUE(none.points.empty());
   EXPECT_FALSE(none.track);

@@ -193,8 +193,9 @@ TEST(BDeck, ADeckWithoutBestTrackIsReported) {
             "AL, 12, 2030091000, 03, CARQ,   0, 140N,  520W,  25, 1009, TD,\n");
   ImportRun r = runImport({(dir.path() / "aal122030.dat").string(), (dir.path() / "out").string()});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(contains(r.err, "aal122030.dat: no best-track point in the deck")) << r.err;
-  EXPECT_TRUE(filesIn(dir.path() / "out").empty());
+  // Read as the forecasts it holds: without an official one there is nothing to take.
+  EXPECT_TRUE(contains(r.err, "aal122030.dat: no official forecast in the deck")) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));
 }
 
 TEST(BDeck, TheDeckImportsAsTheStormFileOfItsLastName) {

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "import/fields.h"
+
 namespace kirvo {
 namespace {
 
@@ -102,6 +109,43 @@ TEST(BestTrackPoint, RefusesMalformedLines) {
     EXPECT_FALSE(parseBestTrackPoint(line, &why)) << line;
     EXPECT_FALSE(why.empty()) << line;
   }
+}
+
+// Fields as views into the line, trimmed; the empty field after a last comma is none; with a
+// limit, the fields past it are left unsplit, and one that is empty mid-line still counts.
+TEST(BestTrackFields, SplitInPlaceUpToALimit) {
+  struct Case {
+    const char* line;
+    size_t most;
+    std::vector<std::string_view> fields;
+  };
+  const size_t all = std::numeric_limits<size_t>::max();
+  const Case cases[] = {
+      {"19880903, 1800,  , TS, 35.2N,", all, {"19880903", "1800", "", "TS", "35.2N"}},
+      {" a ,b\t,c\r", all, {"a", "b", "c"}},
+      {"a,,", all, {"a", ""}},
+      {"", all, {""}},
+      {",", all, {""}},
+      {"a,b,c,d,", 2, {"a", "b"}},
+      {"a,,c,d", 2, {"a", ""}},
+      {"a,b,", 2, {"a", "b"}},
+      {"a,b,", 3, {"a", "b"}},
+      {"a", 1, {"a"}},
+  };
+  std::vector<std::string_view> f;
+  for (const Case& c : cases) {
+    bestfields::splitFields(c.line, f, c.most);
+    EXPECT_EQ(f, c.fields) << c.line << " up to " << c.most;
+    for (std::string_view v : f) {
+      if (!v.empty()) {
+        EXPECT_TRUE(v.data() >= c.line && v.data() < c.line + std::strlen(c.line)) << c.line;
+      }
+    }
+  }
+  // A point line is read from its first eight fields, wind radii or not.
+  EXPECT_TRUE(parseBestTrackPoint("19880903, 1800,  , TS, 35.2N,  53.1W,  35, 1004,", nullptr));
+  EXPECT_TRUE(parseBestTrackPoint(
+      "19880903, 1800,  , TS, 35.2N,  53.1W,  35, 1004, -999, -999, -999, -999, x,", nullptr));
 }
 
 TEST(BestTrack, ReportsMalformedLinesByNumberAndKeepsTheRest) {

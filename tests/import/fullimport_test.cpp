@@ -69,6 +69,31 @@ std::vector<StormPoint> readStormFile(const std::filesystem::path& p) {
   return points;
 }
 
+// The bytes of every file of the whole history's import, as they have always been written: a
+// digest (FNV-1a over each name, a line end and the file's bytes, by name) of the output of
+// the printf-formatted importer. A change to how numbers or lines are written shows here.
+TEST(FullImport, EveryFileIsByteForByteAsTheImporterHasAlwaysWrittenIt) {
+  SKIP_WITHOUT_HISTORY();
+  TempDir dir;
+  std::ostringstream out, err;
+  ASSERT_EQ(importMain({kHistory, dir.str()}, out, err), 0) << err.str();
+  uint64_t digest = 0xcbf29ce484222325u;
+  size_t bytes = 0;
+  auto add = [&digest](std::string_view s) {
+    for (unsigned char c : s) digest = (digest ^ c) * 0x100000001b3u;
+  };
+  const std::map<std::string, std::string> files = filesIn(dir.path());
+  for (const auto& [name, text] : files) {
+    add(name);
+    add("\n");
+    add(text);
+    bytes += text.size();
+  }
+  EXPECT_EQ(files.size(), 1756u);
+  EXPECT_EQ(bytes, 1514612u);
+  EXPECT_EQ(digest, 0xde8b744734dfa4e0u);
+}
+
 TEST(FullImport, EveryStormOverTheMapGetsOneFile) {
   SKIP_WITHOUT_HISTORY();
   TempDir dir;

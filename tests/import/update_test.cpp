@@ -154,7 +154,7 @@ TEST(Update, AFailedWriteLeavesTheFileAsItWas) {
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(f.stormFile(), kFirstFile);
-  EXPECT_TRUE(contains(r.err, "NADIRA.'30: cannot be written, storm AL122030 not updated"))
+  EXPECT_TRUE(contains(r.err, "NADIRA.'30: cannot be written (File too large), storm AL122030 not updated"))
       << r.err;
   EXPECT_TRUE(contains(r.out, "1 not written")) << r.out;
 }

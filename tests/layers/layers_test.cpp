@@ -1,6 +1,8 @@
 // The include direction of the source tree: every #include "dir/..." of src/ must point down
-// the layers, and no two directories may include each other, however indirectly. Above
-// platform/ no file includes a host header, and every colour-table use names its role.
+// the layers, and no two directories may include each other, however indirectly. The rooms of
+// platform/ (the front ends, the GIS writer) are layers of their own that only main.cpp, or
+// nothing under src/, reaches. Above platform/ no file includes a host header, and every
+// colour-table use names its role.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,7 +31,12 @@ const std::set<std::string> kScreens = [] {
   return dirs;
 }();
 
-// What each directory may include besides itself.
+// The rooms of platform/ that the rest may not reach: the front ends, which only main.cpp
+// chooses among, and the GIS writer, which only kirvo-export's main (outside src/) links.
+const std::set<std::string> kPlatformRooms = {"platform/terminal", "platform/window",
+                                              "platform/headless", "platform/gis"};
+
+// What each directory (or room of platform/) may include besides itself.
 const std::map<std::string, std::set<std::string>>& allowed() {
   static const std::map<std::string, std::set<std::string>> rules = [] {
     std::map<std::string, std::set<std::string>> r;
@@ -43,7 +50,9 @@ const std::map<std::string, std::set<std::string>>& allowed() {
     for (const std::string& s : kScreens) r[s] = screen;
     r["shell"] = screen;
     r["import"] = {"platform", "model"};
-    r["export"] = {"platform", "model"};
+    // The export reads best-track histories and decks with the importer's own parsers.
+    r["export"] = {"platform", "model", "import"};
+    for (const std::string& room : kPlatformRooms) r[room] = {"platform"};
     return r;
   }();
   return rules;
@@ -104,9 +113,23 @@ bool inPlatform(const std::string& file) {
   return file.rfind("platform/", 0) == 0;
 }
 
+// The layer a path is in: its top directory, or its room of platform/; empty for main.cpp.
 std::string topDir(const std::string& path) {
   auto slash = path.find('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+  if (slash == std::string::npos) return {};
+  if (auto second = path.find('/', slash + 1); second != std::string::npos) {
+    const std::string room = path.substr(0, second);
+    if (kPlatformRooms.count(room)) return room;
+  }
+  return path.substr(0, slash);
+}
+
+// Whether `file` (relative to src/) may include "target"; main.cpp may include anything.
+bool includeAllowed(const std::string& file, const std::string& target) {
+  const std::string from = topDir(file), to = topDir(target);
+  if (from.empty() || to.empty() || from == to) return true;
+  auto rule = allowed().find(from);
+  return rule != allowed().end() && rule->second.count(to);
 }
 
 const fs::path kSrc = fs::path(KIRVO_SOURCE_DIR) / "src";
@@ -115,14 +138,10 @@ TEST(Layers, EveryIncludePointsDown) {
   std::vector<std::string> wrong;
   for (const Include& inc : includesOf(kSrc)) {
     const std::string from = topDir(inc.file);
-    const std::string to = topDir(inc.target);
-    if (from.empty() || to.empty() || from == to) continue;  // main.cpp, or a local include
-    auto rule = allowed().find(from);
-    if (rule == allowed().end()) {
+    if (!from.empty() && !allowed().count(from))
       wrong.push_back(inc.file + ": directory with no rule");
-      continue;
-    }
-    if (!rule->second.count(to)) wrong.push_back(inc.file + " includes " + inc.target);
+    else if (!includeAllowed(inc.file, inc.target))
+      wrong.push_back(inc.file + " includes " + inc.target);
   }
   EXPECT_TRUE(wrong.empty()) << joined(wrong);
 }
@@ -189,6 +208,13 @@ TEST(Layers, EveryDirectoryHasARule) {
       EXPECT_TRUE(allowed().count(e.path().filename().string())) << e.path().filename();
     }
   }
+  // A new room of platform/ says who may reach it.
+  for (const auto& e : fs::directory_iterator(kSrc / "platform")) {
+    if (e.is_directory()) {
+      EXPECT_TRUE(kPlatformRooms.count("platform/" + e.path().filename().string()))
+          << e.path().filename();
+    }
+  }
   EXPECT_TRUE(kScreens.count("mapscreen"));
 }
 
@@ -240,6 +266,35 @@ TEST(Layers, TheRuleRefusesAnUpwardInclude) {
   EXPECT_FALSE(allowed().at("export").count("app"));
   EXPECT_FALSE(allowed().at("export").count("match"));
   EXPECT_TRUE(allowed().at("shell").count("mapscreen"));
+}
+
+// The rooms of platform/: a screen file reaching for a front end or the GIS writer is refused,
+// as is one front end reaching for another or the machine reaching for a front end.
+TEST(Layers, OnlyMainReachesTheFrontEndsAndNothingTheGisWriter) {
+  struct Case {
+    const char* file;
+    const char* target;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"storm/report.cpp", "platform/terminal/terminal.h", false},
+      {"storm/report.cpp", "platform/gis/gdalfeatures.h", false},
+      {"storm/report.cpp", "platform/window/window.h", false},
+      {"shell/startup.cpp", "platform/headless/headless.h", false},
+      {"export/exporter.cpp", "platform/gis/gdalfeatures.h", false},
+      {"export/exporter.cpp", "platform/featurefile.h", true},
+      {"platform/machine.cpp", "platform/terminal/terminal.h", false},
+      {"platform/terminal/terminal.cpp", "platform/window/window.h", false},
+      {"platform/terminal/terminal.cpp", "platform/textscreen.h", true},
+      {"platform/terminal/terminal.cpp", "platform/terminal/halfblocks.h", true},
+      {"platform/gis/gdalfeatures.cpp", "platform/featurefile.h", true},
+      {"platform/headless/headless.cpp", "storm/report.h", false},
+      {"main.cpp", "platform/terminal/terminal.h", true},
+      {"main.cpp", "platform/headless/headless.h", true},
+      {"storm/report.cpp", "platform/dosfiles.h", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(includeAllowed(c.file, c.target), c.allowed) << c.file << " includes " << c.target;
 }
 
 }  // namespace

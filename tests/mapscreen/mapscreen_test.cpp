@@ -3,6 +3,7 @@
 
 #include "mapscenario.h"
 #include "mapscreen/maprules.h"
+#include "mapscreen/stormselect.h"
 #include "shell/mainmenu.h"
 #include "support/glyphshape.h"
 #include "tui/fastprt.h"
@@ -285,6 +286,33 @@ TEST(MapScreen, ThePlotterPlotsEveryStormOfTheSelection) {
     ++plotted;
   EXPECT_EQ(plotted, static_cast<size_t>(points));
   EXPECT_EQ(ms.sc.snap("menu").cells(11, 26, 24), "Track a Storm on the Map");
+}
+
+// The map lends F10 to pan and zoom, F9 to the drawing and to the plot, and pan and zoom lends
+// F1 to its key help: once the map and its plot are over, each key has its handler of before.
+TEST(MapScreen, TheMapAndItsPlotGiveBackTheHandlersTheyFound) {
+  MapScenario ms;
+  oneStorm(ms, "GULF");
+  ms.settings.plotterType = "HP7475A";
+  ms.settings.plotterPort = "FILE";
+  ms.settings.plotFileName = "PLOT.PLT";
+  ms.sc.dir.write(kDefaultsFileName, settingsFileText(ms.settings));
+  constexpr Event kEvents[] = {Event::F1, Event::F9, Event::F10};
+  std::vector<Event> calls, callsDuring;
+  ms.sc.runScreen("\"N\" ENTER END F10 F1 SNAP keys ENTER ENTER \"Y\" ENTER \"A\" ENTER",
+                  [&](Program& p) {
+                    Events& e = p.machine.events();
+                    for (Event ev : kEvents)
+                      e.setHandler(ev, [&calls, ev] { calls.push_back(ev); });
+                    selectMapStorms(p);
+                    callsDuring = calls;
+                    for (Event ev : kEvents)
+                      if (e.handler(ev)) e.handler(ev)();
+                  });
+  EXPECT_EQ(ms.picture("keys").text(3, 1, 40), "   <END> Full Map, <Home> Default Map   ");
+  EXPECT_NE(ms.sc.file("PLOT.PLT").find("SR.5,1.2;"), std::string::npos);
+  EXPECT_TRUE(callsDuring.empty());
+  EXPECT_EQ(calls, std::vector<Event>(std::begin(kEvents), std::end(kEvents)));
 }
 
 }  // namespace

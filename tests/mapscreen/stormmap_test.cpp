@@ -281,6 +281,18 @@ TEST(StormMap, AStormCutShortByTheTrackStoreSaysSoOnTheMessageRow) {
   }
 }
 
+// A storm file far longer than its points can reach is read only so far, and the map says the
+// storm was cut there.
+TEST(StormMap, AStormFileTooLongToReadWholeSaysSo) {
+  MapScenario ms;
+  ms.storm("L1.'89", longStorm(10, 27.5f));
+  std::string junk;
+  while (junk.size() < 300000) junk += "a note that is no storm point, again and again\r\n";
+  ms.sc.dir.write("L1.'89", ms.sc.file("L1.'89") + junk + stormFileText(longStorm(20, 28.0f)));
+  ms.run("CTRL-U CTRL-T ENTER", "SNAP map ENTER \"5\"");
+  EXPECT_EQ(ms.picture("map").text(27, 39, 42, 15), "Storm 1 cut at point 10: 400 points in all");
+}
+
 TEST(StormMap, NoNoticeWhenEveryStormFitsTheTrackStore) {
   MapScenario ms;
   for (int k = 1; k <= 4; ++k)
@@ -313,21 +325,58 @@ TEST(StormMap, ManualAdvanceWaitsForAKeyAtEveryPoint) {
   EXPECT_EQ(ms.picture("p2").text(1, 25, 16), " 06/01/89  00:00");
 }
 
-// The F9 handler holds the drawing: once the drawing is over nothing may call it.
-TEST(StormMap, TheDrawingLeavesNoF9Handler) {
+// The F9 handler holds the drawing: once the drawing is over nothing may call it, and the F9
+// handler set before the drawing, if any, is back.
+TEST(StormMap, TheDrawingGivesBackTheF9HandlerItFound) {
+  for (const bool outer : {false, true}) {
+    SCOPED_TRACE(outer);
+    test::Scenario sc;
+    bool drawn = false, handlerLeft = true, outerCalled = false;
+    sc.runScreen("", [&](Program& p) {
+      Events& e = p.machine.events();
+      if (outer) e.setHandler(Event::F9, [&] { outerCalled = true; });
+      MapVisit visit;
+      const MapScreenSetup setup = mapScreenSetup("VGA", p.settings.monitorType, p.colors);
+      p.machine.setMode(setup.mode);
+      applyMapScreenSetup(p, setup, visit);
+      drawn = drawStormMap(p, visit) == MapDrawEnd::Finished;
+      handlerLeft = static_cast<bool>(e.handler(Event::F9));
+      if (handlerLeft) e.handler(Event::F9)();
+      p.machine.setTextMode();
+    });
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(handlerLeft, outer);
+    EXPECT_EQ(outerCalled, outer);
+  }
+}
+
+// The map loads its storms into a track store of its own: the storm screens' current storm,
+// loaded before, is still there after the map.
+TEST(StormMap, TheDrawingLeavesTheCurrentStormAlone) {
   test::Scenario sc;
-  bool drawn = false, handlerLeft = true;
+  sc.dir.write("A.'89", test::stormFileText(lineStorm({40, 50, 60})));
+  bool drawn = false;
+  StormTrack before, after;
   sc.runScreen("", [&](Program& p) {
+    p.settings.autoAdvance = "Y";
+    p.settings.pauseBetweenTracks = "N";
+    p.settings.stormSlots = {"A.'89", "", "", ""};
+    p.stormTrack.trackEnd[1] = 1;
+    p.stormTrack.point[1] = {"08/01/88", "12:00", 20, 70, 35, 1000};
+    before = p.stormTrack;
     MapVisit visit;
+    visit.nStorms = 1;
     const MapScreenSetup setup = mapScreenSetup("VGA", p.settings.monitorType, p.colors);
     p.machine.setMode(setup.mode);
     applyMapScreenSetup(p, setup, visit);
-    drawn = drawStormMap(p, visit) == MapDrawEnd::Finished;
-    handlerLeft = static_cast<bool>(p.machine.events().handler(Event::F9));
+    drawn = drawStormMap(p, visit) == MapDrawEnd::Finished &&
+            trackSlotPoints(visit.tracks, 1).last == 3;
+    after = p.stormTrack;
     p.machine.setTextMode();
   });
   EXPECT_TRUE(drawn);
-  EXPECT_FALSE(handlerLeft);
+  EXPECT_EQ(after.trackEnd, before.trackEnd);
+  EXPECT_TRUE(after.point == before.point);
 }
 
 // A delay stored before the field refused it: the map is drawn without waiting, and ends.

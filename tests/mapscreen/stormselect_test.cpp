@@ -7,6 +7,7 @@
 
 #include "mapscenario.h"
 #include "model/matchfile.h"
+#include "support/helpfile.h"
 #include "tui/fastprt.h"
 
 namespace kirvo {
@@ -185,6 +186,23 @@ TEST(StormSelection, TheMatchFileSuppliesTheCandidates) {
   test::Snapshot t = ms.sc.snap("tags");
   EXPECT_EQ(t.cells(21, 34, 9), " 1►C.'89 ");
   EXPECT_EQ(t.cells(22, 34, 9), "   A.'89 ");
+}
+
+// The matching asked for from the map sets a topic of its own; once it ends, F1 on the tag
+// list opens the map's help page again.
+TEST(StormSelection, TheTagListHasTheMapsHelpTopicWithOrWithoutTheMatching) {
+  for (const char* answer : {"\"N\"", "\"Y\" \"C\""}) {
+    SCOPED_TRACE(answer);
+    MapScenario ms;
+    ms.storm("A.'89", lineStorm({40, 50}));
+    ms.settings.stormSlots[0] = "A.'89       ";
+    ms.sc.dir.write(kDefaultsFileName, settingsFileText(ms.settings));
+    ms.sc.dir.write("MATCH.DAT", "\"A.'89       \"\r\n");
+    ms.sc.dir.write("kirvo.hlp", test::numberedHelpFile());
+    ms.sc.run("\"3\" " + std::string(answer) + " SNAP tags F1 SNAP help ESC SNAP back ESC ESC");
+    EXPECT_NE(ms.sc.snap("help").text[2].find("record 281 "), std::string::npos);
+    EXPECT_EQ(ms.sc.snap("back").text, ms.sc.snap("tags").text);
+  }
 }
 
 TEST(StormSelection, ADelayThatIsNoSaneNumberOfSecondsIsRefused) {

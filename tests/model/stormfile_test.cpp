@@ -105,6 +105,21 @@ TEST(StormFileReader, SkipsMalformedLines) {
   }
 }
 
+// The lines the points passed over began on, counted from 1 through every line end.
+TEST(StormFileReader, NamesTheLinesOfPointsPassedOver) {
+  StormFileReader r(
+      "\"08/17/83\",\"00:00\",27,94,100,1000\r\n"
+      "north\r\n"
+      "\"08/17/83\",\"03:00\",27,94,100,1000\n"
+      "\"08/17/83\",\"03:00\",27,94\r"
+      "\"08/17/83\",\"06:00\",28,95,110,990\r\n"
+      "garbage");
+  int points = 0;
+  while (r.next()) ++points;
+  EXPECT_EQ(points, 3);
+  EXPECT_EQ(r.skippedLines(), (std::vector<int>{2, 4, 6}));
+}
+
 TEST(StormFileReader, ExtraFieldsCostOnlyTheLineAfterThePoint) {
   auto points = readAll(
       "\"08/17/83\",\"00:00\",27,94,100,1000,55\r\n"
@@ -381,7 +396,7 @@ TEST_F(StormFiles, RewriteStoresTheTrackInPlace) {
   t.trackEnd[1] = 2;
   t.point[1] = {"08/17/83", "13:00", 27.3f, 94.5f, 115, 1000};
   t.point[2] = {"08/17/83", "19:00", 28, 95, 92, 990};
-  ASSERT_EQ(rewriteStormFile(p_.files, p_.settings, p_.stormTrack), StormWrite::Written);
+  ASSERT_EQ(rewriteStormFile(p_.files, p_.settings, p_.stormTrack, "old\r\n"), StormWrite::Written);
   EXPECT_EQ(fileText("GALV1900.'00"),
             "\"08/17/83\",\"18:00\",27.3,94.5,100,1000\r\n"
             "\"08/18/83\",\"00:00\",28,95,80,990\r\n");
@@ -400,7 +415,7 @@ TEST_F(StormFiles, FailedRewriteKeepsTheOldFile) {
   rlimit small = saved;
   small.rlim_cur = 16;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  StormWrite wrote = rewriteStormFile(p_.files, p_.settings, p_.stormTrack);
+  StormWrite wrote = rewriteStormFile(p_.files, p_.settings, p_.stormTrack, "old\r\n");
   StormWrite created = createStormFile(p_.files, p_.settings, kStored);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);

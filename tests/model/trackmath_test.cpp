@@ -29,7 +29,8 @@ TEST(ToDisplayUnits, ShiftsTimeAndDate) {
   const TimeCase cases[] = {
       {"CST", "01/01/90", "03:00", "12/31/89", "21:00"},  // back across the year
       {"EDT", "03/01/90", "02:00", "02/28/90", "22:00"},
-      {"EDT", "03/01/92", "02:00", "02/28/92", "22:00"},  // February 28 in a leap year too
+      {"EDT", "03/01/92", "02:00", "02/29/92", "22:00"},  // a leap year
+      {"EDT", "03/01/00", "02:00", "02/28/00", "22:00"},  // 1900 was none
       {"CST", "01/01/00", "01:00", "12/31/99", "19:00"},  // the year 00 goes back to 99
       {"AST", "05/01/90", "03:30", "04/30/90", "23:30"},  // a 30-day month
       {"EST", "08/15/90", "04:59", "08/14/90", "23:59"},
@@ -55,7 +56,9 @@ TEST(ToStoredUnits, ShiftsTimeAndDate) {
   const TimeCase cases[] = {
       {"EST", "08/31/92", "22:00", "09/01/92", "03:00"},
       {"CST", "12/31/89", "20:00", "01/01/90", "02:00"},  // on across the year
-      {"CDT", "02/28/92", "23:00", "03/01/92", "04:00"},  // February 28 even in a leap year
+      {"CDT", "02/28/92", "23:00", "02/29/92", "04:00"},  // a leap year
+      {"CDT", "02/29/92", "23:00", "03/01/92", "04:00"},
+      {"CDT", "02/28/90", "23:00", "03/01/90", "04:00"},
       {"CST", "12/31/99", "18:00", "01/01/00", "00:00"},  // 99 goes on to 00
       {"EDT", "04/30/90", "21:15", "05/01/90", "01:15"},
       {"AST", "08/14/90", "20:00", "08/15/90", "00:00"},
@@ -70,6 +73,36 @@ TEST(ToStoredUnits, ShiftsTimeAndDate) {
     toStoredUnits(units(c.zone), date, time, wind, pressure);
     EXPECT_EQ(date, c.wantDate) << c.zone << " " << c.date << " " << c.time;
     EXPECT_EQ(time, c.wantTime) << c.zone << " " << c.date << " " << c.time;
+  }
+}
+
+// A point an hour after midnight GMT on each day around the ends of February and of the year
+// shows on the day before in the zones west of Greenwich, and is stored again as it was.
+TEST(TimeZones, MoveDatesByTheRealCalendar) {
+  struct Day {
+    const char* stored;
+    const char* before;  // the day before it
+  };
+  const Day days[] = {
+      {"03/01/92", "02/29/92"}, {"02/29/92", "02/28/92"}, {"03/01/90", "02/28/90"},
+      {"03/01/00", "02/28/00"},  // two-digit years are 19yy: 1900 had no February 29
+      {"01/01/90", "12/31/89"}, {"01/01/00", "12/31/99"}, {"12/31/92", "12/30/92"},
+      {"03/01/93", "02/28/93"},
+  };
+  for (const char* zone : {"GMT", "CST", "CDT", "EST", "EDT", "AST"}) {
+    const int shownHour = 1 + timeZoneOffset(zone);
+    for (const Day& d : days) {
+      std::string date = d.stored, time = "01:00";
+      int16_t wind = 50;
+      float pressure = 1000;
+      toDisplayUnits(units(zone), date, time, wind, pressure);
+      const std::string wantTime = (shownHour < 0 ? std::to_string(24 + shownHour) : "01") + ":00";
+      EXPECT_EQ(date, shownHour < 0 ? d.before : d.stored) << zone << " " << d.stored;
+      EXPECT_EQ(time, wantTime) << zone << " " << d.stored;
+      toStoredUnits(units(zone), date, time, wind, pressure);
+      EXPECT_EQ(date, d.stored) << zone << " " << d.stored;
+      EXPECT_EQ(time, "01:00") << zone << " " << d.stored;
+    }
   }
 }
 
@@ -117,6 +150,9 @@ TEST(DayNumber, CountsDaysAcrossFebruary) {
   EXPECT_EQ(dayNumber(1, 1, 1990) - dayNumber(12, 31, 1989), 1);
   EXPECT_EQ(dayNumber(1, 1, 1991) - dayNumber(1, 1, 1990), 365);
   EXPECT_EQ(dayNumber(1, 1, 1993) - dayNumber(1, 1, 1992), 366);
+  // The numbers themselves are those of the Gregorian day-number formula.
+  EXPECT_EQ(dayNumber(8, 29, 1992), 727804);
+  EXPECT_EQ(dayNumber(2, 1, 1990), 726864);
 }
 
 TEST(ElapsedHours, Cases) {
@@ -129,6 +165,9 @@ TEST(ElapsedHours, Cases) {
       {"08/29/1992", "08/29/1992", "12:00", "12:00", 0},
       {"12/31/1989", "01/01/1990", "21:00", "03:00", 6},
       {"02/28/1992", "03/01/1992", "00:00", "00:00", 48},
+      {"02/28/2000", "03/01/2000", "23:00", "01:00", 26},
+      {"02/28/1900", "03/01/1900", "23:00", "01:00", 2},
+      {"12/31/1999", "01/01/2000", "23:00", "01:00", 2},
       {"08/30/1992", "08/29/1992", "00:00", "18:00", -6},
       {"08/29/1992", "08/29/1992", " 7:00", "07:45", .75},
   };
@@ -164,6 +203,8 @@ TEST(DistanceAndHeading, Legs) {
       {90, 26, 90, 25, 69.5f, 0.02f, 180, "(S)"},
       {89, 25, 90, 25, 63.0f, 0.1f, 270, "(W)"},
       {90, 25, 90, 25, 0, 0, -9999, "Stationary"},
+      {95.37f, 29.77f, 95.37f, 29.77f, 0, 0, -9999,
+       "Stationary"},  // short of 1 in single precision
       // A quarter circle and more apart: the full angle, not a negative one.
       {0, 0, 90, 0, 90 * 69.5f, 0.5f, 270, "(W)"},
       {0, 0, 100, 0, 100 * 69.5f, 0.5f, 270, "(W)"},

@@ -99,6 +99,24 @@ TEST(GraphicsText, GlyphsAtTheCellsOfEachModesGrid) {
   }
 }
 
+// The font compiled into the program is the host's console fonts as assembled when read.
+TEST(ConsoleFonts, TheCompiledInFontIsTheHostsFontsAssembled) {
+  for (int h : {8, 14, 16}) {
+    const ConsoleFont& built = vgaFont(h);
+    const ConsoleFont read = assembleVgaFont(KIRVO_FONT_DIR, h);
+    ASSERT_EQ(built.height(), h);
+    for (int b = 0; b < 256; ++b) {
+      const auto byte = static_cast<uint8_t>(b);
+      EXPECT_EQ(built.present(byte), read.present(byte)) << "byte " << b << " at height " << h;
+      EXPECT_EQ(built.standIn(byte), read.standIn(byte)) << "byte " << b << " at height " << h;
+      EXPECT_TRUE(std::equal(built.glyph(byte), built.glyph(byte) + h, read.glyph(byte)))
+          << "byte " << b << " at height " << h;
+    }
+  }
+  EXPECT_EQ(vgaFont(12).height(), 12);  // no such font: a blank one
+  EXPECT_TRUE(vgaFont(12).empty());
+}
+
 TEST(ConsoleFonts, EveryCodePage437CharacterHasAGlyph) {
   for (int h : {8, 14, 16}) {
     const ConsoleFont& font = vgaFont(h);
@@ -148,7 +166,8 @@ TEST(ConsoleFonts, EveryCodePage437CharacterAsThePcDrawsIt) {
   std::vector<ConsoleFont> set;  // the host's fonts the graphics text is drawn with
   for (const char* family : {"Uni2-VGA", "FullGreek-VGA"})
     for (int h : {8, 14, 16}) {
-      auto f = ConsoleFont::load(consoleFontDir() / (family + std::to_string(h) + ".psf.gz"));
+      auto f = ConsoleFont::load(std::filesystem::path(KIRVO_FONT_DIR) /
+                                 (family + std::to_string(h) + ".psf.gz"));
       ASSERT_TRUE(f) << family << h;
       set.push_back(*f);
     }

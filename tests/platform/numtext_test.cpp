@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kirvo {
 namespace {
@@ -53,6 +58,75 @@ TEST(NumberText, ScreenAndFileForms) {
   EXPECT_EQ(numberText(30L), " 30");
   EXPECT_EQ(numberText(-88L), "-88");
   EXPECT_EQ(dataNumberText(-88L), "-88");
+}
+
+// The data-file form as printf's "%.7G" gives it, less the zero before the point: the form every
+// storm, city and defaults file was written in, held byte for byte.
+std::string printfForm(float x) {
+  if (x == 0.0f || std::isnan(x)) return "0";
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(x));
+  std::string s = buf;
+  if (s.compare(0, 2, "0.") == 0) s.erase(0, 1);
+  if (s.compare(0, 3, "-0.") == 0) s.erase(1, 1);
+  return s;
+}
+
+TEST(NumberText, TheDataFormIsPrintfsSevenDigitsForEveryKindOfValue) {
+  std::vector<float> values = {1e-3f,
+                               9.999999e-4f,
+                               1e-4f,
+                               1e-5f,
+                               0.0012345f,
+                               1e7f,
+                               9999999.0f,
+                               9999999.5f,
+                               9999998.5f,
+                               999999.94f,
+                               999999.95f,
+                               1234567.5f,
+                               1234568.5f,
+                               8388607.5f,
+                               16777215.0f,
+                               16777216.0f,
+                               1e38f,
+                               3.4028235e38f,
+                               1.1754944e-38f,
+                               1e-45f,
+                               0.1f,
+                               0.5f,
+                               99.99999f,
+                               100.00001f,
+                               std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity()};
+  // Tenths, hundredths and thousandths as the forms type them and the importer reads them.
+  for (int i = 0; i <= 200000; ++i) {
+    values.push_back(static_cast<float>(i / 10.0));
+    values.push_back(static_cast<float>(i / 100.0));
+    values.push_back(static_cast<float>(i / 1000.0));
+  }
+  // Bit patterns spread over the whole range of the type.
+  for (uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 4093) {
+    float f;
+    const auto b = static_cast<uint32_t>(bits);
+    std::memcpy(&f, &b, sizeof f);
+    values.push_back(f);
+  }
+  int wrong = 0;
+  std::string line;
+  for (float v : values) {
+    for (float x : {v, -v}) {
+      const std::string want = printfForm(x);
+      line.clear();
+      appendDataNumberText(line, x);
+      if ((dataNumberText(x) != want || line != want) && ++wrong <= 10)
+        ADD_FAILURE() << std::hexfloat << x << ": " << dataNumberText(x) << ", want " << want;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  line.clear();
+  appendDataNumberText(line, -88L);
+  EXPECT_EQ(line, "-88");
 }
 
 TEST(TextValue, LeadingNumberOrZero) {
@@ -134,6 +208,11 @@ TEST(FormatUsing, TemplatesFillFieldsInOrder) {
   EXPECT_EQ(formatUsing("|##|", {100.0}, Overflow::Contain), "| %|");
   EXPECT_EQ(formatUsing("|##.#|", {1e30}, Overflow::Contain), "|   %|");
   EXPECT_EQ(formatUsing("|##.#|", {27.34}, Overflow::Contain), "|27.3|");
+  // In full over the blanks after the field, one kept, the rest of the line in its place.
+  EXPECT_EQ(formatUsing("|##.##   |##|", {950.0, 1.0}, Overflow::Contain), "|%950.00 | 1|");
+  EXPECT_EQ(formatUsing("|##.##    ", {950.0}, Overflow::Contain), "|%950.00  ");
+  EXPECT_EQ(formatUsing("|##.##  |", {950.0}, Overflow::Contain), "|    %  |");
+  EXPECT_EQ(formatUsing("|###   ###|", {1000.0, 5.0}, Overflow::Contain), "|%1000   5|");
   EXPECT_EQ(formatUsing("\\    \\|", {std::string("Stationary")}), "Statio|");
   EXPECT_EQ(formatUsing("\\    \\|", {std::string("N")}), "N     |");
   EXPECT_EQ(formatUsing(" \\       \\  ###", {std::string("08/17/83"), 115.0}),

@@ -48,7 +48,7 @@ TEST(Hp2xx, AllenOverTheFullMapHasInkWhereTheMapHasIt) {
     test::loadStorms(p, {{"ALLEN.'80   ", allen}});
     for (int i = 1; i < p.stormTrack.trackEnd[1]; ++i)
       points.push_back(p.stormTrack.point[static_cast<size_t>(i)]);
-    plotterDialog(p, p.stormFiles, 1);
+    plotterDialog(p, p.stormFiles, 1, p.stormTrack);
   });
   ASSERT_GT(points.size(), 10u);
   ASSERT_TRUE(sc.dir.exists("KIRVO.PLT"));

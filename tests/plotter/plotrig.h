@@ -50,8 +50,9 @@ inline void fixedCaseSettings(Settings& s) {
   s.trackToCity = TrackToCity{};
 }
 
-// Writes the storm files and loads storms 1 to 3 into their slots, as the map does; storms
-// after the third are listed by tag number for loadTrackSlot.
+// Writes the storm files and loads storms 1 to 3 into their slots of p.stormTrack, which stands
+// for the map's track store here, as the map does; storms after the third are listed by tag
+// number for loadTrackSlot.
 inline void loadStorms(Program& p, const std::vector<StormFixture>& storms) {
   p.stormFiles = StormFileList{};
   for (size_t i = 0; i < storms.size(); ++i) {

@@ -27,7 +27,7 @@ void runDialog(Scenario& sc, const std::string& keys, const std::vector<test::St
     test::fixedCaseSettings(p.settings);
     if (adjust) adjust(p.settings);
     test::loadStorms(p, storms);
-    plotterDialog(p, p.stormFiles, static_cast<int16_t>(storms.size()));
+    plotterDialog(p, p.stormFiles, static_cast<int16_t>(storms.size()), p.stormTrack);
   });
 }
 
@@ -122,7 +122,7 @@ TEST(PlotterDialog, PaperSizeIsAskedOnlyForTheTwoPaperPlotters) {
       p.settings.plotterType = c.type;
       p.paperSize = "previous";
       test::loadStorms(p, test::twoStorms());
-      plotterDialog(p, p.stormFiles, 2);
+      plotterDialog(p, p.stormFiles, 2, p.stormTrack);
       paper = p.paperSize;
     });
     EXPECT_EQ(paper, c.paperAfter);
@@ -319,7 +319,7 @@ TEST(PlotterDialog, F9SendsTheAbortAndEndsThePlot) {
   sc.runScreen("\"y\" ENTER ENTER F9", [&](Program& p) {
     test::fixedCaseSettings(p.settings);
     test::loadStorms(p, test::twoStorms());
-    plotterDialog(p, p.stormFiles, 2);
+    plotterDialog(p, p.stormFiles, 2, p.stormTrack);
     armedAfter = p.machine.events().armed(Event::F9);
   });
   EXPECT_TRUE(sc.ended);
@@ -335,6 +335,22 @@ TEST(PlotterDialog, F9SendsTheAbortAndEndsThePlot) {
   EXPECT_EQ(sc.sounds().back(), "beep");
 }
 
+// The plot lends F9 its cancel for as long as it goes out; the handler of before comes back.
+TEST(PlotterDialog, ThePlotGivesBackTheF9HandlerItFound) {
+  Scenario sc;
+  bool outerCalled = false;
+  sc.runScreen("\"y\" ENTER ENTER", [&](Program& p) {
+    test::fixedCaseSettings(p.settings);
+    test::loadStorms(p, test::twoStorms());
+    Events& e = p.machine.events();
+    e.setHandler(Event::F9, [&] { outerCalled = true; });
+    plotterDialog(p, p.stormFiles, 2, p.stormTrack);
+    if (e.handler(Event::F9)) e.handler(Event::F9)();
+  });
+  EXPECT_TRUE(outerCalled);
+  EXPECT_EQ(sc.file("KIRVO.PLT"), goldenFile("twostorms.plt"));
+}
+
 TEST(PlotterDialog, StormsAfterTheThirdAreLoadedIntoSlotFour) {
   Scenario sc;
   auto storms = test::twoStorms();
@@ -345,7 +361,7 @@ TEST(PlotterDialog, StormsAfterTheThirdAreLoadedIntoSlotFour) {
   sc.runScreen("\"y\" ENTER ENTER", [&](Program& p) {
     test::fixedCaseSettings(p.settings);
     test::loadStorms(p, storms);
-    plotterDialog(p, p.stormFiles, 5);
+    plotterDialog(p, p.stormFiles, 5, p.stormTrack);
     slot4 = p.settings.stormSlots[3];
   });
   std::string plot = sc.file("KIRVO.PLT");
@@ -403,7 +419,7 @@ TEST(PlotterDialog, APlotFileReplacesTheOldOneOnlyWhenItHasEnded) {
     sc.runScreen(keys, [&](Program& p) {
       test::fixedCaseSettings(p.settings);
       test::loadStorms(p, test::twoStorms());
-      plotterDialog(p, p.stormFiles, 2, open);
+      plotterDialog(p, p.stormFiles, 2, p.stormTrack, open);
     });
     EXPECT_EQ(midway, "the old plot");
     EXPECT_EQ(temporaries.size(), 1u);

@@ -98,7 +98,7 @@ TEST(SerialPlot, ThePlotArrivesWholeAt9600EightNoneOne) {
   file.runScreen("\"y\" ENTER ENTER", [&](Program& p) {
     test::fixedCaseSettings(p.settings);
     test::loadStorms(p, test::twoStorms());
-    plotterDialog(p, p.stormFiles, 2);
+    plotterDialog(p, p.stormFiles, 2, p.stormTrack);
   });
   std::string plot = file.file("KIRVO.PLT");
   ASSERT_GT(plot.size(), 20000u);
@@ -122,7 +122,7 @@ TEST(SerialPlot, ThePlotArrivesWholeAt9600EightNoneOne) {
     test::fixedCaseSettings(p.settings);
     comSettings(p.settings);
     test::loadStorms(p, test::twoStorms());
-    plotterDialog(p, p.stormFiles, 2, open);
+    plotterDialog(p, p.stormFiles, 2, p.stormTrack, open);
   });
   ::unsetenv("KIRVO_COM1");
   EXPECT_TRUE(sc.ended);
@@ -179,7 +179,7 @@ TEST(SerialPlot, AFarSideThatStopsReadingEndsThePlotWithAMessage) {
     test::fixedCaseSettings(p.settings);
     comSettings(p.settings);
     test::loadStorms(p, test::twoStorms());
-    plotterDialog(p, p.stormFiles, 2, open);
+    plotterDialog(p, p.stormFiles, 2, p.stormTrack, open);
   });
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   ::unsetenv("KIRVO_COM1");
@@ -253,7 +253,7 @@ TEST(SerialPlot, F9EndsTheWaitOnAPlotterThatStoppedReading) {
     test::fixedCaseSettings(p.settings);
     comSettings(p.settings);
     test::loadStorms(p, test::twoStorms());
-    plotterDialog(p, p.stormFiles, 2, open);
+    plotterDialog(p, p.stormFiles, 2, p.stormTrack, open);
     returned = true;
   } catch (const ScriptEnded&) {
   }

@@ -86,7 +86,7 @@ TEST(CurrentStorm, NoneAfterDeletingItIsSaidSo) {
   }
 }
 
-// Lines of a storm file that cannot be read are counted on the list screen.
+// Lines of a storm file that cannot be read are named on the list screen, with the file.
 TEST(TrackingList, SaysHowManyLinesCannotBeRead) {
   struct Case {
     std::vector<std::string> lines;
@@ -98,8 +98,8 @@ TEST(TrackingList, SaysHowManyLinesCannotBeRead) {
   twoBad.push_back("garbage");
   const Case cases[] = {
       {test::kAllen, ""},
-      {oneBad, " 1 line of this storm file cannot be read and is left out "},
-      {twoBad, " 2 lines of this storm file cannot be read and are left out "},
+      {oneBad, " Line 3 of ALLEN.'80 cannot be read and is left out "},
+      {twoBad, " Lines 3, 7 of ALLEN.'80 cannot be read and are left out "},
   };
   for (const Case& c : cases) {
     StormDir d;
@@ -424,10 +424,10 @@ TEST(TrackingList, NumbersTooWideStayInsideTheirPlaces) {
   d.sc.run("\"2\" ENTER \"L\" SNAP list");
   Snapshot l = d.sc.snap("list");
   for (int row : {5, 6}) EXPECT_EQ(l.cells(row, 80, 1), "│") << row;
-  EXPECT_EQ(l.cells(5, 22, 4), "   %");   // the latitude
-  EXPECT_EQ(l.cells(5, 61, 3), "  %");    // the wind
-  EXPECT_EQ(l.cells(6, 28, 5), "    %");  // the longitude
-  EXPECT_EQ(l.cells(6, 71, 5), "    %");  // the pressure
+  EXPECT_EQ(l.cells(5, 22, 4), "   %");       // the latitude: no room for it in full
+  EXPECT_EQ(l.cells(5, 61, 6), "%20000");     // the wind, in full over the blanks after it
+  EXPECT_EQ(l.cells(6, 28, 5), "    %");      // the longitude
+  EXPECT_EQ(l.cells(6, 71, 9), " %123456 ");  // the pressure
 }
 
 // The exit status of the program run in `dir` with these arguments (standard error kept).

@@ -157,5 +157,95 @@ TEST(Monkey, RandomKeysNeverCrashOrHang) {
   }
 }
 
+// Random keys that only look: the list, the record browser stepped through, its points opened
+// and accepted as shown or typed over and abandoned, a delete or insert refused. Such a session
+// leaves every storm file as it was, byte for byte, in every time zone and unit.
+std::string lookingKeys(std::mt19937& rng, int moves) {
+  // Keys the browser reads as nothing but a step (lower case: the upper-case letters act as
+  // the arrow keys of the same code).
+  static const std::vector<std::string> kSteps = {"UP",   "DOWN",  "HOME",  "END",   "PGUP",
+                                                  "PGDN", "\"a\"", "\"n\"", "\"7\"", "\"/\""};
+  static const std::vector<std::string> kTyped = {"\"9\"", "\"x\"",        "\".\"",    "\"-\"",
+                                                  "BKSP",  "\"12/31/99\"", "\"1E99\"", "SPACE"};
+  static const std::string kAccept = "ENTER ENTER ENTER ENTER ENTER ENTER \"y\" ";
+  static const std::string kLeaveList = "ENTER ENTER ENTER ";
+  std::uniform_int_distribution<int> move(0, 3), count(0, 6);
+  std::uniform_int_distribution<size_t> step(0, kSteps.size() - 1), typed(0, kTyped.size() - 1);
+  std::string s;
+  for (int m = 0; m < moves; ++m) {
+    const int kind = move(rng);
+    if (kind == 0) {
+      s += "\"2\" \"n\" \"l\" " + kLeaveList;
+      continue;
+    }
+    if (kind == 1) {
+      // Another storm made current, then listed.
+      s += "\"2\" \"y\" ";
+      for (int i = count(rng); i > 0; --i) s += "DOWN ";
+      s += "ENTER \"l\" " + kLeaveList;
+      continue;
+    }
+    s += "\"2\" \"n\" \"e\" ";
+    for (int i = count(rng); i > 0; --i) {
+      s += kSteps[step(rng)] + " ";
+      switch (count(rng)) {
+        case 0:
+          s += "ENTER " + kAccept;
+          break;
+        case 1:
+          s += "ENTER ";
+          for (int k = count(rng); k > 0; --k) s += kTyped[typed(rng)] + " ";
+          s += "ESC " + kLeaveList;
+          // The form's Esc left the browser: back at the main menu.
+          s += "\"2\" \"n\" \"e\" ";
+          break;
+        case 2:
+          s += "DEL \"n\" ";
+          break;
+        case 3:
+          s += "INS \"n\" ";
+          break;
+        default:
+          break;
+      }
+    }
+    s += "ESC " + kLeaveList;
+  }
+  return s;
+}
+
+TEST(Monkey, KeysThatEditNothingChangeNoStormFile) {
+  std::mt19937 rng(19920229);
+  const char* zones[] = {"GMT", "CST", "CDT", "EST", "EDT", "AST"};
+  for (int run = 0; run < 24; ++run) {
+    test::Scenario sc;
+    std::filesystem::create_directory(sc.dir / "STORMS");
+    Settings set;
+    set.stormFilesPath = "STORMS\\";
+    set.stormSlots[0] = "LEAP.'92    ";
+    set.timeZone = zones[run % 6];
+    set.windUnits = run % 2 ? "MPH" : "Kts";
+    set.pressureUnits = run % 4 < 2 ? "in" : "mb";
+    sc.dir.write(kDefaultsFileName, settingsFileText(set));
+    // Leap days and year ends near midnight GMT, pressures the inch text rounds, and bytes
+    // another program may have written (LF line ends, trailing zeros).
+    sc.dir.write("STORMS/LEAP.'92",
+                 "\"02/29/92\",\"02:00\",25,80,50,850.018\n\"03/01/92\",\"03:00\",26,81,60,1000.0\n"
+                 "\"03/01/92\",\"05:00\",26.5,81.5,65,999.9\n");
+    sc.dir.write("STORMS/ENDS.'99",
+                 "\"12/31/99\",\"23:00\",20,70,30,1005.5\r\n"
+                 "\"01/01/00\",\"01:00\",21,71,35,1001.07\r\n");
+    sc.dir.write("STORMS/FEB.'00",
+                 "\"02/28/00\",\"22:00\",20,70,30,1005\r\n"
+                 "\"03/01/00\",\"03:00\",21,71,35,1001\r\n");
+    const auto before = test::filesIn(sc.dir / "STORMS");
+    const std::string script = lookingKeys(rng, 8);
+    ASSERT_NO_THROW(sc.run(script + "SNAP end")) << script;
+    EXPECT_EQ(test::filesIn(sc.dir / "STORMS"), before) << set.timeZone << " " << script;
+    // The keys went where they were meant to: the session is back at the main menu.
+    EXPECT_NE(sc.snap("end").text.at(2).find("M a i n   M e n u"), std::string::npos) << script;
+  }
+}
+
 }  // namespace
 }  // namespace kirvo

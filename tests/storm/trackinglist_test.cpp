@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "model/forecast.h"
 #include "model/settings.h"
 #include "model/stormpoint.h"
 #include "platform/numtext.h"
@@ -129,6 +130,53 @@ TEST(StormSummary, MovementAndArrivalTime) {
   std::string line1 = s.cells(13, 7, 68);
   EXPECT_EQ(line1.substr(0, 28), "Assuming a direct path, M.'9");
   EXPECT_NE(line1.find(" Hrs from Houston, TX."), std::string::npos);
+}
+
+// A forecast from 25 N 95.5 W, a degree north every 12 hours, with the given 34-knot radii.
+std::string forecastText(int radius) {
+  Forecast f;
+  f.advisory = {1990, radius < 0 ? 8 : 9, 1, 0, 0};
+  radius = std::abs(radius);
+  ForecastTrack t{"OFCL", {}};
+  for (int tau = 0; tau <= 120; tau += 12) {
+    ForecastPoint p;
+    p.tau = tau;
+    p.valid = timeOfMinutes(minutesOf(f.advisory) + tau * 60);
+    p.latitude = 25 + tau / 12.0f;
+    p.longitude = 95.5f;
+    p.wind = 60;
+    p.radii = {radius, radius, radius, radius, 0, 0, 0, 0, 0, 0, 0, 0};
+    t.points.push_back(p);
+  }
+  f.tracks.push_back(t);
+  return forecastFileText(f);
+}
+
+TEST(StormSummary, AForecastWhoseWindsReachTheCityAddsALineUnderTheSummary) {
+  struct Case {
+    int radius;
+    std::string line;
+  } cases[] = {
+      // Houston (29.77 N 95.37 W) is 4.77 degrees (286 nm) north, 5 nm an hour: 100 nm away
+      // after 37.3 hours, in hour 38; closest, 0.13 degrees of longitude (7 nm), at 57 hours.
+      {100, "TS WINDS AT HOUSTON, TX 09/02 14:00 GMT, CLOSEST 7 NM 09/03 09:00"},
+      // Radii that never reach it: no line.
+      {5, ""},
+      // An advisory older than the storm's last point: out of date, no line.
+      {-100, ""},
+  };
+  for (const Case& c : cases) {
+    Scenario sc;
+    storedUnits(sc, "ONE.'90");
+    sc.dir.write("ONE.'90", "\"09/01/90\",\"00:00\",25,95.5,100,960\r\n");
+    sc.dir.write("ONE.F90", forecastText(c.radius));
+    sc.runScreen("ENTER SNAP summary", showTrackingList);
+    test::Snapshot s = sc.snap("summary");
+    EXPECT_EQ(s.cells(16, 7, 68), c.line + std::string(68 - c.line.size(), ' '));
+    // The summary's own lines as they were.
+    EXPECT_EQ(s.cells(7, 7, 68),
+              "On 09/01/90 at 00:00 GMT, ONE.'90 was a Catagory III Hurricane.     ");
+  }
 }
 
 TEST(StormSummary, NoCityShowsNeitherDistanceNorArrival) {

@@ -1,14 +1,22 @@
 'use strict';
 // The map projection of the program, in the same single-precision steps: knots 0-15 are
-// longitudes (degrees west, x), 16-25 latitudes (degrees north, y).
+// longitudes (degrees west, x), 16-25 latitudes (degrees north, y). The knots are read from the
+// program's own table, src/map/projectionknots.h, so that there is one of them.
+const fs = require('fs');
+const path = require('path');
 const f = Math.fround;
 
-const KNOTS = [
-  [40, 455], [45, 417], [50, 380], [55, 344], [60, 309], [65, 275], [70, 242], [75, 210],
-  [80, 180], [85, 150], [90, 117], [95, 83], [100, 47], [105, 11], [110, -25], [115, -61],
-  [0, 233], [5, 210], [10, 185], [15, 158], [20, 125], [25, 90], [30, 50], [35, 8],
-  [40, -38], [45, -86],
-];
+function readKnots(file) {
+  const text = fs.readFileSync(file, 'utf8');
+  const table = /ProjectionKnots\s*=\s*\{\{([^;]*)\}\};/.exec(text);
+  if (!table) throw new Error(file + ': no ProjectionKnots table');
+  const knots = [...table[1].matchAll(/\{\s*(-?\d+)\s*,\s*(-?\d+)\s*\}/g)].map(
+      (m) => [Number(m[1]), Number(m[2])]);
+  if (knots.length !== 26) throw new Error(file + ': ' + knots.length + ' knots, not 26');
+  return knots;
+}
+
+const KNOTS = readKnots(path.join(__dirname, '..', '..', 'src', 'map', 'projectionknots.h'));
 
 function interpolate(degrees, first, last) {
   for (let i = first; i < last; i++) {

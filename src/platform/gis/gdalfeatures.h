@@ -15,7 +15,7 @@ class GdalFeatureFiles : public FeatureFiles {
   // when the output closes, so a failure leaves no partial file.
   std::unique_ptr<FeatureFile> create(const FeatureFormat& format,
                                       const std::vector<std::string>& paths,
-                                      const std::vector<LayerDef>& layers,
+                                      const std::vector<LayerDef>& layers, bool replace,
                                       std::string& error) const override;
 };
 

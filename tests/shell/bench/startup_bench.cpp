@@ -1,8 +1,8 @@
 // The headless start-up to the main menu (the title left out with /S; the key script ends
-// there, which ends the run), against its floor: a program linked with the same terminal
-// libraries that only starts and ends (kirvo-startup-floor). Also the way out through choice 5,
-// which saves the defaults file and syncs it to the disk. Not a timed test: it reports the
-// times and their ratios.
+// there, which ends the run), against its floor: a program that loads the same libraries and
+// only starts and ends (kirvo-startup-floor); the run fails when their libraries differ. Also the
+// way out through choice 5, which saves the defaults file and syncs it to the disk. Not a timed
+// test: it reports the times and their ratios.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,9 +11,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,24 @@ double run(const std::vector<std::string>& argv) {
   return ok ? seconds : -1;
 }
 
+// The names of the shared libraries a program loads, as the dynamic loader lists them.
+std::set<std::string> librariesOf(const std::string& program) {
+  std::set<std::string> names;
+  FILE* in = popen(("LD_TRACE_LOADED_OBJECTS=1 " + program).c_str(), "r");
+  if (!in) return names;
+  std::string text;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
+  pclose(in);
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string name;
+    if (words >> name && name.find("vdso") == std::string::npos) names.insert(name);
+  }
+  return names;
+}
+
 void BM_HeadlessStartUp(benchmark::State& state) {
   auto kirvo = [](const char* keys) {
     return std::vector<std::string>{KIRVO_BINARY_DIR "/kirvo",
@@ -54,6 +75,9 @@ void BM_HeadlessStartUp(benchmark::State& state) {
   };
   const std::vector<std::string> toMenu = kirvo("menu"), andOut = kirvo("out");
   const std::vector<std::string> floor = {KIRVO_BINARY_DIR "/kirvo-startup-floor"};
+  const std::set<std::string> libraries = librariesOf(toMenu[0]);
+  if (libraries.empty() || libraries != librariesOf(floor[0]))
+    return state.SkipWithError("the floor does not load the program's libraries");
   double best = 1e9, bestOut = 1e9, bestFloor = 1e9;
   for (auto _ : state) {
     // Taken in turns, so that each sees the machine as it is.
@@ -69,7 +93,7 @@ void BM_HeadlessStartUp(benchmark::State& state) {
   state.counters["ratio"] = best / bestFloor;
   std::cout << "headless start-up to the main menu " << best * 1e3 << " ms, floor "
             << bestFloor * 1e3 << " ms: " << best / bestFloor
-            << " x (aim: at most 2.5 x); and out through choice 5 (the defaults saved) "
+            << " x (aim: at most 1.4 x); and out through choice 5 (the defaults saved) "
             << bestOut * 1e3 << " ms: " << bestOut / bestFloor << " x\n";
 }
 
