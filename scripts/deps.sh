@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libpng-dev zlib1g-dev
   console-setup-linux libsdl2-dev tmux clang libclang-rt-dev libbenchmark-dev libsixel-dev
   libsixel-bin socat hp2xx xterm xvfb x11-apps
-  kitty xdotool xfonts-base ncurses-term
+  kitty mlterm xdotool xfonts-base ncurses-term
   libgdal-dev gdal-bin libxml2-utils jq)
 # Tests only: a PostgreSQL server with PostGIS that the export tests start on their own, and
 # gpsbabel, a second reader of the KML written.

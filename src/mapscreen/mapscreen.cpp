@@ -100,6 +100,7 @@ void PanAndZoom::run() {
     switch (key) {
       case PanZoomKey::Enter:
         redraw();
+        if (visit_.cancelled) return;
         p_.machine.tone(kFinishedHz, kFinishedTicks);
         return;
       case PanZoomKey::End:
@@ -109,6 +110,7 @@ void PanAndZoom::run() {
       case PanZoomKey::Home:
         view = homeView(p_.settings.defaultMap, view);
         redraw();
+        if (visit_.cancelled) return;
         break;
       case PanZoomKey::Other:
         break;
@@ -178,10 +180,16 @@ void prepareMapScreen(Program& p, MapVisit& visit) {
   }
   e.arm(Event::F10);
   for (;;) {
+    // A drawing of pan and zoom cancelled with F9 leaves the map as a first drawing does.
+    if (visit.cancelled) {
+      leaveMapScreen(p);
+      return;
+    }
     m.tone(kFinishedHz, kFinishedTicks);
-    const Key k = m.waitKey();
-    if (k.isChar(ascii::Enter) || k.isChar(' ') || k.isChar(ascii::Esc)) break;
-    if ((k.isChar('F') || k.isChar('f')) && visit.forecastFound) {
+    const std::optional<Key> k = m.waitKeyUntil([&visit] { return visit.cancelled; });
+    if (!k) continue;
+    if (k->isChar(ascii::Enter) || k->isChar(' ') || k->isChar(ascii::Esc)) break;
+    if ((k->isChar('F') || k->isChar('f')) && visit.forecastFound) {
       // F hides the forecasts, and shows them again: the map is drawn anew either way.
       visit.forecastHidden = !visit.forecastHidden;
       if (drawStormMap(p, visit) == MapDrawEnd::Cancelled) {

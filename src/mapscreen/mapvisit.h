@@ -35,6 +35,7 @@ struct MapVisit {
   std::array<bool, 5> slotCut{};
   bool forecastHidden = false;  // the F key on the finished map hides the forecasts
   bool forecastFound = false;   // a storm of the last drawing has a forecast file
+  bool cancelled = false;       // F9 ended the last drawing
 };
 
 // How a drawing of the map ended.

@@ -102,6 +102,7 @@ MapDrawEnd StormMapDrawing::run() {
     }
   }
   machine.events().disarm(Event::F9);
+  m_.cancelled = cancelled_ != 0;
   return cancelled_ ? MapDrawEnd::Cancelled : MapDrawEnd::Finished;
 }
 

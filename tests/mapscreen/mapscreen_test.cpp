@@ -141,6 +141,21 @@ TEST(MapScreen, F10OpensPanAndZoomAgainAfterItEnds) {
   EXPECT_EQ(ms.sc.sounds(), (std::vector<std::string>{kTone, kTone, kTone}));
 }
 
+// F9 during a drawing of pan and zoom (Enter, End or Home) goes where a cancelled first
+// drawing goes: back to the menu, with no key asked for.
+TEST(MapScreen, F9DuringAPanAndZoomDrawingGoesBackToTheMenu) {
+  for (const char* key : {"ENTER", "END", "HOME"}) {
+    SCOPED_TRACE(key);
+    MapScenario ms;
+    // A key at every point, so the second drawing is the one that waits.
+    ms.settings.autoAdvance = "N";
+    oneStorm(ms, "GULF");
+    ms.run("ENTER", std::string("SPACE SPACE SPACE F10 ") + key + " SPACE SNAP w1 F9 SNAP menu");
+    EXPECT_TRUE(ms.sc.snaps.exists("w1.png"));
+    EXPECT_EQ(ms.sc.snap("menu").cells(11, 26, 24), "Track a Storm on the Map");
+  }
+}
+
 TEST(MapScreen, TheBannerShowsTheTrianglesOnEveryGraphicsScreen) {
   struct Case {
     const char* adapter;

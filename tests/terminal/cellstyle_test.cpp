@@ -53,12 +53,23 @@ TEST(CellStyle, AttributesTable) {
       {0x4E, ColorMode::EightTight, {32 + 6, true, false, false, false, false}},
       {0x00, ColorMode::EightTight, {7, false, false, false, false, true}},
       {0x08, ColorMode::EightTight, {7, false, true, false, false, false}},
+      // A bright foreground on its own dark form: black on a light background, light grey on
+      // a dark one, bold, whether or not the terminal's bold brightens.
+      {0x7F, ColorMode::Eight, {1 + 56 + 0, true, false, false, false, false}},
+      {0x7F, ColorMode::EightTight, {56 + 0, true, false, false, false, false}},
+      {0x6E, ColorMode::Eight, {1 + 48 + 0, true, false, false, false, false}},
+      {0x19, ColorMode::Eight, {1 + 8 + 7, true, false, false, false, false}},
+      {0x08, ColorMode::Eight, {1 + 0 + 7, true, false, false, false, false}},
+      {0x78, ColorMode::Eight, {1 + 56 + 0, true, false, false, false, false}},
       {0x07, ColorMode::Mono, {0, false, false, false, false, false}},
       {0x70, ColorMode::Mono, {0, false, false, false, true, false}},
       {0x0F, ColorMode::Mono, {0, true, false, false, false, false}},
       {0x87, ColorMode::Mono, {0, false, false, true, false, false}},
       {0x00, ColorMode::Mono, {0, false, false, false, false, true}},
   };
+  // In a picture the colours stay.
+  EXPECT_EQ(cellStyle(0x7F, ColorMode::Eight, true).pair, 1 + 56 + 7);
+  EXPECT_EQ(cellStyle(0x7F, ColorMode::EightTight, true).pair, 56 + 7);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.attr);
     CellStyle s = cellStyle(c.attr, c.mode);
@@ -84,6 +95,8 @@ TEST(CellStyle, PairsHoldTheirColours) {
       int fg = mode == ColorMode::Sixteen ? attr & 15 : attr & 7;
       int bg = (attr >> 4) & 7;
       if (mode == ColorMode::EightTight && fg == 0 && bg == 0) continue;
+      // A bright foreground on its own dark form takes another colour (AttributesTable).
+      if (mode != ColorMode::Sixteen && (attr & 8) && fg == bg) continue;
       EXPECT_EQ(p.fg, fg) << attr;
       EXPECT_EQ(p.bg, bg) << attr;
       seen.insert({p.fg, p.bg});

@@ -120,11 +120,19 @@ TEST(HalfBlocks, NearestTerminalColours) {
     int colors;
     int want;
   } cases[] = {
-      {{0, 0, 0}, 256, 0},         {{0, 0, 170}, 256, 4},   // blue is curses 4
-      {{170, 85, 0}, 16, 3},       {{170, 85, 0}, 256, 3},  // brown stays the PC's
-      {{255, 255, 85}, 256, 11},   {{85, 85, 85}, 16, 8},
-      {{255, 135, 0}, 256, 208},   {{255, 135, 0}, 16, 3},  // orange: cube or brown
-      {{128, 128, 128}, 256, 244}, {{40, 0, 80}, 8, 0},
+      // 16 colours: the terminal's own, in curses order.
+      {{0, 0, 170}, 16, 4},
+      {{170, 85, 0}, 16, 3},
+      {{85, 85, 85}, 16, 8},
+      {{255, 135, 0}, 16, 3},  // orange: brown
+      {{40, 0, 80}, 8, 0},
+      // 256: the cube and the grey ramp only, as the text screens take them, never 0-15.
+      {{0, 0, 0}, 256, 16},
+      {{0, 0, 170}, 256, 19},
+      {{170, 85, 0}, 256, 130},  // the PC's brown, not the terminal's yellow
+      {{255, 255, 85}, 256, 227},
+      {{255, 135, 0}, 256, 208},
+      {{128, 128, 128}, 256, 244},
   };
   for (const auto& c : cases)
     EXPECT_EQ(nearestTerminalColor(c.rgb, c.colors), c.want)

@@ -139,6 +139,8 @@ TEST(KeyDecoder, TerminalRepliesAreNoKeys) {
   } cases[] = {
       {"a\x1b[?62;4;22cb", {c('a'), c('b')}, {"?62;4;22c"}},
       {"\x1b[6;20;10t\x1b[?1;2c", {}, {"6;20;10t", "?1;2c"}},
+      // The largest sixel image.
+      {"\x1b[?2;0;1000;1000Sz", {c('z')}, {"?2;0;1000;1000S"}},
       // A long feature list, none of it typed as digits; the reply keeps its first 64 bytes.
       {"\x1b[?64;1;2;3;4;6;8;9;15;16;17;18;21;22;28;29;42;44;45;46;47;48;49;50;51;52;53;54;55;"
        "56;57;58;59;60;61;62;63;64;65;66;67;68;69;70cq",

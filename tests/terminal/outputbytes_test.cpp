@@ -7,10 +7,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
 
+#include "shell/title.h"
 #include "support/scenario.h"
 #include "terminal/testrun.h"
 
@@ -25,7 +27,11 @@ const fs::path kKirvoBinary = fs::path(KIRVO_BINARY_DIR) / "kirvo";
 // The program on a recording pseudo-terminal of 80 x 25.
 class RecordedTerminal {
  public:
-  RecordedTerminal(const std::string& term, const fs::path& dir) {
+  // `graphics` is KIRVO_GRAPHICS, else KIRVO_SIXEL=0 chooses the half blocks. With `today`, on
+  // the virtual clock of that day; else on the real one.
+  RecordedTerminal(const std::string& term, const fs::path& dir,
+                   const std::optional<std::string>& graphics = std::nullopt,
+                   const char* today = "06/01/1990") {
     winsize ws{};
     ws.ws_row = 25;
     ws.ws_col = 80;
@@ -34,9 +40,17 @@ class RecordedTerminal {
       if (chdir(dir.c_str()) != 0) _exit(126);
       setenv("TERM", term.c_str(), 1);
       setenv("LC_ALL", "C.UTF-8", 1);
-      setenv("KIRVO_SIXEL", "0", 1);
+      if (graphics) {
+        unsetenv("KIRVO_SIXEL");
+        setenv("KIRVO_GRAPHICS", graphics->c_str(), 1);
+      } else {
+        setenv("KIRVO_SIXEL", "0", 1);
+      }
       setenv("KIRVO_DATA", KIRVO_SOURCE_DIR "/data", 1);
-      execl(kKirvoBinary.c_str(), "kirvo", "/S", "--today", "06/01/1990", nullptr);
+      if (today)
+        execl(kKirvoBinary.c_str(), "kirvo", "/S", "--today", today, nullptr);
+      else
+        execl(kKirvoBinary.c_str(), "kirvo", "/S", nullptr);
       _exit(127);
     }
   }
@@ -71,6 +85,44 @@ class RecordedTerminal {
     }
     return std::nullopt;
   }
+  // Reads for up to `seconds`, until each of `texts` has come in what the terminal shows
+  // (escape sequences left out; "" is the first byte); the seconds from the start of this call
+  // to each, negative for one that did not come. The bytes read are kept in all().
+  std::vector<double> secondsUntil(const std::vector<std::string>& texts, double seconds) {
+    std::vector<double> at(texts.size(), -1);
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::duration<double>(seconds);
+    std::string shown;
+    int state = 0;  // 0 text, 1 after Esc, 2 in a control sequence, 3 in a string
+    while (Clock::now() < deadline && std::find(at.begin(), at.end(), -1.0) != at.end()) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 10) <= 0) continue;
+      char buf[4096];
+      ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      const double now = std::chrono::duration<double>(Clock::now() - start).count();
+      all_.append(buf, static_cast<size_t>(n));
+      for (ssize_t i = 0; i < n; ++i) {
+        const char c = buf[i];
+        if (state == 0) {
+          if (c == '\x1b')
+            state = 1;
+          else
+            shown += c;
+        } else if (state == 1) {
+          state = c == '[' ? 2 : (c == 'P' || c == '_' || c == ']') ? 3 : 0;
+        } else if (state == 2) {
+          if (c >= 0x40 && c <= 0x7e) state = 0;
+        } else if (c == '\x1b' || c == '\a') {
+          state = c == '\a' ? 0 : 1;
+        }
+      }
+      for (size_t k = 0; k < texts.size(); ++k)
+        if (at[k] < 0 && shown.find(texts[k]) != std::string::npos) at[k] = now;
+    }
+    return at;
+  }
+  const std::string& all() const { return all_; }
   void type(const std::string& keys) { (void)!write(master_, keys.data(), keys.size()); }
   void resize(int cols, int rows) {
     winsize ws{};
@@ -139,6 +191,40 @@ TEST_P(OutputBytes, StartUpAndAListMove) {
   std::printf("%s: one line down in a list %zu bytes\n", GetParam(), move->size());
   // The two lines' changed cells with their 256-colour changes, far from a whole paint.
   EXPECT_LT(move->size(), 140u);
+}
+
+// A terminal that never answers (a serial console, some multiplexers): with /S the title's
+// name and version line are there at once, in every mode, and the main menu follows the
+// title's three seconds without a wait for replies on top; a chosen half-block mode asks
+// nothing, a chosen image mode nothing of another.
+TEST(SilentTerminal, TheTitleTextAtOnceAndTheMenuAfterThreeSeconds) {
+  for (const char* graphics : {"blocks", "sixel", "kitty", ""}) {
+    SCOPED_TRACE(std::string("KIRVO_GRAPHICS=") + graphics);
+    test::TerminalRun run(60);
+    ASSERT_FALSE(run.dir().empty());
+    RecordedTerminal t("xterm-256color", run.dir(), graphics, nullptr);
+    ASSERT_TRUE(t.started());
+    const std::vector<double> at = t.secondsUntil({"", "KIRVO", kVersionLine, "SELECT OPTION"}, 20);
+    ASSERT_GE(at[0], 0) << "nothing sent";
+    ASSERT_GE(at[1], 0) << "no name";
+    ASSERT_GE(at[2], 0) << "no version line";
+    ASSERT_GE(at[3], 0) << "no main menu";
+    std::printf("%s: title %.3f s, menu %.3f s after the first byte\n", graphics, at[1] - at[0],
+                at[3] - at[0]);
+    // The title's wait is three seconds on the real clock: the text came at its start (within
+    // a tenth of it), and no half second of waiting for replies came before or after.
+    EXPECT_GE(at[3] - at[1], 2.9);
+    EXPECT_LT(at[3] - at[0], 3.4);
+    const std::string& bytes = t.all();
+    const bool blocks = graphics == std::string("blocks");
+    EXPECT_EQ(bytes.find("\x1b[c") == std::string::npos, blocks);
+    if (blocks) {
+      EXPECT_EQ(bytes.find("\x1b[16t"), std::string::npos);
+    }
+    if (graphics[0] != '\0') {
+      EXPECT_EQ(bytes.find("\x1b_G"), std::string::npos);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, OutputBytes, testing::Values("xterm-256color", "tmux-256color"),

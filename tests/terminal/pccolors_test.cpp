@@ -25,6 +25,7 @@ TEST(PcColors, XtermByItsOwnTypeHasItsColours) {
     const char* xtermVersion;
     const char* colorTerm;
     const char* type;
+    const char* mlterm = nullptr;
   } cases[] = {
       {"xterm", "XTerm(379)", nullptr, "xterm-256color"},
       {"xterm", nullptr, "truecolor", "xterm-256color"},
@@ -36,9 +37,14 @@ TEST(PcColors, XtermByItsOwnTypeHasItsColours) {
       {"screen", "XTerm(379)", "truecolor", "screen"},
       {"xterm-256color", "XTerm(379)", "truecolor", "xterm-256color"},
       {"vt100", nullptr, "truecolor", "vt100"},
+      // mlterm says TERM=mlterm, of 8 colours; it sets MLTERM.
+      {"mlterm", nullptr, nullptr, "mlterm-256color", "3.9.0"},
+      {"mlterm", nullptr, nullptr, "mlterm", ""},
+      {"mlterm", nullptr, nullptr, "mlterm"},
+      {"tmux-256color", nullptr, nullptr, "tmux-256color", "3.9.0"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(colorTerminalType(c.term, c.xtermVersion, c.colorTerm), c.type) << c.term;
+    EXPECT_EQ(colorTerminalType(c.term, c.xtermVersion, c.colorTerm, c.mlterm), c.type) << c.term;
 }
 
 TEST(PcColors, TheXtermPaletteAbove15) {

@@ -159,6 +159,15 @@ TEST(Sixel, TerminalReplies) {
   EXPECT_EQ(cellSizeReply("6;20;10t"), (PixelSize{10, 20}));
   for (const char* bad : {"6;20t", "4;20;10t", "6;0;10t", "6;20;10c", "?6;20;10t", ""})
     EXPECT_FALSE(cellSizeReply(bad)) << bad;
+
+  EXPECT_EQ(sixelLimitReply("?2;0;1000;1000S"), (PixelSize{1000, 1000}));
+  EXPECT_EQ(sixelLimitReply("?2;0;4096;2048S"), (PixelSize{4096, 2048}));
+  // No limit.
+  EXPECT_EQ(sixelLimitReply("?2;0;0;0S"), (PixelSize{0, 0}));
+  // Failures (graphics off), the colour registers, malformed.
+  for (const char* bad : {"?2;3;0S", "?2;1;0;0S", "?1;0;256S", "?2;0;1000S", "2;0;1000;1000S",
+                          "?2;0;1000;1000c", "?2;0;-1;5S", ""})
+    EXPECT_FALSE(sixelLimitReply(bad)) << bad;
 }
 
 }  // namespace

@@ -149,6 +149,50 @@ std::vector<std::vector<Shown>> parseColours(const std::vector<std::string>& lin
   return rows;
 }
 
+// The SGR parameters of `capture-pane -e` lines that choose one of the terminal's own first 16
+// colours (30-37, 40-47, 90-97, 100-107), which seldom look like the PC's.
+int basicColourCodes(const std::vector<std::string>& lines) {
+  int found = 0;
+  for (const std::string& line : lines)
+    for (size_t at = line.find("\x1b["); at != std::string::npos; at = line.find("\x1b[", at + 1)) {
+      const size_t end = line.find('m', at);
+      if (end == std::string::npos) break;
+      std::vector<int> params;
+      std::string num;
+      for (size_t k = at + 2; k <= end; ++k) {
+        if (line[k] == ';' || line[k] == ':' || line[k] == 'm') {
+          params.push_back(num.empty() ? 0 : std::atoi(num.c_str()));
+          num.clear();
+        } else {
+          num += line[k];
+        }
+      }
+      for (size_t k = 0; k < params.size(); ++k) {
+        const int p = params[k];
+        if ((p == 38 || p == 48) && k + 1 < params.size())
+          k += params[k + 1] == 5 ? 2 : params[k + 1] == 2 ? 4 : 0;
+        else if ((p >= 30 && p <= 37) || (p >= 40 && p <= 47) || (p >= 90 && p <= 97) ||
+                 (p >= 100 && p <= 107))
+          ++found;
+      }
+    }
+  return found;
+}
+
+// A colour as parseColours gives it shows `want` within 10 of each channel.
+bool showsNear(int shown, Rgb want) {
+  Rgb got;
+  if (shown & kDirect)
+    got = {static_cast<uint8_t>(shown >> 16), static_cast<uint8_t>(shown >> 8),
+           static_cast<uint8_t>(shown)};
+  else if (shown >= 16 && shown < 256)
+    got = xterm256Rgb(shown);
+  else
+    return false;
+  return std::abs(got.r - want.r) <= 10 && std::abs(got.g - want.g) <= 10 &&
+         std::abs(got.b - want.b) <= 10;
+}
+
 // A PC colour as a 256-colour terminal shows it: the nearest of the cube and the grey ramp.
 int shownPcColour(int pc) {
   return nearestCube256(textColorRgb(pc));
@@ -467,6 +511,7 @@ TEST_F(TerminalInTmux, TitleInHalfBlocksThenMainMenuWhole) {
     SCOPED_TRACE(adapter);
     auto title = headlessTitle(adapter);
     ASSERT_TRUE(title);
+    const bool cga = adapter == std::string("CGA");
     // The version line can be read.
     std::string version;
     for (const OverlayChar& o : titleText) version += static_cast<char>(o.ch);
@@ -506,6 +551,15 @@ TEST_F(TerminalInTmux, TitleInHalfBlocksThenMainMenuWhole) {
           Shown s = static_cast<size_t>(c) < row.size() ? row[static_cast<size_t>(c)] : Shown{};
           bool ok = got[static_cast<size_t>(c)] == glyph && (bg < 0 || s.bg == bg) &&
                     (glyph == U' ' || s.fg == fg);
+          // At CGA each cell in the PC colour it stands for, never the terminal's own 0-15.
+          if (cga && written != titleText.end())
+            ok = ok && showsNear(s.fg, titlePalette[static_cast<size_t>(written->colour)]) &&
+                 showsNear(s.bg, titlePalette[0]);
+          else if (cga && c >= l.left && c < l.left + l.cols)
+            ok = ok &&
+                 showsNear(s.bg, cells[static_cast<size_t>(r * l.cols + c - l.left)].bottom) &&
+                 (glyph == U' ' ||
+                  showsNear(s.fg, cells[static_cast<size_t>(r * l.cols + c - l.left)].top));
           if (!ok && report && ++wrong < 5)
             ADD_FAILURE() << "row " << r + 1 << " column " << c + 1 << ": U+" << std::hex
                           << static_cast<uint32_t>(got[static_cast<size_t>(c)]) << std::dec << " "
@@ -518,6 +572,7 @@ TEST_F(TerminalInTmux, TitleInHalfBlocksThenMainMenuWhole) {
     ASSERT_TRUE(waitForText("\u2580", 5)) << capture();
     // Within the title's three seconds.
     if (!eventually([&] { return titleShown(false); }, 2)) titleShown(true);
+    EXPECT_EQ(basicColourCodes(splitLines(capture("-e"))), 0);
 
     std::vector<std::string> menu = headlessScreen("txt", "menu");
     ASSERT_TRUE(waitForText("<F1> HELP", 10)) << capture();
@@ -873,10 +928,12 @@ TEST_F(TerminalInTmux, StormMapTextAtEachAdapterAndSize) {
       void beforeKeyWait(Display& d) override {
         text = d.graphics.textCells();
         grid = d.graphics.geometry();
+        palette = d.graphics.palette();
         HeadlessFrontEnd::beforeKeyWait(d);
       }
       std::vector<GraphicsText> text;
       ModeGeometry grid{};
+      Palette16 palette{};
     };
     Recorder fe(parseKeyScript(keys).tokens, h);
     runInProcess(fe, h, Date{6, 1, 1990});
@@ -916,6 +973,26 @@ TEST_F(TerminalInTmux, StormMapTextAtEachAdapterAndSize) {
       std::string why;
       EXPECT_TRUE(eventually([&] { return matches(nullptr); }, 30) || matches(&why)) << why << "\n"
                                                                                      << capture();
+      // The picture and its text in the cube and grey ramp, as the text screens are; at CGA
+      // (all PC colours) each cell within 10 of one of the mode's four.
+      EXPECT_EQ(basicColourCodes(splitLines(capture("-e"))), 0);
+      if (adapter == std::string("CGA")) {
+        int far = 0;
+        const std::vector<std::vector<Shown>> shown = parseColours(splitLines(capture("-e")));
+        for (int y = l.top; y < l.top + l.rows && y < static_cast<int>(shown.size()); ++y)
+          for (int x = l.left;
+               x < l.left + l.cols && x < static_cast<int>(shown[static_cast<size_t>(y)].size());
+               ++x) {
+            const Shown& cell = shown[static_cast<size_t>(y)][static_cast<size_t>(x)];
+            for (int colour : {cell.fg, cell.bg}) {
+              bool near = false;
+              for (int k = 0; k < 4; ++k)
+                near = near || showsNear(colour, fe.palette[static_cast<size_t>(k)]);
+              far += !near;
+            }
+          }
+        EXPECT_EQ(far, 0);
+      }
       // The words of each grid row read on the terminal row it falls on, or just below.
       for (size_t i = 0; i < fe.text.size();) {
         std::string word;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +51,7 @@ struct MapRun {
   std::vector<std::string> storms;
   std::string delay;
   std::string keys;
+  bool realClock = false;  // the waits on the real clock, not the virtual one of a fixed day
 };
 
 void prepare(const fs::path& dir, const MapRun& map) {
@@ -66,8 +68,13 @@ void prepare(const fs::path& dir, const MapRun& map) {
 // The finished map of `map` in the terminal that `terminal` starts (given the command that runs
 // the program), against the headless picture: the share `need` of the points of a grid of
 // 80 x 60 over the sea's box agree in their nearest palette colour, and the picture is 4:3.
+// `meanwhile`, when given, runs with the X display's name once the terminal has started; the
+// picture counts once it is `minWidth` pixels wide.
 void expectTheMapShown(const MapRun& map, const std::vector<std::string>& terminal,
-                       const std::vector<std::string>& env, double need) {
+                       const std::vector<std::string>& env, double need,
+                       const std::string& screen = "1024x768x24",
+                       const std::function<void(const std::string&)>& meanwhile = {},
+                       int minWidth = 320) {
   for (const std::string& tool : {terminal.front(), std::string("Xvfb"), std::string("xwd")})
     ASSERT_TRUE(test::onPath(tool)) << tool << " is missing: scripts/deps.sh installs it";
   ASSERT_TRUE(fs::exists(kKirvo)) << kKirvo;
@@ -93,13 +100,14 @@ void expectTheMapShown(const MapRun& map, const std::vector<std::string>& termin
   ASSERT_TRUE(want);
   ASSERT_EQ(want->width, 640);
 
-  test::VirtualX server;
+  test::VirtualX server(screen);
   if (server.display().empty()) GTEST_SKIP() << "the virtual X server did not start";
 
   std::vector<std::string> argv = terminal;
   argv.insert(argv.end(), {"sh", "-c",
                            "cd '" + (dir / "run").string() + "' && exec '" + kKirvo +
-                               "' --frontend=terminal --keys keys --today 01/01/1990"});
+                               "' --frontend=terminal --keys keys" +
+                               (map.realClock ? "" : " --today 01/01/1990")});
   // The first of a name counts: the test's own settings first.
   std::vector<std::string> environment = env;
   environment.insert(environment.end(),
@@ -107,6 +115,7 @@ void expectTheMapShown(const MapRun& map, const std::vector<std::string>& termin
                       "KIRVO_SIXEL=", "KIRVO_GRAPHICS=", "LC_ALL=C.UTF-8"});
   test::XChild terminalProcess(argv, environment);
   ASSERT_TRUE(terminalProcess.started());
+  if (meanwhile) meanwhile(server.display());
 
   // The palette of the map, as the image shows it.
   std::vector<Rgb> palette;
@@ -142,7 +151,7 @@ void expectTheMapShown(const MapRun& map, const std::vector<std::string>& termin
           top = std::min(top, y);
           bottom = std::max(bottom, y);
         }
-    if (right - left < 320 || bottom - top < 240) continue;
+    if (right - left < minWidth || bottom - top < 240) continue;
     // The two pictures sampled on a grid, each point as its nearest palette colour.
     int same = 0, n = 0;
     for (int gy = 0; gy < 60; ++gy)
@@ -167,6 +176,41 @@ void expectTheMapShown(const MapRun& map, const std::vector<std::string>& termin
 TEST(TerminalInXterm, TheFinishedMapAsASixelImage) {
   expectTheMapShown({{kAllen}, "0", "\"3\" \"N\" ENTER END"},
                     {"xterm", "-ti", "vt340", "-geometry", "100x40", "-e"}, {}, 0.95);
+}
+
+// mlterm (TERM=mlterm, MLTERM set) answers that it shows sixel images; its cells of 10 x 19
+// make a window of 1,000 x 760 pixels.
+TEST(TerminalInMlterm, TheFinishedMapAsASixelImage) {
+  expectTheMapShown({{kAllen}, "0", "\"3\" \"N\" ENTER END"},
+                    {"mlterm", "--geometry", "100x40", "-e"}, {}, 0.95, "1600x1200x24");
+}
+
+// A window larger than xterm draws sixel images (1,300 x 980 pixels of 6 x 13 cells, past its
+// 1000 x 1000): the picture is kept within the largest the terminal reports, whole.
+TEST(TerminalInXterm, TheFinishedMapWholeInALargeWindow) {
+  expectTheMapShown({{kAllen}, "0", "\"3\" \"N\" ENTER END"},
+                    {"xterm", "-ti", "vt340", "-geometry", "216x75", "-e"}, {}, 0.95,
+                    "1600x1200x24", {}, 900);
+}
+
+// The window enlarged past that size while the map is drawn: the rest of the drawing and the
+// finished map whole at the new size, no changed rectangles over a picture never shown.
+TEST(TerminalInXterm, AWindowEnlargedDuringTheDrawing) {
+  ASSERT_TRUE(test::onPath("xdotool")) << "xdotool is missing: scripts/deps.sh installs it";
+  expectTheMapShown(
+      {{kAllen}, "0.02", "\"3\" \"N\" ENTER END", true},
+      {"xterm", "-ti", "vt340", "-geometry", "100x40", "-e"}, {}, 0.95, "1600x1200x24",
+      [](const std::string& display) {
+        // Past the title's three seconds, into the drawing of about five.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+        const std::string command = "DISPLAY=" + display +
+                                    " xdotool search --sync --classname xterm "
+                                    "windowsize 1300 980 >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        // The picture is compared once the drawing is over.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+      },
+      900);
 }
 
 // Four storms drawn point by point: the whole picture, then the changed rectangles placed over

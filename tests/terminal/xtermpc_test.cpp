@@ -40,6 +40,20 @@ bool near(Rgb a, Rgb b) {
          std::abs(a.b - b.b) <= kTolerance;
 }
 
+// A pixel of a glyph's smoothed edge, a blend of `fg` and `bg` within the tolerance: how far
+// it lies from `fg` towards `bg` (0 to 1); negative for another colour.
+double blend(Rgb p, Rgb fg, Rgb bg) {
+  const double dr = bg.r - fg.r, dg = bg.g - fg.g, db = bg.b - fg.b;
+  const double len = dr * dr + dg * dg + db * db;
+  if (len == 0) return near(p, fg) ? 0 : -1;
+  double t = ((p.r - fg.r) * dr + (p.g - fg.g) * dg + (p.b - fg.b) * db) / len;
+  t = std::clamp(t, 0.0, 1.0);
+  const bool on = std::abs(p.r - (fg.r + t * dr)) <= kTolerance &&
+                  std::abs(p.g - (fg.g + t * dg)) <= kTolerance &&
+                  std::abs(p.b - (fg.b + t * db)) <= kTolerance;
+  return on ? t : -1;
+}
+
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -112,6 +126,15 @@ class XtermPc : public ::testing::Test {
   void startXterm(const std::vector<std::string>& args, const std::string& script) {
     std::vector<std::string> argv = {"xterm", "-geometry", "80x25+0+0", "-bg", "rgb:12/34/56"};
     argv.insert(argv.end(), args.begin(), args.end());
+    startTerminal(argv, script);
+  }
+  // The same in mlterm, without its scrollbar; its glyphs have smoothed edges.
+  void startMlterm(const std::string& script) {
+    smooth_ = true;
+    startTerminal({"mlterm", "--geometry=80x25+0+0", "--bg=#123456", "--sb=false"}, script);
+  }
+  // `terminal` is the command up to its -e.
+  void startTerminal(std::vector<std::string> argv, const std::string& script) {
     for (const std::string& a :
          {std::string("-e"), std::string("sh"), std::string("-c"),
           "cd " + shellQuote((dir_ / "run").string()) + " && echo $$ >shell.pid && " + script,
@@ -180,9 +203,10 @@ class XtermPc : public ::testing::Test {
           for (int x = 0; x < cw; ++x) {
             Rgb p = test::pixelAt(*img, left + c * cw + x, top + r * ch + y);
             if (near(p, bg)) continue;
-            if (near(p, fg))
+            const double t = smooth_ ? blend(p, fg, bg) : -1;
+            if (near(p, fg) || (t >= 0 && t < 0.5))
               ++fgPixels;
-            else
+            else if (t < 0)
               ++strange;
           }
         char32_t glyph = want.text[static_cast<size_t>(r)][static_cast<size_t>(c)];
@@ -211,6 +235,7 @@ class XtermPc : public ::testing::Test {
   fs::path dir_;
   std::optional<test::VirtualX> x_;
   std::optional<test::XChild> xterm_;
+  bool smooth_ = false;  // glyph edges blend the foreground into the background
 };
 
 TEST_F(XtermPc, TextScreensInThePcColours) {
@@ -232,6 +257,24 @@ TEST_F(XtermPc, TextScreensInThePcColours) {
     std::ofstream(dir_ / "run" / "keys") << screen.keys << "\n";
     // Stock: TERM=xterm, which names 8 colours; xterm itself has 256.
     startXterm({}, "exec \"$0\" /S --keys keys --today 01/01/1990");
+    std::string why;
+    EXPECT_TRUE(shows(want, why)) << why;
+    xterm_.reset();
+  }
+}
+
+// mlterm names itself TERM=mlterm, of 8 colours, and shows 256: the same screens in the PC's
+// colours, the white hot keys on the grey panels among them.
+TEST_F(XtermPc, TheMainMenuInMltermInThePcColours) {
+  ASSERT_TRUE(test::onPath("mlterm")) << "mlterm is missing: scripts/deps.sh installs it";
+  for (const char* storm : {"GALV1900.'00", "GEORGE.'50", "HUGO.'89"})
+    for (const char* d : {"run", "headless"})
+      fs::copy_file(fs::path(KIRVO_SOURCE_DIR) / "data/storms" / storm, dir_ / d / storm);
+  for (const char* keys : {"", "\"2\" \"Y\""}) {
+    SCOPED_TRACE(keys);
+    HeadlessScreen want = headless(keys, "screen");
+    std::ofstream(dir_ / "run" / "keys") << keys << "\n";
+    startMlterm("exec \"$0\" /S --keys keys --today 01/01/1990");
     std::string why;
     EXPECT_TRUE(shows(want, why)) << why;
     xterm_.reset();

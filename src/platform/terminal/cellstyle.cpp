@@ -7,6 +7,15 @@ namespace {
 // PC colour order is blue-green-red in bits 0-2; curses (ANSI) order is red-green-blue.
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// A bright foreground on its own dark form (white on light grey) is seen on 8 colours only
+// where the terminal's bold brightens it, and many do not: it takes the colour that stands out
+// from the background instead, black on a light one, light grey on a dark one, and stays bold.
+int eightColourForeground(int fg, int bg) {
+  if (!(fg & 8) || (fg & 7) != bg) return fg & 7;
+  constexpr bool kLight[8] = {false, false, true, true, false, false, true, true};
+  return kLight[bg] ? 0 : 7;
+}
+
 int paletteSize(ColorMode mode) {
   return mode == ColorMode::Sixteen ? 16 : 8;
 }
@@ -44,7 +53,7 @@ PairColors pairColors(int pair, ColorMode mode) {
   return {index % n, index / n};
 }
 
-CellStyle cellStyle(uint8_t attr, ColorMode mode) {
+CellStyle cellStyle(uint8_t attr, ColorMode mode, bool picture) {
   int fg = attr & 15;
   int bg = (attr >> 4) & 7;
   bool bright = (fg & 8) != 0;
@@ -60,11 +69,11 @@ CellStyle cellStyle(uint8_t attr, ColorMode mode) {
       s.pair = 1 + bg * 16 + fg;
       return s;
     case ColorMode::Eight:
-      s.pair = 1 + bg * 8 + (fg & 7);
+      s.pair = 1 + bg * 8 + (picture ? fg & 7 : eightColourForeground(fg, bg));
       s.bold = bright;
       return s;
     case ColorMode::EightTight:
-      s.pair = bg * 8 + (fg & 7);
+      s.pair = bg * 8 + (picture || bg == 0 ? fg & 7 : eightColourForeground(fg, bg));
       s.bold = bright;
       if (s.pair == 0) {
         // Black on black borrows light grey on black: dark grey becomes dim grey, black

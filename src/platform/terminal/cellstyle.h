@@ -27,7 +27,9 @@ struct CellStyle {
   bool operator==(const CellStyle&) const = default;
 };
 
-CellStyle cellStyle(uint8_t attr, ColorMode mode);
+// A bright foreground on its own dark form takes a colour that stands out on 8 colours, unless
+// the cell is part of a `picture`, whose colours stay as near as they can.
+CellStyle cellStyle(uint8_t attr, ColorMode mode, bool picture = false);
 
 // The terminal colour (curses COLOR_* numbering) of a PC colour 0-15 in a mode.
 int terminalColor(int pcColor, ColorMode mode);

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/terminal/pccolors.h"
+
 namespace kirvo {
 
 namespace {
@@ -14,17 +16,6 @@ constexpr int kAnsiOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11,
 int distance(Rgb a, Rgb b) {
   int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
   return dr * dr + dg * dg + db * db;
-}
-
-// The colours 16-255 of a 256-colour terminal, as xterm defines them.
-Rgb xterm256(int n) {
-  if (n >= 232) {
-    auto v = static_cast<uint8_t>(8 + (n - 232) * 10);
-    return {v, v, v};
-  }
-  static constexpr uint8_t kLevel[6] = {0, 95, 135, 175, 215, 255};
-  int i = n - 16;
-  return {kLevel[i / 36], kLevel[i / 6 % 6], kLevel[i % 6]};
 }
 
 }  // namespace
@@ -227,16 +218,10 @@ int nearestPcColor(Rgb c, int count) {
 }
 
 int nearestTerminalColor(Rgb c, int colors) {
-  int pc = nearestPcColor(c);
-  int best = kAnsiOfPc[pc];
-  int bestDistance = distance(c, textColorRgb(pc));
-  if (colors >= 256)
-    for (int n = 16; n < 256; ++n)
-      if (int d = distance(c, xterm256(n)); d < bestDistance) {
-        best = n;
-        bestDistance = d;
-      }
-  return best;
+  // Colours 0-15 are the terminal's own, which seldom look like the PC's: a terminal of 256
+  // colours shows the picture in the same cube and grey ramp as the text screens.
+  if (colors >= 256) return nearestCube256(c);
+  return kAnsiOfPc[nearestPcColor(c)];
 }
 
 HalfBlockGlyph halfBlockGlyph(int topPc, int bottomPc) {

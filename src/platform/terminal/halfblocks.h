@@ -40,7 +40,7 @@ std::vector<HalfCell> halfBlockCells(const RgbImage& image, Rgb background, int 
 std::vector<bool> textPixels(const std::vector<GraphicsText>& text, const ModeGeometry& g);
 
 // The curses colour nearest to `c`: one of the 16 PC colours, or on a terminal of 256 colours
-// also one of its 6 x 6 x 6 cube and grey ramp (16-255).
+// one of its 6 x 6 x 6 cube and grey ramp (16-255), as the text screens' colours are.
 int nearestTerminalColor(Rgb c, int colors);
 // The PC colour nearest to `c` among the first `count` (16, or 8 for a terminal whose bright
 // colours are only bold).

@@ -131,7 +131,8 @@ void KeyDecoder::endSequence(char32_t final, std::vector<Key>& out) {
   bool csi = state_ == State::Csi;
   if (csi &&
       ((final == 'c' && params_.rfind('?', 0) == 0) ||
-       (final == 't' && params_.rfind("6;", 0) == 0)) &&
+       (final == 't' && params_.rfind("6;", 0) == 0) ||
+       (final == 'S' && params_.rfind("?2;", 0) == 0)) &&
       replies_.size() < 8)
     replies_.push_back(params_ + static_cast<char>(final));
   reset();

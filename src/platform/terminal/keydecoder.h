@@ -26,8 +26,9 @@ class KeyDecoder {
   // Forgets a pending Esc or escape sequence.
   void reset();
   // The terminal's replies read among the keys (no key sends them): the parameters and final
-  // character of each "CSI ? ... c" (device attributes) and "CSI 6 ; ... t" (cell size), and
-  // the text of each kitty graphics reply "ESC _ G ... ESC \\" ("Gi=31;OK").
+  // character of each "CSI ? ... c" (device attributes), "CSI 6 ; ... t" (cell size) and
+  // "CSI ? 2 ; ... S" (the largest sixel image), and the text of each kitty graphics reply
+  // "ESC _ G ... ESC \\" ("Gi=31;OK").
   std::vector<std::string> takeReplies();
 
  private:

@@ -14,7 +14,8 @@ int distance(Rgb a, Rgb b) {
 }  // namespace
 
 std::string colorTerminalType(const std::string& term, const char* xtermVersion,
-                              const char* colorTerm) {
+                              const char* colorTerm, const char* mltermVersion) {
+  if (term == "mlterm") return mltermVersion && *mltermVersion ? "mlterm-256color" : term;
   if (term != "xterm") return term;
   std::string direct = colorTerm ? colorTerm : "";
   if ((xtermVersion && *xtermVersion) || direct == "truecolor" || direct == "24bit")

@@ -17,9 +17,10 @@ enum class PcColorSource {
 
 // The terminal type to describe the terminal by: "xterm-256color" for TERM=xterm when the
 // terminal is xterm itself (it sets XTERM_VERSION, and always has 256 colours) or says it has
-// direct colour (COLORTERM truecolor or 24bit); otherwise `term`.
+// direct colour (COLORTERM truecolor or 24bit); "mlterm-256color" for TERM=mlterm when it is
+// mlterm itself (it sets MLTERM, and shows 256 colours whatever its TERM says); otherwise `term`.
 std::string colorTerminalType(const std::string& term, const char* xtermVersion,
-                              const char* colorTerm);
+                              const char* colorTerm, const char* mltermVersion = nullptr);
 
 // Where the colours come from on a terminal with `colors` colours (as its description says).
 PcColorSource choosePcColorSource(int colors);

@@ -57,6 +57,14 @@ std::optional<PixelSize> cellSizeReply(std::string_view reply) {
   return PixelSize{(*p)[2], (*p)[1]};
 }
 
+std::optional<PixelSize> sixelLimitReply(std::string_view reply) {
+  if (reply.size() < 2 || reply.front() != '?' || reply.back() != 'S') return std::nullopt;
+  auto p = parameters(reply.substr(1, reply.size() - 2));
+  if (!p || p->size() != 4 || (*p)[0] != 2 || (*p)[1] != 0 || (*p)[2] < 0 || (*p)[3] < 0)
+    return std::nullopt;
+  return PixelSize{(*p)[2], (*p)[3]};
+}
+
 std::string encodeSixel(const GraphicsScreen& screen, PixelSize size) {
   return encodeSixel(scaleFrame(screen.frame(), size), screen.palette());
 }

@@ -33,4 +33,13 @@ bool reportsSixel(std::string_view reply);
 // The pixel size of a cell from a "6;HEIGHT;WIDTHt" reply; nullopt for anything else.
 std::optional<PixelSize> cellSizeReply(std::string_view reply);
 
+// Asks for the largest sixel image the terminal draws (XTSMGRAPHICS, the maximum of the
+// sixel geometry); xterm draws nothing of a larger one.
+inline constexpr const char* kSixelLimitQuery = "\x1b[?2;4;0S";
+// The size a terminal draws no sixel image beyond when it does not say.
+inline constexpr PixelSize kDefaultSixelLimit{1000, 1000};
+// The largest image from a "?2;0;WIDTH;HEIGHTS" reply: {0, 0} when the terminal sets no
+// limit; nullopt for a failure or anything else.
+std::optional<PixelSize> sixelLimitReply(std::string_view reply);
+
 }  // namespace kirvo

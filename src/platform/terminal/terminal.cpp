@@ -45,6 +45,7 @@ namespace {
 // there is at most one terminal front end at a time.
 volatile std::sig_atomic_t gEndSignal = 0;  // SIGINT, SIGTERM or SIGHUP, once one arrived
 volatile std::sig_atomic_t gActive = 0;     // ncurses holds the terminal
+volatile std::sig_atomic_t gResumed = 0;    // the program went on after a stop (Ctrl-Z, fg)
 termios gShellTermios{};                    // the terminal as we found it
 bool gHaveShellTermios = false;
 char gRestoreText[512];  // what puts the terminal's screen back, written from a signal handler
@@ -53,11 +54,72 @@ size_t gRestoreLength = 0;
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 struct sigaction gOldEnd[std::size(kEndSignals)];
+struct sigaction gOldAlarm;
+struct sigaction gCursesStop;  // ncurses' own: it gives the terminal back and takes it again
+bool gStopInstalled = false;
 struct sigaction gOldFatal[std::size(kFatalSignals)];
 std::terminate_handler gOldTerminate = nullptr;
 
+// Ends a string a terminal reads whole (an image cut short) and leaves it; outside one, a
+// terminal ignores it.
+constexpr char kStringTerminator[] = "\x1b\\";
+
+void writeText(const char* s, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(STDOUT_FILENO, s, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    s += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+// The program ends at its next key wait; when it cannot get there within a second (a stalled
+// terminal holds it in a write), the alarm ends it.
 void onEndSignal(int sig) {
+  if (!gEndSignal) alarm(1);
   gEndSignal = sig;
+}
+
+// Only async-signal-safe calls. What the terminal has not read yet is dropped, so there is
+// room for the restore, and an image cut short is ended before it.
+void onStalledEnd(int) {
+  if (!gActive || !gEndSignal) return;
+  gActive = 0;
+  tcflush(STDOUT_FILENO, TCOFLUSH);
+  writeText(kStringTerminator, sizeof kStringTerminator - 1);
+  writeText(gRestoreText, gRestoreLength);
+  if (gHaveShellTermios) tcsetattr(STDIN_FILENO, TCSANOW, &gShellTermios);
+  _exit(128 + gEndSignal);
+}
+
+// Ctrl-Z: the user's Alt key setting while the program is stopped, the program's again when it
+// goes on; ncurses gives the screen back and takes it again in between.
+void onStop(int sig) {
+  const int saved = errno;
+  if (gActive) {
+    writeText(kStringTerminator, sizeof kStringTerminator - 1);
+    writeText(kAltSendsEscRestore, sizeof kAltSendsEscRestore - 1);
+  }
+  if (gCursesStop.sa_handler != SIG_DFL && gCursesStop.sa_handler != SIG_IGN &&
+      !(gCursesStop.sa_flags & SA_SIGINFO)) {
+    gCursesStop.sa_handler(sig);
+  } else {
+    // Stopped here and now: the default action, the signal let through for it.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &dfl, &ours);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+  }
+  if (gActive) writeText(kAltSendsEscOn, sizeof kAltSendsEscOn - 1);
+  gResumed = 1;
+  errno = saved;
 }
 
 // Only async-signal-safe calls: the screen and the modes are put back as they were, then the
@@ -106,6 +168,8 @@ void installHandlers() {
     sigaction(kEndSignals[i], nullptr, &gOldEnd[i]);
     if (gOldEnd[i].sa_handler != SIG_IGN) sigaction(kEndSignals[i], &sa, nullptr);
   }
+  sa.sa_handler = onStalledEnd;
+  sigaction(SIGALRM, &sa, &gOldAlarm);
   sa.sa_handler = onFatalSignal;
   for (size_t i = 0; i < std::size(kFatalSignals); ++i)
     sigaction(kFatalSignals[i], &sa, &gOldFatal[i]);
@@ -114,7 +178,19 @@ void installHandlers() {
   gOldTerminate = std::set_terminate(onTerminate);
 }
 
+// After ncurses has started: it set its own stop handler, which ours calls.
+void installStopHandler() {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = onStop;
+  sigaction(SIGTSTP, nullptr, &gCursesStop);
+  // A shell without job control has it ignored: it stays so.
+  gStopInstalled = gCursesStop.sa_handler != SIG_IGN && sigaction(SIGTSTP, &sa, nullptr) == 0;
+}
+
 void removeHandlers() {
+  alarm(0);
+  sigaction(SIGALRM, &gOldAlarm, nullptr);
   for (size_t i = 0; i < std::size(kEndSignals); ++i)
     sigaction(kEndSignals[i], &gOldEnd[i], nullptr);
   for (size_t i = 0; i < std::size(kFatalSignals); ++i)
@@ -173,9 +249,9 @@ class TerminalFrontEnd final : public FrontEnd {
   // What was held back is shown before the program waits: one frame per wait.
   void beforeKeyWait(Display& display) override { flush(display); }
   // Graphics drawn step by step between timed waits go out at most a frame's time apart;
-  // the text screen goes out whole.
+  // the text screen, and the text of a graphics screen whose picture is passed over, whole.
   void beforeTimedWait(Display& display) override {
-    if (display.mode == VideoMode::Text80x25) {
+    if (display.mode == VideoMode::Text80x25 || passOverGraphics_) {
       flush(display);
     } else {
       atWait_ = true;
@@ -184,9 +260,10 @@ class TerminalFrontEnd final : public FrontEnd {
     }
   }
   void passOverGraphics() override { passOverGraphics_ = true; }
-  void beep() override { ::beep(); }
+  // The bell goes in order with the images, never inside one.
+  void beep() override { out_.send(bell_); }
   // The terminal has no tones: the bell stands for one, and the machine waits out its length.
-  void tone(double /*hz*/, double /*ticks*/) override { ::beep(); }
+  void tone(double /*hz*/, double /*ticks*/) override { out_.send(bell_); }
 
  private:
   static constexpr size_t kMaxTypedKeys = 256;
@@ -216,10 +293,16 @@ class TerminalFrontEnd final : public FrontEnd {
   void drawRun(int row, int col, int count, const TextScreen& s);
   void placeCursor(const TextScreen& s);
   void askTerminal();
+  // Waits for the replies the pictures need, until they came or their time is up: the text
+  // screens go on meanwhile.
+  void awaitReplies();
   void takeReplies();
   void show(Display& display, bool force);
   void presentText(TextScreen& s);
   void presentGraphics(const GraphicsScreen& g, bool force);
+  // Only the graphics screen's text, as characters where the half blocks would put them: the
+  // picture is passed over.
+  void presentGraphicsText(const GraphicsScreen& g);
   void flush(Display& display);
   // The picture as an image (sixel or kitty): only what changed since the one shown, unless
   // it is new; false when the terminal cannot take it.
@@ -234,12 +317,19 @@ class TerminalFrontEnd final : public FrontEnd {
   // picture cell by its index.
   void drawTextOverlay(const GraphicsScreen& g, const HalfBlockLayout& l,
                        const std::function<void(size_t)>& drawCell);
+  void drawGraphicsChar(const OverlayChar& o, const Palette16& palette);
+  cchar_t graphicsChar(uint8_t ch, Rgb fg, Rgb background);
+  // The terminal cleared for a graphics mode, once.
+  void startGraphics();
   short graphicsPair(int fg, int bg);
+  // The terminal colour that shows `c` in a pair of graphicsPair.
+  int pictureColor(Rgb c) const;
 
   SCREEN* screen_ = nullptr;
   ColorMode mode_ = ColorMode::Mono;
   std::array<attr_t, 256> attrOf_{};  // by attribute byte
   std::array<short, 256> pairOf_{};
+  std::array<short, 256> picturePairOf_{};  // the half blocks' pairs
   std::array<bool, 256> hiddenOf_{};
   std::deque<Key> typed_;
   std::deque<Key> scripted_;
@@ -262,6 +352,7 @@ class TerminalFrontEnd final : public FrontEnd {
   bool imagesChosen_ = false;  // KIRVO_GRAPHICS or KIRVO_SIXEL decided
   bool answered_ = false;      // the terminal told its device attributes
   OutputQueue out_;
+  std::string bell_ = "\a";
   // The image on the terminal: its pixels, size, cell and first cell (1-based).
   IndexedImage shownImage_;
   PixelSize imageCell_;
@@ -269,11 +360,13 @@ class TerminalFrontEnd final : public FrontEnd {
   // kitty: the image ids of the changed rectangles placed over the whole picture (id 1).
   std::vector<std::pair<PixelRect, uint32_t>> kittyPatches_;
   uint32_t nextKittyId_ = 2;
-  bool wholeImage_ = true;      // the next image is the whole picture
-  PixelSize replyCell_;         // a cell's pixels, as the terminal told them
-  bool graphicsShown_ = false;  // the terminal shows a graphics mode
-  bool imageShown_ = false;     // an image is on the terminal
-  bool frameValid_ = false;     // what it shows is the frame of shownGeneration_
+  bool wholeImage_ = true;                     // the next image is the whole picture
+  PixelSize replyCell_;                        // a cell's pixels, as the terminal told them
+  double replyDeadline_ = -1;                  // replies to the queries sent are awaited until then
+  PixelSize sixelLimit_ = kDefaultSixelLimit;  // no sixel image larger; 0 x 0 for none
+  bool graphicsShown_ = false;                 // the terminal shows a graphics mode
+  bool imageShown_ = false;                    // an image is on the terminal
+  bool frameValid_ = false;                    // what it shows is the frame of shownGeneration_
   uint64_t shownGeneration_ = 0, shownPaletteGeneration_ = 0;
   VideoMode shownMode_ = VideoMode::Text80x25;
   double lastFrame_ = 0;
@@ -290,7 +383,8 @@ class TerminalFrontEnd final : public FrontEnd {
   std::vector<OverlayChar> shownText_;  // the graphics text drawn over the half blocks
   bool richPairs_ = false;  // pairs of any two terminal colours, beyond the text screen's
   short firstGraphicsPair_ = 0, nextGraphicsPair_ = 0;
-  std::map<int, short> graphicsPairs_;  // by 256 x foreground + background
+  std::map<long long, short> graphicsPairs_;  // by foreground and background
+  PcColorSource pictureSource_ = PcColorSource::Terminal;
   uint64_t pairRestarts_ = 0;
 };
 
@@ -317,8 +411,8 @@ TerminalFrontEnd::TerminalFrontEnd() {
   }
   // A terminal that has more colours than its TERM says is described by the richer type,
   // when this machine knows it.
-  std::string richer =
-      colorTerminalType(term, std::getenv("XTERM_VERSION"), std::getenv("COLORTERM"));
+  std::string richer = colorTerminalType(term, std::getenv("XTERM_VERSION"),
+                                         std::getenv("COLORTERM"), std::getenv("MLTERM"));
   if (richer != term) screen_ = newterm(richer.c_str(), stdout, stdin);
   if (screen_ == nullptr) screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
@@ -326,6 +420,9 @@ TerminalFrontEnd::TerminalFrontEnd() {
     throw std::runtime_error(std::string("cannot start the terminal of type \"") + term + "\"");
   }
   gActive = 1;
+  gResumed = 0;
+  installStopHandler();
+  out_.setStops(&gEndSignal, &gResumed);
   // cbreak keeps Ctrl-C a signal; flow control and Ctrl-\ are turned off so that Ctrl-S,
   // Ctrl-Q and Ctrl-\ reach the program as keys instead of stopping the output or dumping core.
   cbreak();
@@ -346,14 +443,25 @@ TerminalFrontEnd::TerminalFrontEnd() {
   setUpColors();
   gRestoreLength = 0;
   for (const char* cap : {"rmkx", "sgr0", "cnorm", "rmcup"}) appendCapability(cap);
+  if (const char* b = tigetstr("bel"); b && b != reinterpret_cast<const char*>(-1)) bell_ = b;
   appendRestoreText(kAltSendsEscRestore);
   writeAll(kAltSendsEscOn);
   askTerminal();
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() {
-  // An image still on its way goes before the terminal is given back, unless it will not go.
-  out_.drain(true, 2);
+  if (gEndSignal) {
+    // Ended by a signal: at once. What the terminal has not read is dropped, an image it is
+    // inside is ended, then the screen is given back.
+    tcflush(STDOUT_FILENO, TCOFLUSH);
+    out_.abandon();
+    writeText(kStringTerminator, sizeof kStringTerminator - 1);
+  } else {
+    // An image still on its way goes before the terminal is given back, unless it will not go.
+    out_.drain(true, 2);
+  }
+  if (gStopInstalled) sigaction(SIGTSTP, &gCursesStop, nullptr);
+  gStopInstalled = false;
   endCursesIfActive();
   delscreen(screen_);
   removeHandlers();
@@ -376,10 +484,9 @@ void TerminalFrontEnd::setUpColors() {
     init_extended_pair(p, number(c.fg), number(c.bg));
   }
   firstGraphicsPair_ = static_cast<short>(pairCount(mode_) + 1);
-  // The pictures' colours are numbers of the 256-colour palette, which a direct-colour
-  // terminal reads as values: there the pictures take the text screen's exact PC colours.
-  richPairs_ = mode_ == ColorMode::Sixteen && source != PcColorSource::Direct &&
-               COLOR_PAIRS >= firstGraphicsPair_ + 256;
+  // Pairs of the pictures' own colours: the cube and grey ramp, or exact values.
+  pictureSource_ = source;
+  richPairs_ = mode_ == ColorMode::Sixteen && COLOR_PAIRS >= firstGraphicsPair_ + 256;
   nextGraphicsPair_ = firstGraphicsPair_;
   for (int a = 0; a < 256; ++a) {
     CellStyle s = cellStyle(static_cast<uint8_t>(a), mode_);
@@ -390,6 +497,8 @@ void TerminalFrontEnd::setUpColors() {
     if (s.reverse) at |= A_REVERSE;
     attrOf_[static_cast<size_t>(a)] = at;
     pairOf_[static_cast<size_t>(a)] = static_cast<short>(s.pair);
+    picturePairOf_[static_cast<size_t>(a)] =
+        static_cast<short>(cellStyle(static_cast<uint8_t>(a), mode_, true).pair);
     hiddenOf_[static_cast<size_t>(a)] = s.hidden;
   }
 }
@@ -411,11 +520,23 @@ void TerminalFrontEnd::askTerminal() {
     if (sixel[0] == '1') images_ = Images::Sixel;
   }
   if (imagesChosen_ && images_ == Images::None) return;
-  writeAll((imagesChosen_ || !takesKittyQuery() ? std::string() : kittyQuery()) + "\x1b[16t\x1b[c");
-  // Terminals answer in order, so the attributes come last.
-  double end = secondsNow() + kReplySeconds;
-  while (!answered_) {
-    double left = end - secondsNow();
+  // Only what the mode needs: the cell's pixels when the terminal's size does not give them,
+  // the largest sixel image, the attributes last (terminals answer in order, and all answer
+  // those).
+  std::string ask;
+  if (!imagesChosen_ && takesKittyQuery()) ask += kittyQuery();
+  winsize ws{};
+  if (!(ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0))
+    ask += "\x1b[16t";
+  if (images_ != Images::Kitty) ask += kSixelLimitQuery;
+  ask += "\x1b[c";
+  writeAll(ask);
+  replyDeadline_ = secondsNow() + kReplySeconds;
+}
+
+void TerminalFrontEnd::awaitReplies() {
+  while (!answered_ && replyDeadline_ >= 0) {
+    double left = replyDeadline_ - secondsNow();
     if (left <= 0) break;
     wtimeout(stdscr, static_cast<int>(std::ceil(left * 1000.0)));
     wint_t ch = 0;
@@ -425,6 +546,7 @@ void TerminalFrontEnd::askTerminal() {
     else if (terminalHungUp())
       break;
   }
+  replyDeadline_ = -1;
 }
 
 // A late reply still counts: it came the slow way.
@@ -432,6 +554,10 @@ void TerminalFrontEnd::takeReplies() {
   for (const std::string& r : decoder_.takeReplies()) {
     if (auto cell = cellSizeReply(r)) {
       replyCell_ = *cell;
+    } else if (auto limit = sixelLimitReply(r)) {
+      // An image already shown at another size is sent again at this one.
+      if (!(*limit == sixelLimit_)) frameValid_ = false;
+      sixelLimit_ = *limit;
     } else if (!imagesChosen_) {
       // kitty's answer comes before the attributes and wins over sixel.
       Images found = reportsKitty(r) ? Images::Kitty : reportsSixel(r) ? Images::Sixel : images_;
@@ -514,6 +640,15 @@ void TerminalFrontEnd::flush(Display& display) {
 
 void TerminalFrontEnd::show(Display& display, bool force) {
   TextScreen& s = display.text;
+  if (gResumed) {
+    // Back after a stop: ncurses has repainted its text, but not the images, and the rest of
+    // one cut short must not follow. The screen is laid out again (what images are left go)
+    // and the whole picture follows.
+    gResumed = 0;
+    out_.abandon();
+    wholeImage_ = true;
+    resized_ = true;
+  }
   out_.drain(false);
   if (resized_ || LINES != laidOutRows_ || COLS != laidOutCols_) {
     resized_ = false;
@@ -531,7 +666,10 @@ void TerminalFrontEnd::show(Display& display, bool force) {
   }
   heldSince_ = -1;
   if (display.mode != VideoMode::Text80x25) {
-    if (!passOverGraphics_) presentGraphics(display.graphics, force);
+    if (passOverGraphics_)
+      presentGraphicsText(display.graphics);
+    else
+      presentGraphics(display.graphics, force);
     return;
   }
   passOverGraphics_ = false;
@@ -576,17 +714,21 @@ void TerminalFrontEnd::presentText(TextScreen& s) {
   doupdate();
 }
 
+void TerminalFrontEnd::startGraphics() {
+  if (graphicsShown_) return;
+  graphicsShown_ = true;
+  frameValid_ = false;
+  shownHalf_.clear();
+  shownText_.clear();
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  curs_set(0);
+  cursorVisibility_ = 0;
+}
+
 void TerminalFrontEnd::presentGraphics(const GraphicsScreen& g, bool force) {
-  if (!graphicsShown_) {
-    graphicsShown_ = true;
-    frameValid_ = false;
-    shownHalf_.clear();
-    shownText_.clear();
-    werase(stdscr);
-    clearok(curscr, TRUE);
-    curs_set(0);
-    cursorVisibility_ = 0;
-  }
+  startGraphics();
+  awaitReplies();
   bool changed = !frameValid_ || g.frame().generation() != shownGeneration_ ||
                  g.paletteGeneration() != shownPaletteGeneration_ || g.mode() != shownMode_;
   if (!changed) return;
@@ -625,8 +767,12 @@ bool TerminalFrontEnd::drawImage(const GraphicsScreen& g) {
   else if (replyCell_.width > 0)
     cell = replyCell_;
   if (cell.width <= 0 || cell.height <= 0) return false;
-  // The last line stays free: an image reaching it would scroll the screen.
-  PixelSize size = fourByThree({COLS * cell.width, (LINES - 1) * cell.height}, {1280, 960});
+  // The last line stays free: an image reaching it would scroll the screen. A sixel image
+  // past the terminal's largest would not be drawn at all.
+  PixelSize limit{1280, 960};
+  if (images_ == Images::Sixel && sixelLimit_.width > 0 && sixelLimit_.height > 0)
+    limit = {std::min(limit.width, sixelLimit_.width), std::min(limit.height, sixelLimit_.height)};
+  PixelSize size = fourByThree({COLS * cell.width, (LINES - 1) * cell.height}, limit);
   IndexedImage image = scaleFrame(g.frame(), size);
   if (image.pixels.empty()) return false;
   int rows = (size.height + cell.height - 1) / cell.height;
@@ -720,8 +866,15 @@ void TerminalFrontEnd::eraseImage() {
   writeAll(text + "\0337\x1b[2J\0338");
 }
 
+int TerminalFrontEnd::pictureColor(Rgb c) const {
+  if (pictureSource_ != PcColorSource::Direct) return nearestTerminalColor(c, COLORS);
+  // Values below 8 stand for the terminal's first colours: the darkest are its black.
+  const int v = c.r << 16 | c.g << 8 | c.b;
+  return v < 8 ? 0 : v;
+}
+
 short TerminalFrontEnd::graphicsPair(int fg, int bg) {
-  int key = fg * 256 + bg;
+  const long long key = static_cast<long long>(fg) << 32 | static_cast<unsigned>(bg);
   if (auto it = graphicsPairs_.find(key); it != graphicsPairs_.end()) return it->second;
   if (nextGraphicsPair_ >= COLOR_PAIRS || nextGraphicsPair_ == SHRT_MAX) {
     // All used: start again; the caller draws every cell anew with the new pairs.
@@ -730,7 +883,7 @@ short TerminalFrontEnd::graphicsPair(int fg, int bg) {
     ++pairRestarts_;
   }
   short p = nextGraphicsPair_++;
-  init_pair(p, static_cast<short>(fg), static_cast<short>(bg));
+  init_extended_pair(p, fg, bg);
   graphicsPairs_[key] = p;
   return p;
 }
@@ -751,7 +904,7 @@ void TerminalFrontEnd::drawHalfBlocks(const GraphicsScreen& g) {
     attr_t at = A_NORMAL;
     short pair = 0;
     if (richPairs_) {
-      int fg = nearestTerminalColor(c.top, COLORS), bg = nearestTerminalColor(c.bottom, COLORS);
+      int fg = pictureColor(c.top), bg = pictureColor(c.bottom);
       if (fg != bg) glyph[0] = static_cast<wchar_t>(kUpperHalf);
       pair = graphicsPair(fg, bg);
     } else {
@@ -759,7 +912,7 @@ void TerminalFrontEnd::drawHalfBlocks(const GraphicsScreen& g) {
       HalfBlockGlyph h = halfBlockGlyph(nearestPcColor(c.top, n), nearestPcColor(c.bottom, n));
       if (!hiddenOf_[h.attr]) glyph[0] = static_cast<wchar_t>(h.glyph);
       at = attrOf_[h.attr];
-      pair = pairOf_[h.attr];
+      pair = picturePairOf_[h.attr];
     }
     cchar_t cc{};
     setcchar(&cc, glyph, at, pair, nullptr);
@@ -808,27 +961,54 @@ void TerminalFrontEnd::drawTextOverlay(const GraphicsScreen& g, const HalfBlockL
     else
       mvwaddch(stdscr, o.y, o.x, ' ');
   }
-  const Rgb background = g.palette()[0];
-  for (const OverlayChar& o : text) {
-    const Rgb fg = g.palette()[static_cast<size_t>(o.colour & 15)];
-    wchar_t glyph[2] = {static_cast<wchar_t>(cp437ToCodePoint(o.ch)), L'\0'};
-    attr_t at = A_NORMAL;
-    short pair = 0;
-    if (richPairs_) {
-      pair =
-          graphicsPair(nearestTerminalColor(fg, COLORS), nearestTerminalColor(background, COLORS));
-    } else {
-      int n = mode_ == ColorMode::Sixteen ? 16 : 8;
-      auto attr =
-          static_cast<uint8_t>((nearestPcColor(background, n) & 7) << 4 | nearestPcColor(fg, n));
-      at = attrOf_[attr];
-      pair = pairOf_[attr];
-    }
-    cchar_t cc{};
-    setcchar(&cc, glyph, at, pair, nullptr);
-    mvwadd_wch(stdscr, o.y, o.x, &cc);
-  }
+  for (const OverlayChar& o : text) drawGraphicsChar(o, g.palette());
   shownText_ = std::move(text);
+}
+
+void TerminalFrontEnd::drawGraphicsChar(const OverlayChar& o, const Palette16& palette) {
+  cchar_t cc = graphicsChar(o.ch, palette[static_cast<size_t>(o.colour & 15)], palette[0]);
+  mvwadd_wch(stdscr, o.y, o.x, &cc);
+}
+
+cchar_t TerminalFrontEnd::graphicsChar(uint8_t ch, Rgb fg, Rgb background) {
+  wchar_t glyph[2] = {static_cast<wchar_t>(cp437ToCodePoint(ch)), L'\0'};
+  attr_t at = A_NORMAL;
+  short pair = 0;
+  if (richPairs_) {
+    pair = graphicsPair(pictureColor(fg), pictureColor(background));
+  } else {
+    int n = mode_ == ColorMode::Sixteen ? 16 : 8;
+    auto attr =
+        static_cast<uint8_t>((nearestPcColor(background, n) & 7) << 4 | nearestPcColor(fg, n));
+    at = attrOf_[attr];
+    pair = pairOf_[attr];
+  }
+  cchar_t cc{};
+  setcchar(&cc, glyph, at, pair, nullptr);
+  return cc;
+}
+
+void TerminalFrontEnd::presentGraphicsText(const GraphicsScreen& g) {
+  const bool fresh = !graphicsShown_;
+  startGraphics();
+  std::vector<OverlayChar> text = halfBlockText(g.textCells(), g.geometry().rows, g.geometry().cols,
+                                                halfBlockLayout(COLS, LINES), COLS);
+  if (!fresh && text == shownText_) return;
+  // The screen in the picture's background colour, as the text stands on it, where the
+  // terminal clears in a colour (else that costs a blank for every cell).
+  if (tigetflag("bce") > 0) {
+    const cchar_t background = graphicsChar(' ', g.palette()[0], g.palette()[0]);
+    wbkgrndset(stdscr, &background);
+  }
+  werase(stdscr);
+  cchar_t plain{};
+  wchar_t blank[2] = {L' ', L'\0'};
+  setcchar(&plain, blank, A_NORMAL, 0, nullptr);
+  wbkgrndset(stdscr, &plain);
+  for (const OverlayChar& o : text) drawGraphicsChar(o, g.palette());
+  shownText_ = std::move(text);
+  wnoutrefresh(stdscr);
+  doupdate();
 }
 
 void TerminalFrontEnd::queue(const std::vector<Key>& keys) {
@@ -895,9 +1075,13 @@ void TerminalFrontEnd::waitForInput(double seconds) {
 }
 
 void TerminalFrontEnd::discardTypedKeys() {
-  flushinp();
+  // The terminal's replies may be among what was typed: they are read out of it, never dropped.
+  readAvailable();
+  if (answered_ || replyDeadline_ < 0) {
+    flushinp();
+    decoder_.reset();
+  }
   typed_.clear();
-  decoder_.reset();
 }
 
 }  // namespace
