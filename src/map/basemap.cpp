@@ -4,9 +4,9 @@
 #include <string>
 
 #include "map/projectionknots.h"
+#include "model/settings.h"
 #include "platform/machine.h"
 #include "platform/numtext.h"
-#include "model/settings.h"
 
 namespace kirvo {
 
@@ -95,7 +95,7 @@ void drawBaseMap(Machine& machine, const Settings& settings, const BaseMapSetup&
   const MapView& v = settings.mapWindow;
   // F9 is armed by the map screen before it calls here; its handler sets the flag.
   plotCancelled = 0;
-  p.clear();
+  g.clear();
   p.setWindow(v.left, v.top, v.right, v.bottom);
   p.box(kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, kFrameColour);
   drawCoastline(p, coastline);

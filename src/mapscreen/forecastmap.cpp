@@ -240,7 +240,9 @@ void drawForecast(GraphicsScreen& g, const Forecast& f, const ForecastLook& look
         if (look.base && (*look.base)[static_cast<size_t>(y * w + x)] != now) continue;
         if (!look.paintable[now & 15] && !(look.base && now == kCoastColour && inland(x, y)))
           continue;
-        frame.set(x, y, colour);
+        // Land already in the cone's colour (CGA's, which is the coast's) takes the pattern in
+        // the background colour, so the cone shows over it as well.
+        frame.set(x, y, now == colour ? 0 : colour);
       }
     }
     frame.touch();

@@ -65,6 +65,11 @@ void GraphicsScreen::setMode(VideoMode mode) {
                     GraphicsText{0, 0, 0, -1});
 }
 
+void GraphicsScreen::clear() {
+  painter_.clear();
+  std::fill(written_.begin(), written_.end(), GraphicsText{0, 0, 0, -1});
+}
+
 void GraphicsScreen::setCgaColors(int background, int paletteNumber) {
   palette_ = cgaPalette(background, paletteNumber);
   ++paletteGeneration_;

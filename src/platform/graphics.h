@@ -50,6 +50,8 @@ class GraphicsScreen {
   // colour, cursor and no logical window.
   void setMode(VideoMode mode);
   VideoMode mode() const { return mode_; }
+  // Clears the picture to colour 0, and with it the text written on it; the rest as it was.
+  void clear();
   const ModeGeometry& geometry() const { return geometry_; }
 
   Framebuffer& frame() { return frame_; }

@@ -9,9 +9,9 @@
 
 #include "map/coastline.h"
 #include "map/landseeds.h"
+#include "model/settings.h"
 #include "platform/headless/png.h"
 #include "platform/render.h"
-#include "model/settings.h"
 #include "tui/tuirig.h"
 
 namespace kirvo {
@@ -149,6 +149,41 @@ TEST(BaseMap, GulfViewOnEgaLabelsAndGrid) {
   EXPECT_EQ(m.row(24).substr(78), "10");
   EXPECT_EQ(m.row(16).substr(78), "20");
   EXPECT_EQ(m.row(7).substr(78), "30");
+}
+
+// The map drawn anew (after a key that hides a drawing, a pan or a zoom) starts from a clear
+// screen: labels written over the sea before are gone, their blanks too, so a front end that
+// shows the text as text (half blocks) leaves none of them over the picture.
+TEST(BaseMap, ADrawingAnewForgetsTheTextWrittenOverTheLast) {
+  for (VideoMode mode : {VideoMode::Vga640x480, VideoMode::Cga320x200}) {
+    MapRig fresh(mode);
+    fresh.settings.mapWindow = kGulf;
+    fresh.draw();
+    const std::vector<GraphicsText> once = fresh.g().textCells();
+
+    MapRig m(mode);
+    m.settings.mapWindow = kGulf;
+    m.draw();
+    // "2 PM" written over three cells of open sea (colour 0 only) on a row of their own.
+    const ModeGeometry& geo = m.g().geometry();
+    auto seaOnly = [&](int row, int col) {
+      for (int y = (row - 1) * geo.cellHeight; y < row * geo.cellHeight; ++y)
+        for (int x = (col - 1) * 8; x < col * 8; ++x)
+          if (m.g().frame().at(x, y) != 0) return false;
+      return true;
+    };
+    int row = 0, col = 0;
+    for (int r = 2; r < geo.rows && row == 0; ++r)
+      for (int c = 1; c + 3 <= geo.cols && row == 0; ++c)
+        if (seaOnly(r, c) && seaOnly(r, c + 1) && seaOnly(r, c + 2) && seaOnly(r, c + 3))
+          row = r, col = c;
+    ASSERT_GT(row, 0);
+    m.g().locate(row, col);
+    m.g().print("2 PM");
+    ASSERT_EQ(m.g().textCells().size(), once.size() + 4);
+    m.draw();
+    EXPECT_EQ(m.g().textCells(), once) << "row " << row << ", column " << col;
+  }
 }
 
 struct LabelCase {

@@ -187,6 +187,13 @@ TEST(ForecastMap, ConeDashedTrackLabelsAndAdvisoryInEveryMode) {
     const int y48 = shown.py(projectToMap(24.7f, 86).y), y96 = shown.py(projectToMap(29.1f, 86).y);
     EXPECT_GT(differing(shown, hidden, y48 - 2, y48 + 2), 20);
     EXPECT_GT(differing(shown, hidden, y96 - 2, y96 + 2), 20);
+    // Over the land north of the coast (filled in the coast's colour) too, away from the track.
+    const int yLand = shown.py(projectToMap(30.9f, 86).y), xTrack = shown.px(xOfLongitude(86));
+    int overLand = 0;
+    for (int y = yLand - 1; y <= yLand + 1; ++y)
+      for (int x = 0; x < c.width; ++x)
+        overLand += std::abs(x - xTrack) > 3 && shown.pixel(x, y) != hidden.pixel(x, y);
+    EXPECT_GT(overLand, 3);
     // The track dashed: along 86 W between 48 and 72 hours both the track colour and gaps.
     const MapPoint a = projectToMap(24.7f, 86), b = projectToMap(26.9f, 86);
     int on = 0, off = 0;

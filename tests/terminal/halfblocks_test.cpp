@@ -265,5 +265,51 @@ TEST(HalfBlocks, RunsOfOneRowKeepApart) {
                 std::string(10, '='));
 }
 
+// A stipple or a hatch laid over the map (a forecast cone) in a colour the map also uses for
+// land or for many lines: it shows lightly over the sea, in one half of each cell, and a coast
+// line through it wins its boxes. A picture of 100 x 40 pixels in 10 x 2 cells.
+TEST(HalfBlocks, APatternOverTheSeaShowsLightlyAndTheCoastThroughIt) {
+  const Rgb sea{0, 0, 170}, pattern{255, 255, 85}, coast{170, 85, 0};
+  struct {
+    const char* name;
+    bool hatch;       // a diagonal hatch, one pixel in four; else one pixel in each 2 x 2
+    bool landFilled;  // the pattern's colour fills the left half; else it draws lines there
+  } cases[] = {
+      {"stipple, the colour of land", false, true},
+      {"stipple, the colour of lines", false, false},
+      {"hatch, the colour of land", true, true},
+      {"hatch, the colour of lines", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RgbImage img{100, 40, {}};
+    img.rgb.resize(100 * 40 * 3);
+    auto set = [&](int x, int y, Rgb colour) {
+      uint8_t* p = img.rgb.data() + (static_cast<size_t>(y) * 100 + x) * 3;
+      p[0] = colour.r, p[1] = colour.g, p[2] = colour.b;
+    };
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const bool dot = c.hatch ? (x + y) % 4 == 0 : x % 2 == 0 && y % 2 == 0;
+        if (x < 50)
+          set(x, y, c.landFilled || y % 2 == 0 ? pattern : sea);
+        else
+          set(x, y, x >= 60 && dot ? pattern : sea);
+      }
+    // The coast down column 81, through the pattern.
+    for (int y = 0; y < 40; ++y) set(81, y, coast);
+    std::vector<HalfCell> cells = halfBlockCells(img, sea, 10, 2);
+    ASSERT_EQ(cells.size(), 20u);
+    for (size_t cy = 0; cy < 2; ++cy)
+      for (size_t cx : {6u, 7u, 9u}) {
+        const HalfCell& cell = cells[cy * 10 + cx];
+        SCOPED_TRACE(cx);
+        EXPECT_TRUE((cell == HalfCell{pattern, sea}) || (cell == HalfCell{sea, pattern}));
+      }
+    EXPECT_EQ(cells[8], (HalfCell{coast, coast}));
+    EXPECT_EQ(cells[18], (HalfCell{coast, coast}));
+  }
+}
+
 }  // namespace
 }  // namespace kirvo

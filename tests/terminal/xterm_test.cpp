@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "model/forecast.h"
 #include "model/settings.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
@@ -59,10 +60,18 @@ void prepare(const fs::path& dir, const MapRun& map) {
   s.adapterType = "VGA";
   s.defaultMap = "GULF";
   s.autoAdvanceDelay = map.delay;
-  s.stormSlots = {map.storms.front(), "", "", ""};
+  s.stormSlots = {fs::path(map.storms.front()).filename().string(), "", "", ""};
   std::ofstream(dir / kDefaultsFileName) << settingsFileText(s);
-  for (const std::string& storm : map.storms)
-    fs::copy_file(fs::path(KIRVO_SOURCE_DIR) / "data/storms" / storm, dir / storm);
+  for (const std::string& storm : map.storms) {
+    // A name is one of the program's storms; a path, a storm of the tests with its forecast.
+    const fs::path from = storm.find('/') == std::string::npos
+                              ? fs::path(KIRVO_SOURCE_DIR) / "data/storms" / storm
+                              : fs::path(storm);
+    fs::copy_file(from, dir / from.filename());
+    const fs::path forecast = from.parent_path() / forecastFileName(from.filename().string());
+    if (storm.find('/') != std::string::npos && fs::exists(forecast))
+      fs::copy_file(forecast, dir / forecast.filename());
+  }
 }
 
 // The finished map of `map` in the terminal that `terminal` starts (given the command that runs
@@ -211,6 +220,19 @@ TEST(TerminalInXterm, AWindowEnlargedDuringTheDrawing) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5000));
       },
       900);
+}
+
+// A storm with a forecast: the cone, the dashed track and the labels on the finished map; F
+// hides them and leaves nothing of them in the image, F shows them again. Cells of 8 x 13 put
+// the picture on the screen pixel for pixel, so a remnant the size of a label counts.
+TEST(TerminalInXterm, TheForecastHiddenAndShownAgainAsASixelImage) {
+  const std::string helene = KIRVO_SOURCE_DIR "/tests/terminal/fixtures/HELENE.'24";
+  for (const char* keys : {"\"3\" \"N\" ENTER END \"f\"", "\"3\" \"N\" ENTER END \"f\" \"f\""}) {
+    SCOPED_TRACE(keys);
+    expectTheMapShown({{helene}, "0", keys},
+                      {"xterm", "-ti", "vt340", "-fn", "8x13", "-geometry", "80x40", "-e"}, {},
+                      0.995);
+  }
 }
 
 // Four storms drawn point by point: the whole picture, then the changed rectangles placed over

@@ -126,11 +126,30 @@ std::vector<uint8_t> pixelKinds(const RgbImage& image, Rgb background,
       ++all[c];
     }
   auto dotColour = [&](uint8_t c) { return 2 * dots[c] > all[c]; };
+  // A pixel of a stipple or a hatch laid over the picture (a forecast cone) touches none of its
+  // colour across or down, has one a few pixels on both across and down, and is not half of a
+  // checkerboard: a dot, whatever else its colour draws, so the coast and the land under the
+  // pattern win their boxes and over the sea it shows lightly.
+  auto patternDot = [&](int x, int y, uint8_t c) {
+    if (same(x - 1, y, c) || same(x + 1, y, c) || same(x, y - 1, c) || same(x, y + 1, c))
+      return false;
+    if ((same(x - 1, y - 1, c) || same(x + 1, y + 1, c)) &&
+        (same(x + 1, y - 1, c) || same(x - 1, y + 1, c)))
+      return false;
+    bool inRow = false, inColumn = false;
+    for (int d = 2; d <= 4; ++d) {
+      inRow = inRow || same(x - d, y, c) || same(x + d, y, c);
+      inColumn = inColumn || same(x, y - d, c) || same(x, y + d, c);
+    }
+    return inRow && inColumn;
+  };
   std::vector<uint8_t> kind(n, kNothing);
   for (size_t i = 0; i < n; ++i) {
     const uint8_t c = colour(i);
     if (c == none || (!text.empty() && text[i])) continue;
-    kind[i] = areaColour(c) ? kArea : dotColour(c) ? kDot : kThin;
+    const int x = static_cast<int>(i % static_cast<size_t>(w)),
+              y = static_cast<int>(i / static_cast<size_t>(w));
+    kind[i] = patternDot(x, y, c) ? kDot : areaColour(c) ? kArea : dotColour(c) ? kDot : kThin;
   }
   return kind;
 }
