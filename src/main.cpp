@@ -167,8 +167,7 @@ ParsedOptions parseOptions(int argc, char** argv) {
   }
   // The terminal when there is one to run in; scripts without one run headless.
   o.frontendGiven = !o.frontend.empty();
-  if (!o.frontendGiven)
-    o.frontend = kirvo::startedInTerminal() ? "terminal" : "headless";
+  if (!o.frontendGiven) o.frontend = kirvo::startedInTerminal() ? "terminal" : "headless";
   return r;
 }
 
@@ -222,7 +221,7 @@ int runTerminal(kirvo::Clock& clock, kirvo::DosFiles& files, const Options& o) {
   std::string error;
   if (!typedAhead(o.keysFile, typeAhead, error)) return usageError(error);
   try {
-    auto frontEnd = kirvo::makeTerminalFrontEnd(typeAhead);
+    auto frontEnd = kirvo::makeTerminalFrontEnd(clock, typeAhead);
     try {
       return runProgram(*frontEnd, clock, files, o);
     } catch (const kirvo::TerminalSignal& s) {

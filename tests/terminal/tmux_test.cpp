@@ -1,7 +1,6 @@
 // The built program in a real terminal: tmux runs it in a detached pane, and the pane's
 // contents are compared with the headless front end's snapshot of the same screen.
 #include <gtest/gtest.h>
-#include <sixel.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -35,6 +34,7 @@
 #include "platform/terminal/pccolors.h"
 #include "platform/terminal/terminal.h"
 #include "shell/startup.h"
+#include "terminal/sixeldecode.h"
 #include "terminal/testrun.h"
 
 namespace kirvo {
@@ -162,26 +162,6 @@ void runInProcess(HeadlessFrontEnd& fe, const fs::path& dir, Date today) {
     runKirvo(m, "");
   } catch (const ScriptEnded&) {
   }
-}
-
-// A sixel image decoded by libsixel, as RGB; nullopt when it cannot be decoded.
-std::optional<RgbImage> decodeSixel(std::string image) {
-  unsigned char* pixels = nullptr;
-  unsigned char* palette = nullptr;
-  int w = 0, h = 0, n = 0;
-  if (SIXEL_FAILED(sixel_decode_raw(reinterpret_cast<unsigned char*>(image.data()),
-                                    static_cast<int>(image.size()), &pixels, &w, &h, &palette, &n,
-                                    nullptr)))
-    return std::nullopt;
-  RgbImage img;
-  img.width = w;
-  img.height = h;
-  img.rgb.resize(static_cast<size_t>(w) * h * 3);
-  for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i)
-    for (int k = 0; k < 3; ++k) img.rgb[i * 3 + k] = palette[pixels[i] * 3 + k];
-  free(pixels);
-  free(palette);
-  return img;
 }
 
 class TerminalInTmux : public ::testing::Test {
@@ -554,7 +534,7 @@ TEST_F(TerminalInTmux, SixelTitleDecodesToTheHeadlessPicture) {
   EXPECT_NE(out.find("\x1b[2J", end), std::string::npos);
   EXPECT_LT(out.find("\x1b[2J", end), out.find("M a i n", end));
 
-  std::optional<RgbImage> image = decodeSixel(out.substr(begin, end + 2 - begin));
+  std::optional<RgbImage> image = test::decodeSixel(out.substr(begin, end + 2 - begin));
   ASSERT_TRUE(image);
   const int w = image->width, h = image->height;
   EXPECT_NEAR(w, h * 4 / 3, 1);
@@ -576,7 +556,8 @@ TEST_F(TerminalInTmux, SixelTitleDecodesToTheHeadlessPicture) {
 // The front end in the pane: shows "ready" and a cursor at row 10, column 20, writes each key
 // it reads to `path` ("c" and the character or "x" and the scan code) and ends at "q".
 void runPaneProgram(const char* path) {
-  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd();
+  RealClock clock;
+  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd(clock);
   Display d;
   d.text.print("ready");
   d.text.locate(10, 20);
@@ -647,22 +628,30 @@ TEST_F(TerminalInTmux, KeysAndCursorReachTheProgram) {
       << capture();
 }
 
-// A picture drawn point by point: 300 points on a line of the 320 x 200 mode.
+// A picture drawn point by point along a line of the 320 x 200 mode, each pass over it in
+// other colours.
 void drawPoint(GraphicsScreen& g, int i) {
-  g.frame().set(10 + i, 100, static_cast<uint8_t>(1 + i % 3));
+  g.frame().set(10 + i % 300, 100, static_cast<uint8_t>(1 + (i + i / 300) % 3));
   g.frame().touch();
 }
 
-// The front end in the pane draws the points, each shown at once if it could be, then waits
-// for "q" as the machine does; `path` gets how long the drawing took.
+// The front end in the pane draws points on the real clock, each shown at once if it could
+// be, until "s" (or half a minute), then waits for "q" as the machine does; `path` gets the
+// points drawn, how long that took, whether "s" ended it and the cell's pixels.
 void runPaneDrawing(const char* path) {
-  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd();
+  RealClock clock;
+  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd(clock);
   Display d;
   d.graphics.setMode(VideoMode::Cga320x200);
   d.mode = VideoMode::Cga320x200;
   auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 300; ++i) {
-    drawPoint(d.graphics, i);
+  int points = 0;
+  bool stopped = false;
+  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+    std::optional<Key> k = fe->peekKey();
+    if (k) fe->popKey();
+    if ((stopped = k && k->isChar('s'))) break;
+    drawPoint(d.graphics, points++);
     fe->present(d);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -672,7 +661,8 @@ void runPaneDrawing(const char* path) {
   // The cell's pixels as the pane tells them, for placing the images.
   winsize ws{};
   ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws);
-  std::ofstream(path) << seconds << " " << ws.ws_xpixel / std::max<int>(1, ws.ws_col) << " "
+  std::ofstream(path) << points << " " << seconds << " " << stopped << " "
+                      << ws.ws_xpixel / std::max<int>(1, ws.ws_col) << " "
                       << ws.ws_ypixel / std::max<int>(1, ws.ws_row) << std::endl;
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < end) {
@@ -683,7 +673,17 @@ void runPaneDrawing(const char* path) {
   }
 }
 
-// Drawing faster than the terminal is sent frames: about 15 a second, and the last frame is
+// The whole sixel images (ESC P ... ESC \) in `out`.
+size_t sixelImages(const std::string& out) {
+  size_t n = 0;
+  for (size_t at = out.find("\x1bP"); at != std::string::npos; at = out.find("\x1bP", at + 1))
+    n += out.find("\x1b\\", at) != std::string::npos;
+  return n;
+}
+
+// Drawing faster than the terminal is sent frames: on the real clock, at most about 15 a
+// second and at least two while the drawing goes on (it goes on until the test has seen two,
+// however slowly the machine and the pane's cell size let them go out), and the last frame is
 // there before the key wait.
 TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
   if (const char* path = std::getenv("KIRVO_PANE_DRAW")) return runPaneDrawing(path);
@@ -695,12 +695,22 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
         "\"$0 --gtest_filter=TerminalInTmux.SixelFramesAreThrottledAndTheLastIsShown\" "
         "../typescript; exec sleep 600",
         fs::read_symlink("/proc/self/exe").string());
+  auto typescript = [&] {
+    std::ifstream in(dir_ / "typescript", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  ASSERT_TRUE(eventually([&] { return sixelImages(typescript()) >= 2; }, 25))
+      << "two frames while drawing; the pane shows\n"
+      << capture();
+  send("s");
+  int points = 0, cellWidth = 0, cellHeight = 0;
   double seconds = 0;
-  int cellWidth = 0, cellHeight = 0;
+  bool stopped = false;
   ASSERT_TRUE(eventually([&] {
     std::ifstream in(dir_ / "drawn");
-    return static_cast<bool>(in >> seconds >> cellWidth >> cellHeight);
+    return static_cast<bool>(in >> points >> seconds >> stopped >> cellWidth >> cellHeight);
   })) << capture();
+  ASSERT_TRUE(stopped) << "the drawing ended before the test saw two frames";
   // No pixel size told: the front end takes cells of 8 x 16.
   if (cellWidth <= 0 || cellHeight <= 0) cellWidth = 8, cellHeight = 16;
   std::string out;
@@ -710,8 +720,7 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
   auto lastGrowth = std::chrono::steady_clock::now();
   ASSERT_TRUE(eventually(
       [&] {
-        std::ifstream in(dir_ / "typescript", std::ios::binary);
-        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        out = typescript();
         auto now = std::chrono::steady_clock::now();
         if (out.size() != lastSize) lastSize = out.size(), lastGrowth = now;
         size_t last = out.rfind("\x1bP");
@@ -737,7 +746,7 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
     if (std::sscanf(out.c_str() + at + 4, "%d;%dH", &row, &col) != 2) continue;
     size_t begin = out.find("\x1bP", at), end = out.find("\x1b\\", begin);
     if (begin != out.find('H', at) + 1 || end == std::string::npos) continue;
-    std::optional<RgbImage> image = decodeSixel(out.substr(begin, end + 2 - begin));
+    std::optional<RgbImage> image = test::decodeSixel(out.substr(begin, end + 2 - begin));
     ASSERT_TRUE(image);
     const int iw = image->width, ih = image->height;
     if (shown.empty()) {
@@ -754,7 +763,7 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
   ASSERT_FALSE(shown.empty());
   GraphicsScreen g;
   g.setMode(VideoMode::Cga320x200);
-  for (int i = 0; i < 300; ++i) drawPoint(g, i);
+  for (int i = 0; i < points; ++i) drawPoint(g, i);
   RgbImage want = renderGraphics(g);
   int wrong = 0;
   for (int y = 0; y < h; ++y)
@@ -776,7 +785,8 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
 // short one over it after clearing its row, and ends at "q"; `path` gets each stage's number
 // once it is shown.
 void runPaneText(const char* path) {
-  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd();
+  RealClock clock;
+  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd(clock);
   Display d;
   d.graphics.setMode(VideoMode::Ega640x350);
   d.mode = VideoMode::Ega640x350;
