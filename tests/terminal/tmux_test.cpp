@@ -835,6 +835,44 @@ TEST_F(TerminalInTmux, RewrittenGraphicsTextLeavesNothingBehind) {
       << capture();
 }
 
+// The tracking list a page at a time: the terminal redraws only the rows the text screen
+// reports changed, so the second page must show its own rows, as the headless front end does.
+TEST_F(TerminalInTmux, TrackingListPagesShowTheirOwnRows) {
+  Settings settings;
+  restoreDefaultSettings(settings);
+  const char* const storms[] = {"GALV1900.'00"};
+  const fs::path h = prepareBoth(settings, storms, "");
+  std::ofstream(h / "keys.txt") << "\"2\" \"N\" ENTER SNAP first \" \" SNAP second\n";
+  int st = 0;
+  run("cd " + shellQuote(h.string()) + " && " + shellQuote(kKirvo) +
+          " --frontend=headless --keys keys.txt --snap-dir . --today 01/01/1990",
+      &st);
+  ASSERT_EQ(st, 0);
+  start(80, 25);
+  ASSERT_TRUE(waitForText("* M a i n   M e n u *")) << capture();
+  send("2");
+  send("N");
+  send("Enter");
+  for (const char* page : {"first", "second"}) {
+    SCOPED_TRACE(page);
+    if (page == std::string("second")) send("Space");
+    const std::vector<std::string> want = headlessScreen("txt", page);
+    ASSERT_EQ(want.size(), 25u);
+    // Read once the pane shows the page whole (or the time is up, and the rows tell why).
+    auto trimmed = [](const std::string& line) {
+      return line.substr(0, line.find_last_not_of(' ') + 1);
+    };
+    eventually([&] {
+      std::vector<std::string> shown = splitLines(capture());
+      if (shown.size() < want.size()) return false;
+      for (size_t r = 0; r < want.size(); ++r)
+        if (trimmed(shown[r]) != trimmed(want[r])) return false;
+      return true;
+    });
+    expectScreenAt(0, 0, want);
+  }
+}
+
 // The storm map in half blocks (tmux has no sixel): its texts, written through the graphics
 // screen's text grid, can be read as characters over the picture.
 TEST_F(TerminalInTmux, TheStormMapsTextsCanBeRead) {
