@@ -1,12 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages KIRVO builds and tests with; quick when all are there.
+# Installs the Debian packages KIRVO needs; quick when all are there.
+#   scripts/deps.sh program   what the program and its importer build and run with (./run.sh)
+#   scripts/deps.sh           that and everything the tests and kirvo-export need (./test.sh)
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libpng-dev zlib1g-dev
-  console-setup-linux libsdl2-dev tmux clang libclang-rt-dev libbenchmark-dev libsixel-dev
-  libsixel-bin socat hp2xx xterm xvfb x11-apps
-  kitty xdotool xfonts-base ncurses-term
-  libgdal-dev gdal-bin libxml2-utils jq)
+# The compilers and build tools, ncursesw and libsixel for the terminal, libpng and zlib, SDL2
+# for the window, and the VGA console fonts the window draws its text in.
+program=(cmake ninja-build g++ pkg-config libncurses-dev libsixel-dev libpng-dev zlib1g-dev
+  libsdl2-dev console-setup-linux)
+# GoogleTest and Google Benchmark; tmux, xterm with its fonts, Xvfb, xdotool and kitty for the
+# tests in real terminals, the terminal descriptions of ncurses-term, libsixel's tools; socat
+# and hp2xx for the plotter (a pseudo-terminal pair as COM1, an independent HP-GL renderer);
+# GDAL for kirvo-export, with ogrinfo, xmllint and jq to read back what it writes; clang for the
+# fuzz runs.
+tests=(libgtest-dev libbenchmark-dev tmux xterm xfonts-base xvfb x11-apps xdotool kitty
+  ncurses-term libsixel-bin socat hp2xx libgdal-dev gdal-bin libxml2-utils jq clang
+  libclang-rt-dev)
+
+case "${1:-all}" in
+  program) packages=("${program[@]}") ;;
+  all) packages=("${program[@]}" "${tests[@]}") ;;
+  *)
+    echo "usage: $0 [program]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
