@@ -914,6 +914,9 @@ TEST_F(TerminalInTmux, StormMapTextAtEachAdapterAndSize) {
     Settings settings;
     restoreDefaultSettings(settings);
     settings.adapterType = adapter;
+    // The drawing's frames come on the program's virtual clock: a frame every few points, not
+    // one for every point, keeps it quick under the sanitizers.
+    settings.autoAdvanceDelay = "0.001";
     const char* const storms[] = {"ALLEN.'80", "GALV1900.'00", "GILBERT.'88"};
     const fs::path h = prepareBoth(settings, storms, keys);
     struct Recorder : HeadlessFrontEnd {
