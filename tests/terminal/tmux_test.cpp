@@ -683,8 +683,8 @@ size_t sixelImages(const std::string& out) {
 
 // Drawing faster than the terminal is sent frames: on the real clock, at most about 15 a
 // second and at least two while the drawing goes on (it goes on until the test has seen two,
-// however slowly the machine and the pane's cell size let them go out), and the last frame is
-// there before the key wait.
+// however slowly the machine and the pane's cell size let them go out, and two seconds more),
+// and the last frame is there before the key wait.
 TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
   if (const char* path = std::getenv("KIRVO_PANE_DRAW")) return runPaneDrawing(path);
   int st = 0;
@@ -702,6 +702,8 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
   ASSERT_TRUE(eventually([&] { return sixelImages(typescript()) >= 2; }, 25))
       << "two frames while drawing; the pane shows\n"
       << capture();
+  // Then long enough that a throttle letting through more than 15 a second would show.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
   send("s");
   int points = 0, cellWidth = 0, cellHeight = 0;
   double seconds = 0;
