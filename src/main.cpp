@@ -167,7 +167,8 @@ ParsedOptions parseOptions(int argc, char** argv) {
   }
   // The terminal when there is one to run in; scripts without one run headless.
   o.frontendGiven = !o.frontend.empty();
-  if (!o.frontendGiven) o.frontend = kirvo::startedInTerminal() ? "terminal" : "headless";
+  if (!o.frontendGiven)
+    o.frontend = kirvo::startedInTerminal() ? "terminal" : "headless";
   return r;
 }
 
