@@ -198,10 +198,16 @@ class TerminalInTmux : public ::testing::Test {
     std::string command = "cd " + shellQuote((dir_ / "run").string()) +
                           " && exec env TERM=tmux-256color LC_ALL=C.UTF-8 sh -c " +
                           shellQuote(script) + " " + shellQuote(program);
+    // A server whose last session was just killed may still be going away: the new session
+    // then fails ("server exited unexpectedly"), and a later try starts a server of its own.
     int st = 0;
-    run(tmux_ + "new-session -d -s k -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-            " " + shellQuote(command),
-        &st);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      run(tmux_ + "new-session -d -s k -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
+              " " + shellQuote(command),
+          &st);
+      if (st == 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     ASSERT_EQ(st, 0);
   }
   std::string capture(const std::string& flags = "") {
