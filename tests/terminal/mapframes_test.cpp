@@ -310,6 +310,12 @@ TEST_P(MapFrames, AnimatedMapComposesToTheHeadlessPictureWithinTheBudget) {
         graphics.c_str(), rate > 0 ? " read at 256 kbit/s" : "", delay, bytes, points,
         bytes / points, whole, bytes * 8 / 1e6, budget);
     EXPECT_LE(bytes, budget);
+    // The frames are timed on the program's clock, so the animation shows: the map as it
+    // began and, however slowly the terminal reads, what changed since. A throttle on the real
+    // clock sends the finished map alone, the drawing taking no real time.
+    if (animated && rate == 0) {
+      EXPECT_GT(bytes, 1.25 * whole);
+    }
 
     // The images composed on the terminal's pixels.
     std::vector<Placed> placed = images(*out, kitty);
