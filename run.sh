@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Builds KIRVO if needed and starts it; by default in a demo directory holding the sample storms.
 #   ./run.sh [DIR] [KIRVO ARGUMENTS...]
-# Only the program and the importer are built here; ./test.sh builds the tests.
+# Only the program and the importer are installed for and built here; ./test.sh adds the
+# tests, kirvo-export and what they need.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 build=${KIRVO_BUILD_DIR:-$top/build}
-"$top/scripts/deps.sh"
+"$top/scripts/deps.sh" program
 
 if [ ! -x "$build/kirvo" ] || [ ! -x "$build/kirvo-import" ]; then
   echo "Building KIRVO for the first time (the program and its importer, in $build); this takes a minute or two."
   if [ ! -f "$build/build.ninja" ]; then
     mkdir -p "$build"
-    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$build/configure.log" 2>&1 ||
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIRVO_TESTS=OFF \
+      -DKIRVO_EXPORT=OFF >"$build/configure.log" 2>&1 ||
       { cat "$build/configure.log" >&2; exit 1; }
   fi
   cmake --build "$build" -j "$(nproc)" --target kirvo kirvo-import

@@ -6,7 +6,8 @@ top=$(cd "$(dirname "$0")" && pwd)
 "$top/scripts/deps.sh"
 jobs=$(nproc)
 
-"$top/scripts/build.sh" build Release
+# The build ./run.sh made holds only the program: the tests and kirvo-export are added to it.
+"$top/scripts/build.sh" build Release -DKIRVO_TESTS=ON -DKIRVO_EXPORT=ON
 (cd "$top/build" && ctest --output-on-failure -j "$jobs")
 
 "$top/scripts/build.sh" build-asan Debug -DKIRVO_SANITIZE=ON

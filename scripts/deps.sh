@@ -1,15 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages KIRVO builds and tests with; quick when all are there.
+# Installs the Debian packages KIRVO needs; quick when all are there.
+#   scripts/deps.sh program   what the program and its importer build and run with (./run.sh)
+#   scripts/deps.sh           that and everything the tests and kirvo-export need (./test.sh)
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libpng-dev zlib1g-dev
-  console-setup-linux libsdl2-dev tmux clang libclang-rt-dev libbenchmark-dev libsixel-dev
-  libsixel-bin socat hp2xx xterm xvfb x11-apps
-  kitty mlterm xdotool xfonts-base ncurses-term
-  libgdal-dev gdal-bin libxml2-utils jq)
-# Tests only: a PostgreSQL server with PostGIS that the export tests start on their own, and
-# gpsbabel, a second reader of the KML written.
-packages+=(postgresql postgresql-postgis gpsbabel)
+# The compilers and build tools, ncursesw and libsixel for the terminal, libpng and zlib, SDL2
+# for the window, and the VGA console fonts the build compiles the graphics text's font from.
+program=(cmake ninja-build g++ pkg-config libncurses-dev libsixel-dev libpng-dev zlib1g-dev
+  libsdl2-dev console-setup-linux)
+# GoogleTest and Google Benchmark; tmux, xterm with its fonts, Xvfb, xdotool and kitty for the
+# tests in real terminals, the terminal descriptions of ncurses-term, libsixel's tools; socat
+# and hp2xx for the plotter (a pseudo-terminal pair as COM1, an independent HP-GL renderer);
+# GDAL for kirvo-export, with ogrinfo, xmllint and jq to read back what it writes, a PostgreSQL
+# server with PostGIS that the export tests start on their own, and gpsbabel, a second reader of
+# the KML written; mlterm, another terminal of sixel images; clang for the fuzz runs.
+tests=(libgtest-dev libbenchmark-dev tmux xterm xfonts-base xvfb x11-apps xdotool kitty
+  ncurses-term libsixel-bin socat hp2xx libgdal-dev gdal-bin libxml2-utils jq clang
+  libclang-rt-dev postgresql postgresql-postgis gpsbabel mlterm)
+
+case "${1:-all}" in
+  program) packages=("${program[@]}") ;;
+  all) packages=("${program[@]}" "${tests[@]}") ;;
+  *)
+    echo "usage: $0 [program]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

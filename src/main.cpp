@@ -212,7 +212,7 @@ int runTerminal(kirvo::Clock& clock, kirvo::DosFiles& files, const Options& o) {
   std::string error;
   if (!typedAhead(o.keysFile, typeAhead, error)) return usageError(error);
   try {
-    auto frontEnd = kirvo::makeTerminalFrontEnd(typeAhead);
+    auto frontEnd = kirvo::makeTerminalFrontEnd(clock, typeAhead);
     try {
       return runProgram(*frontEnd, clock, files, o);
     } catch (const kirvo::TerminalSignal& s) {

@@ -16,6 +16,11 @@ struct Date {
 // "MM/DD/YYYY" -> Date, checking the ranges (February 29 only in leap years).
 std::optional<Date> parseDate(const char* text);
 
+// Seconds from one time of day to a later one, over midnight too.
+inline double secondsBetween(double from, double to) {
+  return to >= from ? to - from : to + 86400.0 - from;
+}
+
 class Clock {
  public:
   virtual ~Clock() = default;

@@ -77,8 +77,7 @@ void Machine::wait(double seconds, const std::function<bool()>& stop) {
   // Measured on the time of day, so a wait over midnight ends too.
   double start = clock_.secondsSinceMidnight();
   for (;;) {
-    double now = clock_.secondsSinceMidnight();
-    double elapsed = now >= start ? now - start : now + 86400.0 - start;
+    double elapsed = secondsBetween(start, clock_.secondsSinceMidnight());
     if (elapsed >= seconds) break;
     checkPoint();
     if (stop && stop()) break;

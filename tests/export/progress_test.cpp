@@ -17,10 +17,11 @@ TEST(ExportProgress, CountOnATerminalOnly) {
     writeFile(
         run.dir() / "storms" / ("S" + std::to_string(i) + ".'80"),
         stormText({R"("09/01/80","00:00",20,70,50,1000)", R"("09/01/80","06:00",21,71,55,995)"}));
-  const std::string out = (run.dir() / "p.gpkg").string();
-  const std::string command = shellQuote(std::string(KIRVO_BINARY_DIR) + "/kirvo-export") + " " +
-                              shellQuote((run.dir() / "storms").string()) + " -o " +
-                              shellQuote(out);
+  // Run in its directory: the count is the same whatever the names of the files.
+  const std::string out = "p.gpkg";
+  const std::string command = "cd " + shellQuote(run.dir().string()) + " && " +
+                              shellQuote(std::string(KIRVO_BINARY_DIR) + "/kirvo-export") +
+                              " storms -o " + out;
   const std::string typescript = (run.dir() / "typescript").string();
   ProgramRun r = runProgram({"script", "-q", "-e", "-c", command, typescript});
   ASSERT_EQ(r.status, 0) << r.err;

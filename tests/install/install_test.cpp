@@ -101,9 +101,16 @@ TEST(Installed, TheDebianPackageUnpacked) {
   std::string info = runCommand("dpkg-deb -f " + quote(debs[0]) + " Package Version Depends", st);
   EXPECT_NE(info.find("Package: kirvo\n"), std::string::npos) << info;
   EXPECT_NE(info.find("Version: 6.0\n"), std::string::npos) << info;
+  // A build without the terminal front end or the export needs neither's libraries.
+#ifdef KIRVO_HAVE_TERMINAL
   EXPECT_NE(info.find("libncursesw6"), std::string::npos) << info;
+#else
+  EXPECT_EQ(info.find("libncurses"), std::string::npos) << info;
+#endif
 #ifdef KIRVO_HAVE_EXPORT
   EXPECT_NE(info.find("libgdal"), std::string::npos) << info;
+#else
+  EXPECT_EQ(info.find("libgdal"), std::string::npos) << info;
 #endif
 
   out = runCommand("dpkg-deb -x " + quote(debs[0]) + " " + quote(tmp.path() / "root"), st);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <string>
 
 #include "platform/events.h"
@@ -64,6 +66,65 @@ TEST(TextScreen, ChangedRowsAreReportedOnce) {
   s.put(3, 1, 'a', 7);
   EXPECT_EQ(s.takeChanges(), 1u << 2);
   EXPECT_EQ(s.takeChanges(), 0u);
+}
+
+// A front end redraws only the rows reported, so every way the screen changes reports each row
+// whose cells it changed: on a screen of a different letter per row, each change is compared
+// cell by cell with what was there.
+TEST(TextScreen, EveryChangedRowIsReported) {
+  std::array<Cell, TextScreen::kCells> other{};
+  other.fill({'#', 0x1e});
+  struct {
+    const char* change;
+    std::function<void(TextScreen&)> apply;
+  } cases[] = {
+      {"put", [](TextScreen& s) { s.put(7, 3, '*', 0x4f); }},
+      {"print past the last row",
+       [](TextScreen& s) {
+         s.locate(25, 78);
+         s.print("wrapped");
+       }},
+      {"new line at the bottom",
+       [](TextScreen& s) {
+         s.locate(25, 1);
+         s.newLine();
+       }},
+      {"whole screen up", [](TextScreen& s) { s.scroll(1, 1, 25, 80, 1, true, 0x07); }},
+      {"whole screen down", [](TextScreen& s) { s.scroll(1, 1, 25, 80, 1, false, 0x07); }},
+      {"window up by three", [](TextScreen& s) { s.scroll(5, 10, 20, 60, 3, true, 0x17); }},
+      {"window down by three", [](TextScreen& s) { s.scroll(5, 10, 20, 60, 3, false, 0x17); }},
+      {"window up past its height", [](TextScreen& s) { s.scroll(2, 1, 4, 80, 9, true, 0x70); }},
+      {"clear",
+       [](TextScreen& s) {
+         s.setColor(14, 1);
+         s.clear();
+       }},
+      {"restore", [&](TextScreen& s) { s.restoreCells(other); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    TextScreen s;
+    for (int r = 1; r <= TextScreen::kRows; ++r)
+      for (int col = 1; col <= TextScreen::kCols; ++col)
+        s.put(r, col, static_cast<uint8_t>('A' + r - 1), static_cast<uint8_t>(r));
+    s.takeChanges();
+    const std::array<Cell, TextScreen::kCells> before = s.cells();
+    c.apply(s);
+    const uint32_t reported = s.takeChanges();
+    int changedRows = 0;
+    for (int r = 1; r <= TextScreen::kRows; ++r) {
+      bool changed = false;
+      for (int col = 1; col <= TextScreen::kCols; ++col)
+        changed |=
+            s.at(r, col) != before[static_cast<size_t>((r - 1) * TextScreen::kCols + col - 1)];
+      changedRows += changed;
+      if (changed) {
+        EXPECT_TRUE(reported & (1u << (r - 1))) << "row " << r << " not reported";
+      }
+    }
+    EXPECT_GT(changedRows, 0);
+    EXPECT_EQ(s.takeChanges(), 0u);
+  }
 }
 
 TEST(Events, ArmedRunsHeldRemembersDisarmedIgnores) {

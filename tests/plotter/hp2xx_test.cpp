@@ -60,9 +60,9 @@ TEST(Hp2xx, AllenOverTheFullMapHasInkWhereTheMapHasIt) {
   for (const std::string& line : test::plotLines(sc.file("KIRVO.PLT")))
     if (line.rfind("IW", 0) != 0) plot += line + "\r\n";
   sc.dir.write("render.plt", plot);
-  std::string command = "hp2xx -q -N -m png -d 100 -f " + (sc.dir / "allen.png").string() + " " +
-                        (sc.dir / "render.plt").string() + " >" + (sc.dir / "hp2xx.log").string() +
-                        " 2>&1";
+  // In its directory: hp2xx overflows a buffer on a long path.
+  std::string command = "cd '" + sc.dir.path().string() +
+                        "' && hp2xx -q -N -m png -d 100 -f allen.png render.plt >hp2xx.log 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << sc.file("hp2xx.log");
   auto img = readPng(sc.dir / "allen.png");
   ASSERT_TRUE(img.has_value());

@@ -1,8 +1,9 @@
 // The animated storm map as a terminal with images gets it: the program on a recording
 // pseudo-terminal of 80 x 25 cells of 8 x 20 pixels, each image decoded where the cursor put it
-// (sixel with libsixel's sixel2png, kitty's zlib pixels here), the composed picture compared
-// with the headless PNG of the same keys, and the bytes of the whole animation against a few
-// whole frames and a little per storm point.
+// (sixel with libsixel, kitty's zlib pixels here), the composed picture compared with the
+// headless PNG of the same keys, and the bytes of the whole animation against a few whole
+// frames and a little per storm point. The program runs on its virtual clock: the frames of
+// the animation's real time, sent as fast as the terminal takes them.
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -29,6 +30,7 @@
 #include "platform/terminal/kittyimage.h"
 #include "platform/terminal/sixelimage.h"
 #include "shell/startup.h"
+#include "terminal/sixeldecode.h"
 #include "terminal/testrun.h"
 
 namespace kirvo {
@@ -123,8 +125,9 @@ std::optional<std::string> record(const fs::path& dir, const std::string& graphi
     unsetenv("KIRVO_SIXEL");
     unsetenv("KIRVO_TODAY");
     setenv("KIRVO_DATA", KIRVO_SOURCE_DIR "/data", 1);
+    // On the virtual clock the frames are those of the real one, without waiting for them.
     execl(KIRVO_BINARY_DIR "/kirvo", "kirvo", "/S", "--frontend=terminal", "--keys", "keys",
-          nullptr);
+          "--today", "06/01/1990", nullptr);
     _exit(127);
   }
   if (pid < 0) return std::nullopt;
@@ -241,35 +244,25 @@ std::vector<unsigned char> unbase64(const std::string& s) {
   return out;
 }
 
-// Each image decoded: sixel by sixel2png, kitty by zlib.
-std::vector<std::optional<RgbImage>> decode(const std::vector<Placed>& placed, bool kitty,
-                                            const fs::path& dir) {
+// Each image decoded: sixel by libsixel, kitty by zlib.
+std::vector<std::optional<RgbImage>> decode(const std::vector<Placed>& placed, bool kitty) {
   std::vector<std::optional<RgbImage>> out(placed.size());
-  if (kitty) {
-    for (size_t i = 0; i < placed.size(); ++i) {
-      if (placed[i].clear) continue;
-      std::vector<unsigned char> z = unbase64(placed[i].data);
-      RgbImage img;
-      img.width = placed[i].width;
-      img.height = placed[i].height;
-      img.rgb.resize(static_cast<size_t>(img.width) * img.height * 3);
-      uLongf size = static_cast<uLongf>(img.rgb.size());
-      if (uncompress(img.rgb.data(), &size, z.data(), static_cast<uLong>(z.size())) == Z_OK &&
-          size == img.rgb.size())
-        out[i] = img;
+  for (size_t i = 0; i < placed.size(); ++i) {
+    if (placed[i].clear) continue;
+    if (!kitty) {
+      out[i] = test::decodeSixel(placed[i].data);
+      continue;
     }
-    return out;
+    std::vector<unsigned char> z = unbase64(placed[i].data);
+    RgbImage img;
+    img.width = placed[i].width;
+    img.height = placed[i].height;
+    img.rgb.resize(static_cast<size_t>(img.width) * img.height * 3);
+    uLongf size = static_cast<uLongf>(img.rgb.size());
+    if (uncompress(img.rgb.data(), &size, z.data(), static_cast<uLong>(z.size())) == Z_OK &&
+        size == img.rgb.size())
+      out[i] = img;
   }
-  fs::create_directories(dir);
-  for (size_t i = 0; i < placed.size(); ++i)
-    if (!placed[i].clear)
-      std::ofstream(dir / (std::to_string(i) + ".six"), std::ios::binary) << placed[i].data;
-  std::string command = "cd '" + dir.string() +
-                        "' && for f in *.six; do sixel2png -i \"$f\" -o \"${f%.six}.png\" || "
-                        "exit 1; done";
-  if (std::system(command.c_str()) != 0) return out;
-  for (size_t i = 0; i < placed.size(); ++i)
-    if (!placed[i].clear) out[i] = readPng(dir / (std::to_string(i) + ".png"));
   return out;
 }
 
@@ -284,14 +277,12 @@ void PrintTo(const Link& l, std::ostream* os) {
 
 struct MapFrames : testing::TestWithParam<Link> {};
 
-// Over a link too slow for every frame (128 kbit/s) the frames the terminal cannot take yet are
+// Over a link too slow for every frame (256 kbit/s) the frames the terminal cannot take yet are
 // left out: fewer bytes, and still the finished map.
 TEST_P(MapFrames, AnimatedMapComposesToTheHeadlessPictureWithinTheBudget) {
   const std::string graphics = GetParam().graphics;
   const double rate = GetParam().bytesPerSecond;
   const bool kitty = graphics == "kitty";
-  if (!kitty && std::system("command -v sixel2png >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "sixel2png (libsixel-bin) is not installed";
   test::TerminalRun run(110);
   ASSERT_FALSE(run.dir().empty());
   const int points = stormPoints();
@@ -316,14 +307,20 @@ TEST_P(MapFrames, AnimatedMapComposesToTheHeadlessPictureWithinTheBudget) {
     std::printf(
         "%s%s, delay %s: %.0f bytes for %d points (%.0f a point), a whole frame %.0f, "
         "%.1f s at 1 Mbit/s; budget %.0f\n",
-        graphics.c_str(), rate > 0 ? " read at 128 kbit/s" : "", delay, bytes, points,
+        graphics.c_str(), rate > 0 ? " read at 256 kbit/s" : "", delay, bytes, points,
         bytes / points, whole, bytes * 8 / 1e6, budget);
     EXPECT_LE(bytes, budget);
+    // The frames are timed on the program's clock, so the animation shows: the map as it
+    // began and, however slowly the terminal reads, what changed since. A throttle on the real
+    // clock sends the finished map alone, the drawing taking no real time.
+    if (animated && rate == 0) {
+      EXPECT_GT(bytes, 1.25 * whole);
+    }
 
     // The images composed on the terminal's pixels.
     std::vector<Placed> placed = images(*out, kitty);
     ASSERT_FALSE(placed.empty());
-    std::vector<std::optional<RgbImage>> decoded = decode(placed, kitty, dir / "images");
+    std::vector<std::optional<RgbImage>> decoded = decode(placed, kitty);
     RgbImage screen;
     screen.width = kCols * kCellWidth;
     screen.height = kRows * kCellHeight;
@@ -361,7 +358,7 @@ TEST_P(MapFrames, AnimatedMapComposesToTheHeadlessPictureWithinTheBudget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, MapFrames,
-                         testing::Values(Link{"sixel", 0}, Link{"kitty", 0}, Link{"sixel", 16000}),
+                         testing::Values(Link{"sixel", 0}, Link{"kitty", 0}, Link{"sixel", 32000}),
                          [](const auto& param) {
                            return std::string(param.param.graphics) +
                                   (param.param.bytesPerSecond > 0 ? "_slow" : "");

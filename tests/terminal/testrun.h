@@ -53,9 +53,16 @@ inline pid_t ownerOf(const std::string& name) {
   return static_cast<pid_t>(std::strtol(name.c_str() + prefix.size(), nullptr, 10));
 }
 
+// What the process had when it was read: a process that ends meanwhile fails the read (ESRCH),
+// which a stream would throw for.
 inline std::string readProcFile(pid_t pid, const char* what) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/" + what, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string out;
+  int fd = open(("/proc/" + std::to_string(pid) + "/" + what).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return out;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(fd);
+  return out;
 }
 
 // Running, as opposed to gone or a zombie waiting for its parent.

@@ -1,7 +1,6 @@
 // The built program in a real terminal: tmux runs it in a detached pane, and the pane's
 // contents are compared with the headless front end's snapshot of the same screen.
 #include <gtest/gtest.h>
-#include <sixel.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -35,6 +34,7 @@
 #include "platform/terminal/pccolors.h"
 #include "platform/terminal/terminal.h"
 #include "shell/startup.h"
+#include "terminal/sixeldecode.h"
 #include "terminal/testrun.h"
 
 namespace kirvo {
@@ -208,26 +208,6 @@ void runInProcess(HeadlessFrontEnd& fe, const fs::path& dir, Date today) {
   }
 }
 
-// A sixel image decoded by libsixel, as RGB; nullopt when it cannot be decoded.
-std::optional<RgbImage> decodeSixel(std::string image) {
-  unsigned char* pixels = nullptr;
-  unsigned char* palette = nullptr;
-  int w = 0, h = 0, n = 0;
-  if (SIXEL_FAILED(sixel_decode_raw(reinterpret_cast<unsigned char*>(image.data()),
-                                    static_cast<int>(image.size()), &pixels, &w, &h, &palette, &n,
-                                    nullptr)))
-    return std::nullopt;
-  RgbImage img;
-  img.width = w;
-  img.height = h;
-  img.rgb.resize(static_cast<size_t>(w) * h * 3);
-  for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i)
-    for (int k = 0; k < 3; ++k) img.rgb[i * 3 + k] = palette[pixels[i] * 3 + k];
-  free(pixels);
-  free(palette);
-  return img;
-}
-
 class TerminalInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -262,10 +242,16 @@ class TerminalInTmux : public ::testing::Test {
     std::string command = "cd " + shellQuote((dir_ / "run").string()) +
                           " && exec env TERM=tmux-256color LC_ALL=C.UTF-8 sh -c " +
                           shellQuote(script) + " " + shellQuote(program);
+    // A server whose last session was just killed may still be going away: the new session
+    // then fails ("server exited unexpectedly"), and a later try starts a server of its own.
     int st = 0;
-    run(tmux_ + "new-session -d -s k -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-            " " + shellQuote(command),
-        &st);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      run(tmux_ + "new-session -d -s k -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
+              " " + shellQuote(command),
+          &st);
+      if (st == 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     ASSERT_EQ(st, 0);
   }
   std::string capture(const std::string& flags = "") {
@@ -609,7 +595,7 @@ TEST_F(TerminalInTmux, SixelTitleDecodesToTheHeadlessPicture) {
   EXPECT_NE(out.find("\x1b[2J", end), std::string::npos);
   EXPECT_LT(out.find("\x1b[2J", end), out.find("M a i n", end));
 
-  std::optional<RgbImage> image = decodeSixel(out.substr(begin, end + 2 - begin));
+  std::optional<RgbImage> image = test::decodeSixel(out.substr(begin, end + 2 - begin));
   ASSERT_TRUE(image);
   const int w = image->width, h = image->height;
   EXPECT_NEAR(w, h * 4 / 3, 1);
@@ -631,7 +617,8 @@ TEST_F(TerminalInTmux, SixelTitleDecodesToTheHeadlessPicture) {
 // The front end in the pane: shows "ready" and a cursor at row 10, column 20, writes each key
 // it reads to `path` ("c" and the character or "x" and the scan code) and ends at "q".
 void runPaneProgram(const char* path) {
-  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd();
+  RealClock clock;
+  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd(clock);
   Display d;
   d.text.print("ready");
   d.text.locate(10, 20);
@@ -702,22 +689,30 @@ TEST_F(TerminalInTmux, KeysAndCursorReachTheProgram) {
       << capture();
 }
 
-// A picture drawn point by point: 300 points on a line of the 320 x 200 mode.
+// A picture drawn point by point along a line of the 320 x 200 mode, each pass over it in
+// other colours.
 void drawPoint(GraphicsScreen& g, int i) {
-  g.frame().set(10 + i, 100, static_cast<uint8_t>(1 + i % 3));
+  g.frame().set(10 + i % 300, 100, static_cast<uint8_t>(1 + (i + i / 300) % 3));
   g.frame().touch();
 }
 
-// The front end in the pane draws the points, each shown at once if it could be, then waits
-// for "q" as the machine does; `path` gets how long the drawing took.
+// The front end in the pane draws points on the real clock, each shown at once if it could
+// be, until "s" (or half a minute), then waits for "q" as the machine does; `path` gets the
+// points drawn, how long that took, whether "s" ended it and the cell's pixels.
 void runPaneDrawing(const char* path) {
-  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd();
+  RealClock clock;
+  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd(clock);
   Display d;
   d.graphics.setMode(VideoMode::Cga320x200);
   d.mode = VideoMode::Cga320x200;
   auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 300; ++i) {
-    drawPoint(d.graphics, i);
+  int points = 0;
+  bool stopped = false;
+  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+    std::optional<Key> k = fe->peekKey();
+    if (k) fe->popKey();
+    if ((stopped = k && k->isChar('s'))) break;
+    drawPoint(d.graphics, points++);
     fe->present(d);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -727,7 +722,8 @@ void runPaneDrawing(const char* path) {
   // The cell's pixels as the pane tells them, for placing the images.
   winsize ws{};
   ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws);
-  std::ofstream(path) << seconds << " " << ws.ws_xpixel / std::max<int>(1, ws.ws_col) << " "
+  std::ofstream(path) << points << " " << seconds << " " << stopped << " "
+                      << ws.ws_xpixel / std::max<int>(1, ws.ws_col) << " "
                       << ws.ws_ypixel / std::max<int>(1, ws.ws_row) << std::endl;
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < end) {
@@ -738,8 +734,18 @@ void runPaneDrawing(const char* path) {
   }
 }
 
-// Drawing faster than the terminal is sent frames: about 15 a second, and the last frame is
-// there before the key wait.
+// The whole sixel images (ESC P ... ESC \) in `out`.
+size_t sixelImages(const std::string& out) {
+  size_t n = 0;
+  for (size_t at = out.find("\x1bP"); at != std::string::npos; at = out.find("\x1bP", at + 1))
+    n += out.find("\x1b\\", at) != std::string::npos;
+  return n;
+}
+
+// Drawing faster than the terminal is sent frames: on the real clock, at most about 15 a
+// second and at least two while the drawing goes on (it goes on until the test has seen two,
+// however slowly the machine and the pane's cell size let them go out, and two seconds more),
+// and the last frame is there before the key wait.
 TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
   if (const char* path = std::getenv("KIRVO_PANE_DRAW")) return runPaneDrawing(path);
   int st = 0;
@@ -750,12 +756,24 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
         "\"$0 --gtest_filter=TerminalInTmux.SixelFramesAreThrottledAndTheLastIsShown\" "
         "../typescript; exec sleep 600",
         fs::read_symlink("/proc/self/exe").string());
+  auto typescript = [&] {
+    std::ifstream in(dir_ / "typescript", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  ASSERT_TRUE(eventually([&] { return sixelImages(typescript()) >= 2; }, 25))
+      << "two frames while drawing; the pane shows\n"
+      << capture();
+  // Then long enough that a throttle letting through more than 15 a second would show.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  send("s");
+  int points = 0, cellWidth = 0, cellHeight = 0;
   double seconds = 0;
-  int cellWidth = 0, cellHeight = 0;
+  bool stopped = false;
   ASSERT_TRUE(eventually([&] {
     std::ifstream in(dir_ / "drawn");
-    return static_cast<bool>(in >> seconds >> cellWidth >> cellHeight);
+    return static_cast<bool>(in >> points >> seconds >> stopped >> cellWidth >> cellHeight);
   })) << capture();
+  ASSERT_TRUE(stopped) << "the drawing ended before the test saw two frames";
   // No pixel size told: the front end takes cells of 8 x 16.
   if (cellWidth <= 0 || cellHeight <= 0) cellWidth = 8, cellHeight = 16;
   std::string out;
@@ -765,8 +783,7 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
   auto lastGrowth = std::chrono::steady_clock::now();
   ASSERT_TRUE(eventually(
       [&] {
-        std::ifstream in(dir_ / "typescript", std::ios::binary);
-        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        out = typescript();
         auto now = std::chrono::steady_clock::now();
         if (out.size() != lastSize) lastSize = out.size(), lastGrowth = now;
         size_t last = out.rfind("\x1bP");
@@ -792,7 +809,7 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
     if (std::sscanf(out.c_str() + at + 4, "%d;%dH", &row, &col) != 2) continue;
     size_t begin = out.find("\x1bP", at), end = out.find("\x1b\\", begin);
     if (begin != out.find('H', at) + 1 || end == std::string::npos) continue;
-    std::optional<RgbImage> image = decodeSixel(out.substr(begin, end + 2 - begin));
+    std::optional<RgbImage> image = test::decodeSixel(out.substr(begin, end + 2 - begin));
     ASSERT_TRUE(image);
     const int iw = image->width, ih = image->height;
     if (shown.empty()) {
@@ -809,7 +826,7 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
   ASSERT_FALSE(shown.empty());
   GraphicsScreen g;
   g.setMode(VideoMode::Cga320x200);
-  for (int i = 0; i < 300; ++i) drawPoint(g, i);
+  for (int i = 0; i < points; ++i) drawPoint(g, i);
   RgbImage want = renderGraphics(g);
   int wrong = 0;
   for (int y = 0; y < h; ++y)
@@ -831,7 +848,8 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
 // short one over it after clearing its row, and ends at "q"; `path` gets each stage's number
 // once it is shown.
 void runPaneText(const char* path) {
-  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd();
+  RealClock clock;
+  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd(clock);
   Display d;
   d.graphics.setMode(VideoMode::Ega640x350);
   d.mode = VideoMode::Ega640x350;
@@ -880,6 +898,44 @@ TEST_F(TerminalInTmux, RewrittenGraphicsTextLeavesNothingBehind) {
       << capture();
 }
 
+// The tracking list a page at a time: the terminal redraws only the rows the text screen
+// reports changed, so the second page must show its own rows, as the headless front end does.
+TEST_F(TerminalInTmux, TrackingListPagesShowTheirOwnRows) {
+  Settings settings;
+  restoreDefaultSettings(settings);
+  const char* const storms[] = {"GALV1900.'00"};
+  const fs::path h = prepareBoth(settings, storms, "");
+  std::ofstream(h / "keys.txt") << "\"2\" \"N\" ENTER SNAP first \" \" SNAP second\n";
+  int st = 0;
+  run("cd " + shellQuote(h.string()) + " && " + shellQuote(kKirvo) +
+          " --frontend=headless --keys keys.txt --snap-dir . --today 01/01/1990",
+      &st);
+  ASSERT_EQ(st, 0);
+  start(80, 25);
+  ASSERT_TRUE(waitForText("* M a i n   M e n u *")) << capture();
+  send("2");
+  send("N");
+  send("Enter");
+  for (const char* page : {"first", "second"}) {
+    SCOPED_TRACE(page);
+    if (page == std::string("second")) send("Space");
+    const std::vector<std::string> want = headlessScreen("txt", page);
+    ASSERT_EQ(want.size(), 25u);
+    // Read once the pane shows the page whole (or the time is up, and the rows tell why).
+    auto trimmed = [](const std::string& line) {
+      return line.substr(0, line.find_last_not_of(' ') + 1);
+    };
+    eventually([&] {
+      std::vector<std::string> shown = splitLines(capture());
+      if (shown.size() < want.size()) return false;
+      for (size_t r = 0; r < want.size(); ++r)
+        if (trimmed(shown[r]) != trimmed(want[r])) return false;
+      return true;
+    });
+    expectScreenAt(0, 0, want);
+  }
+}
+
 // The storm map in half blocks (tmux has no sixel): its texts, written through the graphics
 // screen's text grid, can be read as characters over the picture.
 TEST_F(TerminalInTmux, TheStormMapsTextsCanBeRead) {
@@ -921,6 +977,9 @@ TEST_F(TerminalInTmux, StormMapTextAtEachAdapterAndSize) {
     Settings settings;
     restoreDefaultSettings(settings);
     settings.adapterType = adapter;
+    // The drawing's frames come on the program's virtual clock: a frame every few points, not
+    // one for every point, keeps it quick under the sanitizers.
+    settings.autoAdvanceDelay = "0.001";
     const char* const storms[] = {"ALLEN.'80", "GALV1900.'00", "GILBERT.'88"};
     const fs::path h = prepareBoth(settings, storms, keys);
     struct Recorder : HeadlessFrontEnd {

@@ -236,7 +236,7 @@ double secondsNow() {
 class TerminalFrontEnd final : public FrontEnd {
  public:
   // Takes the terminal; throws std::runtime_error when it cannot.
-  TerminalFrontEnd();
+  explicit TerminalFrontEnd(Clock& clock);
   ~TerminalFrontEnd() override;
   TerminalFrontEnd(const TerminalFrontEnd&) = delete;
   TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
@@ -275,6 +275,9 @@ class TerminalFrontEnd final : public FrontEnd {
   static constexpr size_t kMaxKittyPatches = 256;
   static constexpr double kReplySeconds = 0.5;
 
+  // Frames are timed on the machine's clock, so a virtual run shows the frames it would show in
+  // real time; replies and keys are timed on the real one.
+  double frameSeconds() { return clock_.secondsSinceMidnight(); }
   void setUpColors();
   void checkSignal() const;
   void readAvailable();
@@ -325,6 +328,7 @@ class TerminalFrontEnd final : public FrontEnd {
   // The terminal colour that shows `c` in a pair of graphicsPair.
   int pictureColor(Rgb c) const;
 
+  Clock& clock_;
   SCREEN* screen_ = nullptr;
   ColorMode mode_ = ColorMode::Mono;
   std::array<attr_t, 256> attrOf_{};  // by attribute byte
@@ -388,7 +392,7 @@ class TerminalFrontEnd final : public FrontEnd {
   uint64_t pairRestarts_ = 0;
 };
 
-TerminalFrontEnd::TerminalFrontEnd() {
+TerminalFrontEnd::TerminalFrontEnd(Clock& clock) : clock_(clock) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     throw std::runtime_error(
         "the terminal front end needs a terminal on standard input and output "
@@ -660,9 +664,9 @@ void TerminalFrontEnd::show(Display& display, bool force) {
     return;
   }
   if (!force) {
-    double now = secondsNow();
+    double now = frameSeconds();
     if (heldSince_ < 0) heldSince_ = now;
-    if (now - heldSince_ < kFrameSeconds) return;
+    if (secondsBetween(heldSince_, now) < kFrameSeconds) return;
   }
   heldSince_ = -1;
   if (display.mode != VideoMode::Text80x25) {
@@ -732,8 +736,8 @@ void TerminalFrontEnd::presentGraphics(const GraphicsScreen& g, bool force) {
   bool changed = !frameValid_ || g.frame().generation() != shownGeneration_ ||
                  g.paletteGeneration() != shownPaletteGeneration_ || g.mode() != shownMode_;
   if (!changed) return;
-  double now = secondsNow();
-  if (!force && frameValid_ && now - lastFrame_ < kFrameSeconds) return;
+  double now = frameSeconds();
+  if (!force && frameValid_ && secondsBetween(lastFrame_, now) < kFrameSeconds) return;
   // The terminal has not taken the last image yet: this frame is left out, never queued, and
   // the next one shows what changed since the last that went.
   if (!force && images_ != Images::None && out_.busy()) return;
@@ -741,7 +745,7 @@ void TerminalFrontEnd::presentGraphics(const GraphicsScreen& g, bool force) {
       (!imageShown_ || wholeImage_ || g.mode() != shownMode_ ||
        g.paletteGeneration() != shownPaletteGeneration_)) {
     if (wholeHeldSince_ < 0) wholeHeldSince_ = now;
-    if (now - wholeHeldSince_ < kLongWorkSeconds) return;
+    if (secondsBetween(wholeHeldSince_, now) < kLongWorkSeconds) return;
   }
   wholeHeldSince_ = -1;
   lastFrame_ = now;
@@ -1086,8 +1090,8 @@ void TerminalFrontEnd::discardTypedKeys() {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> makeTerminalFrontEnd(const std::vector<Key>& typeAhead) {
-  auto frontEnd = std::make_unique<TerminalFrontEnd>();
+std::unique_ptr<FrontEnd> makeTerminalFrontEnd(Clock& clock, const std::vector<Key>& typeAhead) {
+  auto frontEnd = std::make_unique<TerminalFrontEnd>(clock);
   frontEnd->typeAhead(typeAhead);
   return frontEnd;
 }
