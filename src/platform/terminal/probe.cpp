@@ -1,10 +1,28 @@
 #include "platform/terminal/probe.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
 #include <cstring>
 
+#include "platform/terminal/keyinput.h"
 #include "platform/terminal/kittyimage.h"
+#include "platform/terminal/outputqueue.h"
 
 namespace kirvo {
+
+namespace {
+
+constexpr double kReplySeconds = 0.5;
+
+double secondsNow() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
 
 ImagesChoice chosenImages(const char* graphics, const char* sixel) {
   ImagesChoice c;
@@ -36,6 +54,27 @@ std::string probeQueries(const ImagesChoice& choice, bool askKitty, bool cellKno
   if (choice.images != Images::Kitty) ask += kSixelLimitQuery;
   ask += "\x1b[c";
   return ask;
+}
+
+void TerminalProbe::ask(const ImagesChoice& choice, bool askKitty, OutputQueue& out) {
+  choose(choice);
+  winsize ws{};
+  const bool cellKnown =
+      ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0;
+  std::string queries = probeQueries(choice, askKitty, cellKnown);
+  if (queries.empty()) return;
+  out.send(queries);
+  out.drain(true);
+  deadline_ = secondsNow() + kReplySeconds;
+}
+
+void TerminalProbe::await(KeyInput& input) {
+  while (!answered_ && deadline_ >= 0) {
+    double left = deadline_ - secondsNow();
+    if (left <= 0) break;
+    if (!input.readOne(static_cast<int>(std::ceil(left * 1000.0)))) break;
+  }
+  deadline_ = -1;
 }
 
 TerminalProbe::News TerminalProbe::take(std::string_view r) {

@@ -8,6 +8,11 @@
 #include "platform/terminal/sixelimage.h"
 
 namespace kirvo {
+class KeyInput;
+class OutputQueue;
+}  // namespace kirvo
+
+namespace kirvo {
 
 enum class Images { None, Sixel, Kitty };
 
@@ -30,13 +35,21 @@ bool takesKittyQuery(const char* tmux, const char* sty, const char* term);
 // order, and all answer those).
 std::string probeQueries(const ImagesChoice& choice, bool askKitty, bool cellKnown);
 
-// What the replies told so far.
+// What the terminal is asked, and what its replies told so far.
 class TerminalProbe {
  public:
   void choose(const ImagesChoice& choice) {
     chosen_ = choice.chosen;
     images_ = choice.images;
   }
+  // Sends the queries for `choice` (and kitty's when `askKitty`) through `out`; the replies
+  // come in with the keys.
+  void ask(const ImagesChoice& choice, bool askKitty, OutputQueue& out);
+  // Waits for the replies the pictures need, reading `input`, until they came or their time is
+  // up: the text screens go on meanwhile.
+  void await(KeyInput& input);
+  // Replies to the queries sent may still be on their way.
+  bool awaiting() const { return deadline_ >= 0; }
   // What came of a reply: the picture shown must be sent again (its size changed), or images
   // were found and take the half blocks' place.
   struct News {
@@ -61,6 +74,7 @@ class TerminalProbe {
   bool answered_ = false;
   PixelSize cell_;
   PixelSize sixelLimit_ = kDefaultSixelLimit;  // no sixel image larger; 0 x 0 for none
+  double deadline_ = -1;                       // replies are awaited until then
 };
 
 }  // namespace kirvo

@@ -1,24 +1,16 @@
 #include "platform/terminal/terminal.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdlib>
-#include <deque>
 #include <string>
 
 #include "platform/terminal/altkeys.h"
 #include "platform/terminal/colorpairs.h"
 #include "platform/terminal/halfblockpresenter.h"
 #include "platform/terminal/imagepresenter.h"
-#include "platform/terminal/keydecoder.h"
+#include "platform/terminal/keyinput.h"
 #include "platform/terminal/outputqueue.h"
 #include "platform/terminal/probe.h"
 #include "platform/terminal/session.h"
-#include "platform/terminal/sizenotice.h"
 #include "platform/terminal/textpresenter.h"
 
 // Last: its macros (scroll, erase, ...) would rename functions of the headers before it.
@@ -28,11 +20,6 @@ namespace kirvo {
 
 namespace {
 
-double secondsNow() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
 class TerminalFrontEnd final : public FrontEnd {
  public:
   // Takes the terminal; throws std::runtime_error when it cannot.
@@ -41,7 +28,7 @@ class TerminalFrontEnd final : public FrontEnd {
   TerminalFrontEnd(const TerminalFrontEnd&) = delete;
   TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
 
-  void present(Display& display) override;
+  void present(Display& display) override { show(display, false); }
   std::optional<Key> peekKey() override;
   void popKey() override;
   void waitForInput(double seconds) override;
@@ -66,41 +53,28 @@ class TerminalFrontEnd final : public FrontEnd {
   void tone(double /*hz*/, double /*ticks*/) override { out_.send(bell_); }
 
  private:
-  static constexpr size_t kMaxTypedKeys = 256;
   // Drawing a map point by point changes the screen far more often than a terminal can show.
   static constexpr double kFrameSeconds = 1.0 / 15;
   static constexpr double kLongWorkSeconds = 0.5;
-  static constexpr double kReplySeconds = 0.5;
 
   // Frames are timed on the machine's clock, so a virtual run shows the frames it would show in
   // real time; replies and keys are timed on the real one.
   double frameSeconds() { return clock_.secondsSinceMidnight(); }
   void checkSignal() const;
-  void readAvailable();
-  void take(int rc, wint_t ch);
-  void queue(const std::vector<Key>& keys);
 
  public:
-  // Keys of a script, read before the keyboard's as if typed just when they are read, so a
-  // discard of the keys typed so far does not drop them.
-  void typeAhead(const std::vector<Key>& keys) {
-    scripted_.insert(scripted_.end(), keys.begin(), keys.end());
-  }
+  void typeAhead(const std::vector<Key>& keys) { input_.typeAhead(keys); }
 
  private:
   void layOut();
-  void askTerminal();
-  // Waits for the replies the pictures need, until they came or their time is up: the text
-  // screens go on meanwhile.
-  void awaitReplies();
-  void takeReplies();
+  void takeReply(const std::string& reply);
   void show(Display& display, bool force);
   void presentText(TextScreen& s);
   void presentGraphics(const GraphicsScreen& g, bool force);
   // Only the graphics screen's text, as characters where the half blocks would put them: the
   // picture is passed over.
   void presentGraphicsText(const GraphicsScreen& g);
-  void flush(Display& display);
+  void flush(Display& display) { show(display, true); }
   void eraseImage() { image_.erase(probe_.images()); }
   void writeAll(const std::string& s) {
     out_.send(s);
@@ -116,10 +90,8 @@ class TerminalFrontEnd final : public FrontEnd {
   TextPresenter text_{colors_};
   ImagePresenter image_{out_};
   HalfBlockPresenter halfBlocks_{colors_};
-  std::deque<Key> typed_;
-  std::deque<Key> scripted_;
-  KeyDecoder decoder_;
   bool resized_ = true;
+  KeyInput input_{resized_, [this](const std::string& r) { takeReply(r); }};
   bool tooSmall_ = false;
   // True while the size notice is up, or a change of size has not been laid out yet.
   bool screenHidden() const {
@@ -128,7 +100,6 @@ class TerminalFrontEnd final : public FrontEnd {
   int laidOutRows_ = 0, laidOutCols_ = 0;
 
   std::string bell_ = "\a";
-  double replyDeadline_ = -1;   // replies to the queries sent are awaited until then
   bool graphicsShown_ = false;  // the terminal shows a graphics mode
   bool frameValid_ = false;     // what it shows is the frame of shownGeneration_
   uint64_t shownGeneration_ = 0, shownPaletteGeneration_ = 0;
@@ -154,55 +125,24 @@ TerminalFrontEnd::TerminalFrontEnd(Clock& clock) : clock_(clock) {
   setRestoreText();
   if (const char* b = tigetstr("bel"); b && b != reinterpret_cast<const char*>(-1)) bell_ = b;
   writeAll(kAltSendsEscOn);
-  askTerminal();
+  // KIRVO_GRAPHICS=sixel, kitty or blocks decides instead of the terminal's replies (as
+  // KIRVO_SIXEL=1 or 0 does).
+  probe_.ask(chosenImages(std::getenv("KIRVO_GRAPHICS"), std::getenv("KIRVO_SIXEL")),
+             takesKittyQuery(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM")), out_);
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() {
   endSession(out_);
 }
 
-// Asks whether the terminal shows images (the kitty graphics query, the device attributes for
-// sixel) and, for their size, the pixels of a cell; the replies come in with the keys.
-// KIRVO_GRAPHICS=sixel, kitty or blocks decides instead (as KIRVO_SIXEL=1 or 0 does).
-void TerminalFrontEnd::askTerminal() {
-  ImagesChoice choice = chosenImages(std::getenv("KIRVO_GRAPHICS"), std::getenv("KIRVO_SIXEL"));
-  probe_.choose(choice);
-  winsize ws{};
-  const bool cellKnown =
-      ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0;
-  std::string ask = probeQueries(
-      choice, takesKittyQuery(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM")),
-      cellKnown);
-  if (ask.empty()) return;
-  writeAll(ask);
-  replyDeadline_ = secondsNow() + kReplySeconds;
-}
-
-void TerminalFrontEnd::awaitReplies() {
-  while (!probe_.answered() && replyDeadline_ >= 0) {
-    double left = replyDeadline_ - secondsNow();
-    if (left <= 0) break;
-    wtimeout(stdscr, static_cast<int>(std::ceil(left * 1000.0)));
-    wint_t ch = 0;
-    int rc = wget_wch(stdscr, &ch);
-    if (rc != ERR)
-      take(rc, ch);
-    else if (terminalHungUp())
-      break;
-  }
-  replyDeadline_ = -1;
-}
-
-void TerminalFrontEnd::takeReplies() {
-  for (const std::string& r : decoder_.takeReplies()) {
-    TerminalProbe::News news = probe_.take(r);
-    if (news.resend) frameValid_ = false;
-    if (news.imagesFound) {
-      // The half blocks shown so far give way to the image.
-      frameValid_ = false;
-      halfBlocks_.forget();
-      if (graphicsShown_) werase(stdscr);
-    }
+void TerminalFrontEnd::takeReply(const std::string& reply) {
+  TerminalProbe::News news = probe_.take(reply);
+  if (news.resend) frameValid_ = false;
+  if (news.imagesFound) {
+    // The half blocks shown so far give way to the image.
+    frameValid_ = false;
+    halfBlocks_.forget();
+    if (graphicsShown_) werase(stdscr);
   }
 }
 
@@ -220,27 +160,10 @@ void TerminalFrontEnd::layOut() {
   eraseImage();
   werase(stdscr);
   clearok(curscr, TRUE);
-  if (tooSmall_) {
-    std::vector<std::string> lines = sizeNoticeLines(COLS, LINES);
-    int y = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
-    for (const std::string& l : lines) {
-      if (y >= LINES) break;
-      mvwaddstr(stdscr, y++, std::max(0, (COLS - static_cast<int>(l.size())) / 2), l.c_str());
-    }
-    text_.hideCursor();
-    wnoutrefresh(stdscr);
-    doupdate();
-    return;
-  }
-  text_.setOrigin((LINES - TextScreen::kRows) / 2, (COLS - TextScreen::kCols) / 2);
-}
-
-void TerminalFrontEnd::present(Display& display) {
-  show(display, false);
-}
-
-void TerminalFrontEnd::flush(Display& display) {
-  show(display, true);
+  if (tooSmall_)
+    text_.showSizeNotice();
+  else
+    text_.setOrigin((LINES - TextScreen::kRows) / 2, (COLS - TextScreen::kCols) / 2);
 }
 
 void TerminalFrontEnd::show(Display& display, bool force) {
@@ -305,7 +228,7 @@ void TerminalFrontEnd::startGraphics() {
 
 void TerminalFrontEnd::presentGraphics(const GraphicsScreen& g, bool force) {
   startGraphics();
-  awaitReplies();
+  probe_.await(input_);
   bool changed = !frameValid_ || g.frame().generation() != shownGeneration_ ||
                  g.paletteGeneration() != shownPaletteGeneration_ || g.mode() != shownMode_;
   if (!changed) return;
@@ -343,77 +266,23 @@ void TerminalFrontEnd::presentGraphicsText(const GraphicsScreen& g) {
   halfBlocks_.drawTextOnly(g, fresh);
 }
 
-void TerminalFrontEnd::queue(const std::vector<Key>& keys) {
-  for (const Key& k : keys)
-    if (typed_.size() < kMaxTypedKeys) typed_.push_back(k);
-}
-
-void TerminalFrontEnd::take(int rc, wint_t ch) {
-  if (rc == KEY_CODE_YES) {
-    if (ch == KEY_RESIZE)
-      resized_ = true;
-    else
-      queue(decoder_.feedKeyCode(static_cast<int>(ch)));
-  } else if (rc == OK) {
-    queue(decoder_.feedChar(static_cast<char32_t>(ch), secondsNow()));
-  }
-  takeReplies();
-}
-
-void TerminalFrontEnd::readAvailable() {
-  wtimeout(stdscr, 0);
-  // Bounded, so a flood of input cannot keep the program from its work.
-  for (int i = 0; i < 512; ++i) {
-    wint_t ch = 0;
-    int rc = wget_wch(stdscr, &ch);
-    if (rc == ERR) break;
-    take(rc, ch);
-  }
-  queue(decoder_.idle(secondsNow()));
-}
-
 std::optional<Key> TerminalFrontEnd::peekKey() {
   checkSignal();
-  if (!scripted_.empty() && !screenHidden()) return scripted_.front();
-  if (typed_.empty()) readAvailable();
-  // Keys typed while the notice hides the screen wait until the screen can be seen; after a
-  // change of size they wait for the next frame, which shows the notice or the screen.
-  if (typed_.empty() || screenHidden()) return std::nullopt;
-  return typed_.front();
+  return input_.peek([this] { return screenHidden(); });
 }
 
 void TerminalFrontEnd::popKey() {
-  if (!scripted_.empty() && !tooSmall_)
-    scripted_.pop_front();
-  else if (!typed_.empty())
-    typed_.pop_front();
+  input_.pop(tooSmall_);
 }
 
 void TerminalFrontEnd::waitForInput(double seconds) {
   checkSignal();
-  if ((!typed_.empty() || !scripted_.empty()) && !screenHidden()) return;
-  double limit = std::max(0.0, seconds);
-  if (double d = decoder_.deadline(); d >= 0)
-    limit = std::min(limit, std::max(0.0, d - secondsNow()));
-  wtimeout(stdscr, static_cast<int>(std::min(std::ceil(limit * 1000.0), 3600000.0)));
-  wint_t ch = 0;
-  int rc = wget_wch(stdscr, &ch);
-  if (rc != ERR)
-    take(rc, ch);
-  else if (terminalHungUp())
-    endOnHangUp();
-  readAvailable();
+  input_.wait(seconds, screenHidden());
   checkSignal();
 }
 
 void TerminalFrontEnd::discardTypedKeys() {
-  // The terminal's replies may be among what was typed: they are read out of it, never dropped.
-  readAvailable();
-  if (probe_.answered() || replyDeadline_ < 0) {
-    flushinp();
-    decoder_.reset();
-  }
-  typed_.clear();
+  input_.discardTyped(probe_.answered() || !probe_.awaiting());
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "platform/cp437.h"
+#include "platform/terminal/sizenotice.h"
 
 // Last: its macros (scroll, erase, ...) would rename functions of the headers before it.
 #include <curses.h>
@@ -13,6 +16,18 @@ namespace kirvo {
 void TextPresenter::hideCursor() {
   curs_set(0);
   cursorVisibility_ = 0;
+}
+
+void TextPresenter::showSizeNotice() {
+  std::vector<std::string> lines = sizeNoticeLines(COLS, LINES);
+  int y = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
+  for (const std::string& l : lines) {
+    if (y >= LINES) break;
+    mvwaddstr(stdscr, y++, std::max(0, (COLS - static_cast<int>(l.size())) / 2), l.c_str());
+  }
+  hideCursor();
+  wnoutrefresh(stdscr);
+  doupdate();
 }
 
 void TextPresenter::drawRun(int row, int col, int count, const TextScreen& s) {

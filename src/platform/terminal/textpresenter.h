@@ -21,6 +21,8 @@ class TextPresenter {
   // The terminal shows something else now: the next frame draws every cell.
   void forget() { shownValid_ = false; }
   void hideCursor();
+  // The terminal is too small for the screen: a notice in its middle says so.
+  void showSizeNotice();
   // What changed since the frame shown, and the cursor; sent to the terminal.
   void present(TextScreen& s);
 
