@@ -1,6 +1,5 @@
 #include "platform/terminal/terminal.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/terminal/altkeys.h"
@@ -23,7 +22,7 @@ namespace {
 class TerminalFrontEnd final : public FrontEnd {
  public:
   // Takes the terminal; throws std::runtime_error when it cannot.
-  explicit TerminalFrontEnd(Clock& clock);
+  TerminalFrontEnd(Clock& clock, const HostConfig& host);
   ~TerminalFrontEnd() override;
   TerminalFrontEnd(const TerminalFrontEnd&) = delete;
   TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
@@ -115,9 +114,9 @@ class TerminalFrontEnd final : public FrontEnd {
   bool passOverGraphics_ = false;  // graphics frames are not sent until the text screen returns
 };
 
-TerminalFrontEnd::TerminalFrontEnd(Clock& clock) : clock_(clock) {
-  beginSession(std::getenv("TERM"), std::getenv("XTERM_VERSION"), std::getenv("COLORTERM"),
-               std::getenv("MLTERM"));
+TerminalFrontEnd::TerminalFrontEnd(Clock& clock, const HostConfig& host) : clock_(clock) {
+  beginSession(valueOrNull(host.term), valueOrNull(host.xtermVersion), valueOrNull(host.colorTerm),
+               valueOrNull(host.mlterm));
   out_.setStops(endSignalFlag(), resumedFlag());
   leaveok(stdscr, FALSE);
   colors_ = setUpColors();
@@ -127,8 +126,9 @@ TerminalFrontEnd::TerminalFrontEnd(Clock& clock) : clock_(clock) {
   writeAll(kAltSendsEscOn);
   // KIRVO_GRAPHICS=sixel, kitty or blocks decides instead of the terminal's replies (as
   // KIRVO_SIXEL=1 or 0 does).
-  probe_.ask(chosenImages(std::getenv("KIRVO_GRAPHICS"), std::getenv("KIRVO_SIXEL")),
-             takesKittyQuery(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM")), out_);
+  probe_.ask(chosenImages(valueOrNull(host.graphics), valueOrNull(host.sixel)),
+             takesKittyQuery(valueOrNull(host.tmux), valueOrNull(host.sty), valueOrNull(host.term)),
+             out_);
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() {
@@ -287,8 +287,9 @@ void TerminalFrontEnd::discardTypedKeys() {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> makeTerminalFrontEnd(Clock& clock, const std::vector<Key>& typeAhead) {
-  auto frontEnd = std::make_unique<TerminalFrontEnd>(clock);
+std::unique_ptr<FrontEnd> makeTerminalFrontEnd(Clock& clock, const HostConfig& host,
+                                               const std::vector<Key>& typeAhead) {
+  auto frontEnd = std::make_unique<TerminalFrontEnd>(clock, host);
   frontEnd->typeAhead(typeAhead);
   return frontEnd;
 }
