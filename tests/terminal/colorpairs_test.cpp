@@ -16,10 +16,15 @@ TEST(PicturePairs, TwoColoursKeepTheirPairUntilAllAreUsed) {
     bool fresh;
     uint64_t restarts;
   } steps[] = {
-      {1, 2, 10, true, 0},  {1, 2, 10, false, 0}, {2, 1, 11, true, 0}, {3, 3, 12, true, 0},
-      {2, 1, 11, false, 0}, {4, 4, 10, true, 1},  // all used: from the first again, the old ones
-                                                  // forgotten
-      {1, 2, 11, true, 1},  {4, 4, 10, false, 1},
+      {1, 2, 10, true, 0},
+      {1, 2, 10, false, 0},
+      {2, 1, 11, true, 0},
+      {3, 3, 12, true, 0},
+      {2, 1, 11, false, 0},
+      // All used: from the first again, the old ones forgotten.
+      {4, 4, 10, true, 1},
+      {1, 2, 11, true, 1},
+      {4, 4, 10, false, 1},
   };
   for (const auto& s : steps) {
     PicturePairs::Given g = p.pair(s.fg, s.bg);
