@@ -13,7 +13,6 @@
 #include "import/mapreach.h"
 #include "import/stormnames.h"
 #include "import/stormupdate.h"
-#include "platform/dosfiles.h"
 #include "platform/newfiles.h"
 #include "platform/printable.h"
 #include "platform/text.h"

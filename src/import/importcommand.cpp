@@ -3,7 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
-#include <iostream>
+#include <ostream>
 #include <optional>
 #include <sstream>
 
