@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "import/besttrack.h"
-#include "import/importer.h"
+#include "import/importoptions.h"
 #include "model/forecast.h"
 
 namespace kirvo {

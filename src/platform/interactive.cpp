@@ -8,4 +8,8 @@ bool startedInTerminal() {
   return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
+bool standardErrorIsTerminal() {
+  return isatty(STDERR_FILENO) == 1;
+}
+
 }  // namespace kirvo

@@ -1,10 +1,13 @@
 // The docs say what the tree holds: the host-header table of docs/architecture.md names every
-// host header a platform file includes, and the README's layout lists every manual page.
+// host header a platform file includes, its include rules and the README's layout name every
+// directory of src/ and nothing that is not there, and the layout lists every manual page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,6 +78,75 @@ TEST(Docs, TheHostHeaderTableNamesEveryHostHeader) {
       EXPECT_TRUE(listed) << file << " includes <" << header << ">, not in the table";
     }
   }
+}
+
+// The directories of src/ and the rooms of platform/, as "import/", "platform/gis/".
+std::set<std::string> sourceDirectories() {
+  std::set<std::string> dirs;
+  for (const auto& e : fs::directory_iterator(kTop / "src")) {
+    if (!e.is_directory()) continue;
+    const std::string name = e.path().filename().string();
+    dirs.insert(name + "/");
+    if (name != "platform") continue;
+    for (const auto& room : fs::directory_iterator(e.path()))
+      if (room.is_directory()) dirs.insert(name + "/" + room.path().filename().string() + "/");
+  }
+  return dirs;
+}
+
+// The paths the README's layout starts its lines with: "src/import/", "src/main.cpp", "tools/".
+std::vector<std::string> layoutEntries() {
+  const std::string readme = readText(kTop / "README.md");
+  const size_t start = readme.find("## Layout");
+  const size_t open = readme.find("```\n", start);
+  const size_t close = readme.find("```", open + 4);
+  std::vector<std::string> entries;
+  std::istringstream lines(readme.substr(open + 4, close - open - 4));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line[0] != ' ') entries.push_back(line.substr(0, line.find(' ')));
+  return entries;
+}
+
+TEST(Docs, TheReadmesLayoutNamesEveryDirectoryOfSrcAndOnlyWhatIsThere) {
+  const std::vector<std::string> entries = layoutEntries();
+  ASSERT_GT(entries.size(), 5u);
+  for (const std::string& entry : entries)
+    EXPECT_TRUE(fs::exists(kTop / entry)) << "the README's layout names " << entry;
+  for (const auto& e : fs::directory_iterator(kTop / "src")) {
+    if (!e.is_directory()) continue;
+    const std::string dir = "src/" + e.path().filename().string() + "/";
+    EXPECT_NE(std::find(entries.begin(), entries.end(), dir), entries.end())
+        << dir << " not in the README's layout";
+  }
+}
+
+// The first cells of the table of what each directory may include.
+std::set<std::string> includeRuleDirectories() {
+  std::set<std::string> dirs;
+  std::istringstream lines(readText(kTop / "docs" / "architecture.md"));
+  const std::regex name("`([a-z/]+/)`");
+  bool inTable = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("| directory | may include |", 0) == 0) {
+      inTable = true;
+      continue;
+    }
+    if (!inTable) continue;
+    if (line.empty() || line[0] != '|') break;
+    const std::string cell = line.substr(1, line.find('|', 1) - 1);
+    for (std::sregex_iterator it(cell.begin(), cell.end(), name), end; it != end; ++it)
+      dirs.insert((*it)[1]);
+  }
+  return dirs;
+}
+
+TEST(Docs, TheIncludeRulesNameEveryDirectoryOfSrcAndOnlyWhatIsThere) {
+  const std::set<std::string> documented = includeRuleDirectories();
+  const std::set<std::string> there = sourceDirectories();
+  for (const std::string& dir : there)
+    EXPECT_TRUE(documented.count(dir)) << dir << " has no row in docs/architecture.md";
+  for (const std::string& dir : documented)
+    EXPECT_TRUE(there.count(dir)) << "docs/architecture.md has a row for " << dir;
 }
 
 TEST(Docs, TheReadmeListsEveryManualPage) {

@@ -1,8 +1,8 @@
 // The include direction of the source tree: every #include "dir/..." of src/ must point down
 // the layers, and no two directories may include each other, however indirectly. The rooms of
 // platform/ (the front ends, the GIS writer) are layers of their own that only main.cpp, or
-// nothing under src/, reaches. Above platform/ no file includes a host header, and every
-// colour-table use names its role.
+// only kirvo-export's main in programs/, reaches. Above platform/ no file includes a host header,
+// and every colour-table use names its role.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,7 +32,7 @@ const std::set<std::string> kScreens = [] {
 }();
 
 // The rooms of platform/ that the rest may not reach: the front ends, which only main.cpp
-// chooses among, and the GIS writer, which only kirvo-export's main (outside src/) links.
+// chooses among, and the GIS writer, which only kirvo-export's main (programs/) links.
 const std::set<std::string> kPlatformRooms = {"platform/terminal", "platform/window",
                                               "platform/headless", "platform/gis"};
 
@@ -53,6 +53,9 @@ const std::map<std::string, std::set<std::string>>& allowed() {
     // The export reads best-track histories and decks with the importer's own parsers.
     r["export"] = {"platform", "model", "import"};
     for (const std::string& room : kPlatformRooms) r[room] = {"platform"};
+    // The mains of kirvo-import and kirvo-export: their libraries and the GIS writer, never a
+    // front end or a screen; nothing includes them.
+    r["programs"] = {"platform", "model", "import", "export", "platform/gis"};
     return r;
   }();
   return rules;
@@ -269,7 +272,8 @@ TEST(Layers, TheRuleRefusesAnUpwardInclude) {
 }
 
 // The rooms of platform/: a screen file reaching for a front end or the GIS writer is refused,
-// as is one front end reaching for another or the machine reaching for a front end.
+// as is one front end reaching for another or the machine reaching for a front end. The
+// programs' mains in programs/ reach their libraries and the GIS writer, not a front end.
 TEST(Layers, OnlyMainReachesTheFrontEndsAndNothingTheGisWriter) {
   struct Case {
     const char* file;
@@ -292,6 +296,13 @@ TEST(Layers, OnlyMainReachesTheFrontEndsAndNothingTheGisWriter) {
       {"main.cpp", "platform/terminal/terminal.h", true},
       {"main.cpp", "platform/headless/headless.h", true},
       {"storm/report.cpp", "platform/dosfiles.h", true},
+      {"programs/kirvo-export.cpp", "platform/gis/gdalfeatures.h", true},
+      {"programs/kirvo-export.cpp", "export/exporter.h", true},
+      {"programs/kirvo-import.cpp", "import/importer.h", true},
+      {"programs/kirvo-import.cpp", "platform/terminal/terminal.h", false},
+      {"programs/kirvo-export.cpp", "platform/headless/headless.h", false},
+      {"programs/kirvo-import.cpp", "shell/startup.h", false},
+      {"export/exporter.cpp", "programs/kirvo-export.h", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(includeAllowed(c.file, c.target), c.allowed) << c.file << " includes " << c.target;

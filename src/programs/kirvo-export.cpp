@@ -1,7 +1,4 @@
 // kirvo-export [options] INPUT... -o OUT: storm files out to GIS formats through GDAL (--help).
-#include <signal.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <iostream>
 #include <string>
@@ -9,36 +6,24 @@
 
 #include "export/exporter.h"
 #include "platform/gis/gdalfeatures.h"
-
-namespace {
-
-std::atomic<bool> stop{false};
-std::atomic<int> stopSignal{0};
-
-void onStop(int signal) {
-  stopSignal = signal;
-  stop = true;
-}
-
-}  // namespace
+#include "platform/interactive.h"
+#include "platform/stopsignals.h"
 
 int main(int argc, char** argv) {
   // Past a file-size limit a write fails instead of ending the program, which then removes
   // what it wrote; so does an interrupt, between two storms.
-  signal(SIGXFSZ, SIG_IGN);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) signal(s, onStop);
+  const std::atomic<bool>& stop = kirvo::catchStopSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   int status;
   {
     kirvo::GdalFeatureFiles formats;
-    status =
-        kirvo::exportMain(args, std::cout, std::cerr, formats, isatty(STDERR_FILENO) == 1, &stop);
+    status = kirvo::exportMain(args, std::cout, std::cerr, formats,
+                               kirvo::standardErrorIsTerminal(), &stop);
   }
   if (stop) {
     // Ended by the signal, as the shell expects, once nothing is left behind.
     std::cout.flush();
-    signal(stopSignal, SIG_DFL);
-    raise(stopSignal);
+    kirvo::endByStopSignal();
   }
   return status;
 }
