@@ -18,6 +18,7 @@
 #include "platform/dosfiles.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/keyscript.h"
+#include "platform/hostconfig.h"
 #include "platform/interactive.h"
 #include "platform/machine.h"
 #ifdef KIRVO_HAVE_TERMINAL
@@ -55,6 +56,7 @@ struct Options {
   std::string today;
   std::optional<kirvo::Date> todayDate;
   bool frontendGiven = false;
+  kirvo::HostConfig host;  // the environment, as the machine and the front ends take it
 };
 
 int usageError(const std::string& what) {
@@ -103,7 +105,7 @@ std::optional<std::vector<kirvo::ScriptToken>> readKeys(const std::string& path,
 // One run of the program on a front end; `atEnd` sees the machine after a normal end.
 int runProgram(kirvo::FrontEnd& frontEnd, kirvo::Clock& clock, kirvo::DosFiles& files,
                const Options& o, const std::function<void(kirvo::Machine&)>& atEnd = {}) {
-  kirvo::Machine machine(frontEnd, clock, files);
+  kirvo::Machine machine(frontEnd, clock, files, o.host);
   machine.setInstalledAdapter(kirvo::adapterFromName(std::getenv("KIRVO_ADAPTER")));
   if (!o.soundLog.empty() && !machine.openSoundLog(o.soundLog))
     return usageError("cannot write the sound log " + o.soundLog);
@@ -152,6 +154,8 @@ ParsedOptions parseOptions(int argc, char** argv) {
   if (o.today.empty()) {
     if (const char* env = std::getenv("KIRVO_TODAY")) o.today = env;
   }
+  // The environment, read here once: the machine and the front ends are handed what they need.
+  o.host = kirvo::readHostConfig(std::getenv);
   if (!o.today.empty()) {
     o.todayDate = kirvo::parseDate(o.today.c_str());
     if (!o.todayDate) r.error = "--today wants a date MM/DD/YYYY, not " + o.today;
@@ -212,7 +216,7 @@ int runTerminal(kirvo::Clock& clock, kirvo::DosFiles& files, const Options& o) {
   std::string error;
   if (!typedAhead(o.keysFile, typeAhead, error)) return usageError(error);
   try {
-    auto frontEnd = kirvo::makeTerminalFrontEnd(clock, typeAhead);
+    auto frontEnd = kirvo::makeTerminalFrontEnd(clock, o.host, typeAhead);
     try {
       return runProgram(*frontEnd, clock, files, o);
     } catch (const kirvo::TerminalSignal& s) {

@@ -6,8 +6,13 @@
 
 namespace kirvo {
 
-Machine::Machine(FrontEnd& frontEnd, Clock& clock, DosFiles files, std::filesystem::path dataDir)
-    : frontEnd_(frontEnd), clock_(clock), files_(std::move(files)), dataDir_(std::move(dataDir)) {}
+Machine::Machine(FrontEnd& frontEnd, Clock& clock, DosFiles files, HostConfig host)
+    : frontEnd_(frontEnd),
+      clock_(clock),
+      files_(std::move(files)),
+      host_(std::move(host)),
+      dataDir_(shippedDataDir(host_.dataDir)),
+      printerDestination_(Printer::destinationFor(host_)) {}
 
 bool Machine::setMode(VideoMode mode) {
   if (!adapterHasMode(adapter_, mode)) return false;

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/dosfiles.h"
 #include "platform/events.h"
 #include "platform/frontend.h"
+#include "platform/hostconfig.h"
 #include "platform/keys.h"
 #include "platform/printer.h"
 #include "platform/shipped.h"
@@ -22,9 +24,9 @@ namespace kirvo {
 
 class Machine {
  public:
-  // The front end and the clock must outlive the machine. `dataDir` holds the shipped files.
-  Machine(FrontEnd& frontEnd, Clock& clock, DosFiles files,
-          std::filesystem::path dataDir = shippedDataDir());
+  // The front end and the clock must outlive the machine. `host` says where the shipped
+  // files are, where print jobs go and which devices the ports are.
+  Machine(FrontEnd& frontEnd, Clock& clock, DosFiles files, HostConfig host = {});
 
   Display& display() { return display_; }
   TextScreen& text() { return display_.text; }
@@ -32,7 +34,9 @@ class Machine {
   Clock& clock() { return clock_; }
   DosFiles& files() { return files_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
-  // Where print jobs go (see Printer); taken from the environment unless set.
+  // The host devices of the ports, by port name.
+  const std::map<std::string, std::string>& portDevices() const { return host_.ports; }
+  // Where print jobs go (see Printer); as the host configuration says unless set.
   const std::string& printerDestination() const { return printerDestination_; }
   void setPrinterDestination(std::string d) { printerDestination_ = std::move(d); }
 
@@ -74,8 +78,9 @@ class Machine {
   FrontEnd& frontEnd_;
   Clock& clock_;
   DosFiles files_;
+  HostConfig host_;
   std::filesystem::path dataDir_;
-  std::string printerDestination_ = Printer::destinationFromEnvironment();
+  std::string printerDestination_;
   Display display_;
   Adapter adapter_ = Adapter::Vga;
   Events events_;

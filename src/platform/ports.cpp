@@ -122,7 +122,7 @@ class ReplacingFile : public OutputPort {
 
 }  // namespace
 
-std::string portDevice(std::string_view name) {
+std::string portDevice(std::string_view name, const std::map<std::string, std::string>& devices) {
   if (name.size() != 4) return "";
   std::string base(name.substr(0, 3));
   char digit = name[3];
@@ -135,8 +135,8 @@ std::string portDevice(std::string_view name) {
   } else {
     return "";
   }
-  std::string var = "KIRVO_" + std::string(name);
-  if (const char* env = std::getenv(var.c_str()); env && *env) return env;
+  if (auto it = devices.find(std::string(name)); it != devices.end() && !it->second.empty())
+    return it->second;
   return fallback;
 }
 
@@ -182,8 +182,9 @@ std::unique_ptr<OutputPort> openReplacingFile(const std::string& hostPath) {
   return std::make_unique<ReplacingFile>(std::move(file));
 }
 
-std::unique_ptr<OutputPort> openPort(std::string_view name) {
-  std::string device = portDevice(name);
+std::unique_ptr<OutputPort> openPort(std::string_view name,
+                                     const std::map<std::string, std::string>& devices) {
+  std::string device = portDevice(name, devices);
   if (device.empty()) return nullptr;
   if (name.substr(0, 3) == "COM") return openSerialDevice(device);
   // A parallel port may also be pointed at a plain file.

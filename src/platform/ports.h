@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,11 +26,14 @@ class OutputPort {
   virtual bool commit() { return true; }
 };
 
-// The host device of a port name ("COM1", "LPT2"), or empty for a name that is no port.
-std::string portDevice(std::string_view portName);
+// The host device of a port name ("COM1", "LPT2"): the one `devices` gives it (KIRVO_COM1, ...),
+// else the system's; empty for a name that is no port.
+std::string portDevice(std::string_view portName,
+                       const std::map<std::string, std::string>& devices);
 
 // Opens the port; nullptr when it cannot be opened (or set up, for a serial port).
-std::unique_ptr<OutputPort> openPort(std::string_view portName);
+std::unique_ptr<OutputPort> openPort(std::string_view portName,
+                                     const std::map<std::string, std::string>& devices);
 
 // Creates (or truncates) a file for output, as a parallel port pointed at a file is.
 std::unique_ptr<OutputPort> openOutputFile(const std::string& hostPath);

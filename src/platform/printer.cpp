@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
 
 namespace kirvo {
 
@@ -14,8 +13,8 @@ Printer::~Printer() {
   close();
 }
 
-std::string Printer::destinationFromEnvironment() {
-  if (const char* env = std::getenv("KIRVO_PRINTER"); env && *env) return env;
+std::string Printer::destinationFor(const HostConfig& host) {
+  if (host.printer && !host.printer->empty()) return *host.printer;
   for (const char* lp : {"/usr/bin/lp", "/bin/lp", "/usr/local/bin/lp"})
     if (::access(lp, X_OK) == 0) return "|lp";
   return "";

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/hostconfig.h"
+
 namespace kirvo {
 
 class Printer {
@@ -16,8 +18,8 @@ class Printer {
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
 
-  // The destination from the environment (KIRVO_PRINTER, else "|lp" when lp exists, else "").
-  static std::string destinationFromEnvironment();
+  // The destination the host gives (KIRVO_PRINTER, else "|lp" when lp exists, else "").
+  static std::string destinationFor(const HostConfig& host);
 
   // Starts a print job; false when the printer is not ready.
   bool open();

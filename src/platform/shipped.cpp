@@ -1,13 +1,12 @@
 #include "platform/shipped.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 namespace kirvo {
 
-std::filesystem::path shippedDataDir() {
-  if (const char* env = std::getenv("KIRVO_DATA"); env && *env) return env;
+std::filesystem::path shippedDataDir(const std::optional<std::string>& kirvoData) {
+  if (kirvoData && !kirvoData->empty()) return *kirvoData;
   std::error_code ec;
   // Installed: share/kirvo beside the program's bin/, wherever the prefix is (a package
   // unpacked elsewhere, an install with --prefix).

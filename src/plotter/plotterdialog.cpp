@@ -207,7 +207,7 @@ std::unique_ptr<OutputPort> openPlotterOutput(Program& p) {
     if (s.plotFileName.empty()) return nullptr;
     return openReplacingFile(p.files.resolve(s.plotFileName).string());
   }
-  return openPort(s.plotterPort);
+  return openPort(s.plotterPort, p.machine.portDevices());
 }
 
 PlotRun plotMapAndTracks(Program& p, const StormFileList& storms, int16_t nStorms,

@@ -45,22 +45,23 @@ TEST(Printer, NotReadyAndFailedJobsAreReported) {
   EXPECT_FALSE(ok && quitter.close());
 }
 
-TEST(Ports, DevicesComeFromTheEnvironment) {
-  ::setenv("KIRVO_COM2", "/dev/custom", 1);
-  EXPECT_EQ(portDevice("COM1"), "/dev/ttyS0");
-  EXPECT_EQ(portDevice("COM2"), "/dev/custom");
-  EXPECT_EQ(portDevice("LPT3"), "/dev/lp2");
-  EXPECT_EQ(portDevice("LPT4"), "");
-  EXPECT_EQ(portDevice("FILE"), "");
-  ::unsetenv("KIRVO_COM2");
+TEST(Ports, DevicesComeFromTheHostConfiguration) {
+  // An empty one is as none.
+  const std::map<std::string, std::string> devices{
+      {"COM2", "/dev/custom"}, {"LPT1", ""}, {"LPT4", "/dev/nolpt4"}};
+  EXPECT_EQ(portDevice("COM1", devices), "/dev/ttyS0");
+  EXPECT_EQ(portDevice("COM2", devices), "/dev/custom");
+  EXPECT_EQ(portDevice("LPT1", devices), "/dev/lp0");
+  EXPECT_EQ(portDevice("LPT3", devices), "/dev/lp2");
+  EXPECT_EQ(portDevice("LPT4", devices), "");
+  EXPECT_EQ(portDevice("FILE", devices), "");
 }
 
 TEST(Ports, SerialOutputReachesTheOtherEndOfAPseudoTerminal) {
   int master = -1, slave = -1;
   char name[256];
   ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
-  ::setenv("KIRVO_COM1", name, 1);
-  auto port = openPort("COM1");
+  auto port = openPort("COM1", {{"COM1", name}});
   ASSERT_NE(port, nullptr);
   ASSERT_TRUE(port->write("IN;SP1;PU0,0;\r\n"));
   std::string got;
@@ -74,23 +75,18 @@ TEST(Ports, SerialOutputReachesTheOtherEndOfAPseudoTerminal) {
   }
   EXPECT_EQ(got, "IN;SP1;PU0,0;\r\n");
   port.reset();
-  ::unsetenv("KIRVO_COM1");
   ::close(slave);
   ::close(master);
-  ::setenv("KIRVO_COM1", "/nonexistent/tty", 1);
-  EXPECT_EQ(openPort("COM1"), nullptr);
-  ::unsetenv("KIRVO_COM1");
+  EXPECT_EQ(openPort("COM1", {{"COM1", "/nonexistent/tty"}}), nullptr);
 }
 
 TEST(Ports, AParallelPortCanBeAFile) {
   test::TempDir t;
-  ::setenv("KIRVO_LPT2", (t / "lpt2").c_str(), 1);
-  auto port = openPort("LPT2");
+  auto port = openPort("LPT2", {{"LPT2", (t / "lpt2").string()}});
   ASSERT_NE(port, nullptr);
   EXPECT_TRUE(port->write("PG;"));
   port.reset();
   EXPECT_EQ(t.read("lpt2"), "PG;");
-  ::unsetenv("KIRVO_LPT2");
 }
 
 }  // namespace

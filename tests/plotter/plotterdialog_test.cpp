@@ -190,12 +190,11 @@ TEST(PlotterDialog, PenSetUpPerModel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     Scenario sc;
-    ::setenv("KIRVO_LPT2", (sc.dir / "lpt2.out").c_str(), 1);
+    sc.host.ports["LPT2"] = (sc.dir / "lpt2.out").string();
     runDialog(sc, c.keys, test::twoStorms(), [&](Settings& s) {
       s.plotterType = c.type;
       s.plotterPort = "LPT2";
     });
-    ::unsetenv("KIRVO_LPT2");
     test::Snapshot s = sc.snap("pens");
     expectRows(s, 4, c.rows);
     EXPECT_EQ(row(s, 25),
@@ -264,11 +263,10 @@ TEST(PlotterDialog, AnOutputThatCannotBeOpenedShowsTheErrorWindowAndAsksAgain) {
       {"FILE", "NO\\SUCH\\DIR\\KIRVO.PLT", "\"y\" ENTER SNAP failed SPACE SNAP again \"n\" ENTER"},
       {"FILE", "", "\"y\" ENTER SNAP failed SPACE SNAP again \"n\" ENTER"},
   };
-  ::setenv("KIRVO_COM2", "/nonexistent/tty", 1);
-  ::setenv("KIRVO_LPT3", "/nonexistent/lp", 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.port) + " " + c.file);
     Scenario sc;
+    sc.host.ports = {{"COM2", "/nonexistent/tty"}, {"LPT3", "/nonexistent/lp"}};
     runDialog(sc, c.keys, test::twoStorms(), [&](Settings& s) {
       s.plotterType = "HP COLORPRO";
       s.plotterPort = c.port;
@@ -283,20 +281,17 @@ TEST(PlotterDialog, AnOutputThatCannotBeOpenedShowsTheErrorWindowAndAsksAgain) {
     EXPECT_EQ(row(sc.snap("again"), 8),
               "             ╒═════════════ *** HP PLOTTER PLOT *** ═════════════╕              ");
   }
-  ::unsetenv("KIRVO_COM2");
-  ::unsetenv("KIRVO_LPT3");
 }
 
 TEST(PlotterDialog, Hp7470aWaitsForAKeyAtEachPenChange) {
   Scenario sc;
-  ::setenv("KIRVO_LPT1", (sc.dir / "lpt1.out").c_str(), 1);
+  sc.host.ports["LPT1"] = (sc.dir / "lpt1.out").string();
   auto storms = test::twoStorms();
   storms.push_back({"TESTC.'89   ", storms[0].lines});
   runDialog(sc, "\"y\" ENTER SPACE SNAP grid SPACE SNAP storm3 SPACE", storms, [](Settings& s) {
     s.plotterType = "HP7470A";
     s.plotterPort = "LPT1";
   });
-  ::unsetenv("KIRVO_LPT1");
   EXPECT_EQ(row(sc.snap("grid"), 25),
             "  ☼  Please Install GREEN P.3 Pen in Pen 1 and Press any Key to Continue  ☼     ");
   EXPECT_EQ(sc.snap("grid").attribute(25, 10), 0x4F);

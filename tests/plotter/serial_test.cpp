@@ -106,7 +106,7 @@ TEST(SerialPlot, ThePlotArrivesWholeAt9600EightNoneOne) {
   test::Scenario sc;
   FarSide far(sc.dir);
   ASSERT_TRUE(far.ready());
-  ::setenv("KIRVO_COM1", far.device().c_str(), 1);
+  sc.host.ports["COM1"] = far.device();
   LineSettings line;
   // The line as another opener of the device sees it while the plot runs.
   PlotterOpener open = [&](Program& p) {
@@ -124,7 +124,6 @@ TEST(SerialPlot, ThePlotArrivesWholeAt9600EightNoneOne) {
     test::loadStorms(p, test::twoStorms());
     plotterDialog(p, p.stormFiles, 2, p.stormTrack, open);
   });
-  ::unsetenv("KIRVO_COM1");
   EXPECT_TRUE(sc.ended);
   std::string got = far.received(plot.size(), 10);
   size_t differ =
@@ -168,9 +167,8 @@ TEST(SerialPlot, AFarSideThatStopsReadingEndsThePlotWithAMessage) {
   test::Scenario sc;
   FarSide far(sc.dir);
   ASSERT_TRUE(far.ready());
-  ::setenv("KIRVO_COM1", far.device().c_str(), 1);
   PlotterOpener open = [&](Program&) -> std::unique_ptr<OutputPort> {
-    auto port = openSerialDevice(portDevice("COM1"), 500);
+    auto port = openSerialDevice(portDevice("COM1", {{"COM1", far.device()}}), 500);
     if (!port) return nullptr;
     return std::make_unique<StoppingPort>(std::move(port), far, 200);
   };
@@ -182,7 +180,6 @@ TEST(SerialPlot, AFarSideThatStopsReadingEndsThePlotWithAMessage) {
     plotterDialog(p, p.stormFiles, 2, p.stormTrack, open);
   });
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  ::unsetenv("KIRVO_COM1");
   EXPECT_TRUE(sc.ended);
   EXPECT_LT(seconds, 10.0);
   test::Snapshot s = sc.snap("failed");
@@ -220,14 +217,13 @@ TEST(SerialPlot, F9EndsTheWaitOnAPlotterThatStoppedReading) {
   test::TempDir dir, snaps;
   FarSide far(dir);
   ASSERT_TRUE(far.ready());
-  ::setenv("KIRVO_COM1", far.device().c_str(), 1);
   std::string shownAtFirstByte;
   Clock::time_point stoppedAt{}, ended{};
   LateF9FrontEnd* frontEnd = nullptr;
   StoppingPort* stopping = nullptr;
   PlotterOpener open = [&](Program&) -> std::unique_ptr<OutputPort> {
     // Ten seconds for CTS and room in the line, where a real one has 65.
-    auto port = openSerialDevice(portDevice("COM1"), 10000);
+    auto port = openSerialDevice(portDevice("COM1", {{"COM1", far.device()}}), 10000);
     if (!port) return nullptr;
     auto wrapped = std::make_unique<StoppingPort>(std::move(port), far, 200);
     wrapped->first = [&] { shownAtFirstByte = frontEnd->shownRow10; };
@@ -258,7 +254,6 @@ TEST(SerialPlot, F9EndsTheWaitOnAPlotterThatStoppedReading) {
   } catch (const ScriptEnded&) {
   }
   ended = Clock::now();
-  ::unsetenv("KIRVO_COM1");
   EXPECT_TRUE(returned);
   EXPECT_NE(shownAtFirstByte.find("Plotting....Please Wait"), std::string::npos)
       << shownAtFirstByte;

@@ -79,7 +79,8 @@ class Scenario {
   TempDir dir;                                       // the program's working directory
   TempDir snaps;                                     // snapshots and the sound log
   std::filesystem::path dataDir = shippedDataDir();  // where shipped files are copied from
-  bool ended = false;                                // the program returned to DOS by itself
+  HostConfig host;     // the host the machine is given (its data directory is dataDir)
+  bool ended = false;  // the program returned to DOS by itself
 
  private:
   std::filesystem::path snapDir() const { return snaps.path(); }
@@ -89,7 +90,9 @@ class Scenario {
     if (!parsed.error.empty()) throw std::runtime_error("bad key script: " + parsed.error);
     HeadlessFrontEnd frontEnd(std::move(parsed.tokens), snapDir());
     VirtualClock clock(today);
-    Machine machine(frontEnd, clock, DosFiles(dir.path()), dataDir);
+    HostConfig given = host;
+    given.dataDir = dataDir.string();
+    Machine machine(frontEnd, clock, DosFiles(dir.path()), given);
     machine.openSoundLog((snaps.path() / "sound.log").string());
     machine.setPrinterDestination((snaps.path() / "printer.out").string());
     try {

@@ -618,7 +618,7 @@ TEST_F(TerminalInTmux, SixelTitleDecodesToTheHeadlessPicture) {
 // it reads to `path` ("c" and the character or "x" and the scan code) and ends at "q".
 void runPaneProgram(const char* path) {
   RealClock clock;
-  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd(clock);
+  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd(clock, readHostConfig(std::getenv));
   Display d;
   d.text.print("ready");
   d.text.locate(10, 20);
@@ -701,7 +701,7 @@ void drawPoint(GraphicsScreen& g, int i) {
 // points drawn, how long that took, whether "s" ended it and the cell's pixels.
 void runPaneDrawing(const char* path) {
   RealClock clock;
-  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd(clock);
+  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd(clock, readHostConfig(std::getenv));
   Display d;
   d.graphics.setMode(VideoMode::Cga320x200);
   d.mode = VideoMode::Cga320x200;
@@ -849,7 +849,7 @@ TEST_F(TerminalInTmux, SixelFramesAreThrottledAndTheLastIsShown) {
 // once it is shown.
 void runPaneText(const char* path) {
   RealClock clock;
-  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd(clock);
+  std::unique_ptr<FrontEnd> fe = makeTerminalFrontEnd(clock, readHostConfig(std::getenv));
   Display d;
   d.graphics.setMode(VideoMode::Ega640x350);
   d.mode = VideoMode::Ega640x350;

@@ -171,13 +171,13 @@ std::vector<HalfCell> halfBlockCells(const RgbImage& image, Rgb background, int 
     Rgb colour;
     int n;
   };
-  // A box's colours of its highest kind, most common first.
-  struct Box {
+  // The colours of a half cell's pixels of their highest kind, most common first.
+  struct HalfColours {
     uint8_t kind = kNothing;
     std::vector<Count> counts;
   };
-  auto box = [&](int hy, int cx) {
-    Box b;
+  auto halfColours = [&](int hy, int cx) {
+    HalfColours b;
     auto [y0, y1] = span(hy, rows * 2, image.height);
     auto [x0, x1] = span(cx, cols, image.width);
     for (int y = y0; y < y1 && y < image.height; ++y) {
@@ -207,14 +207,14 @@ std::vector<HalfCell> halfBlockCells(const RgbImage& image, Rgb background, int 
   };
   for (int cy = 0; cy < rows; ++cy)
     for (int cx = 0; cx < cols; ++cx) {
-      Box upper = box(2 * cy, cx), lower = box(2 * cy + 1, cx);
+      HalfColours upper = halfColours(2 * cy, cx), lower = halfColours(2 * cy + 1, cx);
       HalfCell& cell = cells[static_cast<size_t>(cy) * cols + cx];
       cell.top = upper.counts.empty() ? background : upper.counts[0].colour;
       cell.bottom = lower.counts.empty() ? background : lower.counts[0].colour;
       // Two lines through one cell (tracks that cross or run together): where both halves
       // would show the same one, the half where the other has more pixels shows the other;
       // where only one half has lines, the other half shows its second line.
-      auto second = [](const Box& b) { return b.counts.size() > 1 ? b.counts[1].n : 0; };
+      auto second = [](const HalfColours& b) { return b.counts.size() > 1 ? b.counts[1].n : 0; };
       if (upper.kind == kThin && lower.kind == kThin && cell.top == cell.bottom) {
         if (second(lower) > 0 && second(lower) >= second(upper))
           cell.bottom = lower.counts[1].colour;
