@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -83,11 +84,25 @@ OGRFieldType ogrType(FieldKind kind, bool dateTimes) {
   return OFTString;
 }
 
-// "1980-08-03T18:00:00Z" into the feature's field.
+// "1980-08-03T18:00:00Z" into the feature's field; false for any other text. Read by hand:
+// every point has one, and sscanf costs more than the rest of the feature.
 bool setDateTime(OGRFeature& f, int i, const std::string& iso) {
-  int y, mo, d, h, mi, s;
-  if (std::sscanf(iso.c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ", &y, &mo, &d, &h, &mi, &s) != 6)
+  if (iso.size() != 20 || iso[4] != '-' || iso[7] != '-' || iso[10] != 'T' || iso[13] != ':' ||
+      iso[16] != ':' || iso[19] != 'Z')
     return false;
+  bool digits = true;
+  auto num = [&](size_t at, size_t n) {
+    int v = 0;
+    for (size_t k = at; k < at + n; ++k) {
+      const char c = iso[k];
+      if (c < '0' || c > '9') digits = false;
+      v = v * 10 + (c - '0');
+    }
+    return v;
+  };
+  const int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2),
+            s = num(17, 2);
+  if (!digits) return false;
   f.SetField(i, y, mo, d, h, mi, static_cast<float>(s), 100);
   return true;
 }
@@ -496,7 +511,9 @@ class GdalFeatureFile : public FeatureFile {
     if (!ensureLayers(layer + 1)) return false;
     OGRLayer* l = layers_.at(layer);
     const LayerDef& def = layerDefs_.at(layer);
-    OGRFeature f(l->GetLayerDefn());
+    // One feature per layer, emptied for each: a new one costs more than its fields.
+    OGRFeature& f = *features_.at(layer);
+    f.Reset();
     for (size_t i = 0; i < feature.values.size() && i < def.fields.size(); ++i) {
       const int field = fieldIndex_.at(layer).at(i);
       const FieldValue& v = feature.values[i];
@@ -512,24 +529,23 @@ class GdalFeatureFile : public FeatureFile {
           f.SetField(field, s.c_str());
       }
     }
+    // The geometry handed over, not copied.
     if (def.geometry == GeometryKind::Point) {
-      if (!feature.lonLat.empty()) {
-        OGRPoint p(feature.lonLat[0].first, feature.lonLat[0].second);
-        f.SetGeometry(&p);
-      }
+      if (!feature.lonLat.empty())
+        f.SetGeometryDirectly(new OGRPoint(feature.lonLat[0].first, feature.lonLat[0].second));
     } else if (def.geometry == GeometryKind::Polygon) {
-      OGRLinearRing ring;
-      for (const auto& [lon, lat] : feature.lonLat) ring.addPoint(lon, lat);
-      ring.closeRings();
-      OGRPolygon polygon;
-      polygon.addRing(&ring);
-      f.SetGeometry(&polygon);
+      auto* ring = new OGRLinearRing;
+      for (const auto& [lon, lat] : feature.lonLat) ring->addPoint(lon, lat);
+      ring->closeRings();
+      auto* polygon = new OGRPolygon;
+      polygon->addRingDirectly(ring);
+      f.SetGeometryDirectly(polygon);
     } else {
-      OGRLineString line;
-      line.setNumPoints(static_cast<int>(feature.lonLat.size()), FALSE);
+      auto* line = new OGRLineString;
+      line->setNumPoints(static_cast<int>(feature.lonLat.size()), FALSE);
       for (size_t i = 0; i < feature.lonLat.size(); ++i)
-        line.setPoint(static_cast<int>(i), feature.lonLat[i].first, feature.lonLat[i].second);
-      f.SetGeometry(&line);
+        line->setPoint(static_cast<int>(i), feature.lonLat[i].first, feature.lonLat[i].second);
+      f.SetGeometryDirectly(line);
     }
     CPLErrorReset();
     if (l->CreateFeature(&f) != OGRERR_NONE) {
@@ -675,6 +691,7 @@ class GdalFeatureFile : public FeatureFile {
       }
     }
     layers_.push_back(l);
+    features_.push_back(std::make_unique<OGRFeature>(l->GetLayerDefn()));
     fieldIndex_.push_back(std::move(where));
     counts_.push_back(0);
     return true;
@@ -835,6 +852,7 @@ class GdalFeatureFile : public FeatureFile {
   }
 
   void closeDatasets() {
+    features_.clear();  // before their layers' definitions go
     for (GDALDataset* ds : datasets_) GDALClose(ds);
     datasets_.clear();
   }
@@ -937,9 +955,10 @@ class GdalFeatureFile : public FeatureFile {
   std::string tempDir_;
   std::vector<GDALDataset*> datasets_;
   std::vector<bool> transactions_;
-  std::vector<OGRLayer*> layers_;             // valid while the datasets are open
-  std::vector<GIntBig> counts_;               // features written, per layer
-  std::vector<std::vector<int>> fieldIndex_;  // per layer, each field's index in the layer
+  std::vector<OGRLayer*> layers_;                      // valid while the datasets are open
+  std::vector<std::unique_ptr<OGRFeature>> features_;  // one to fill per layer, as long
+  std::vector<GIntBig> counts_;                        // features written, per layer
+  std::vector<std::vector<int>> fieldIndex_;           // per layer, each field's index in the layer
   std::string error_;
 };
 
