@@ -187,9 +187,12 @@ std::string shortWriteReason(const std::string& path) {
 
 // Reads a file a block at a time, for the checks that must not hold it in memory.
 template <typename Each>
-bool streamFile(const std::string& path, Each&& each) {
+// `dropped`: a file only read to be replaced, removed once open so that the disk never gets
+// its bytes.
+bool streamFile(const std::string& path, Each&& each, bool dropped = false) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  if (dropped) ::unlink(path.c_str());
   std::vector<char> buf(1 << 16);
   for (;;) {
     const ssize_t n = ::read(fd, buf.data(), buf.size());
@@ -469,11 +472,14 @@ KmlFinish finishKml(const std::string& path, const std::string& more,
       buf.erase(0, pos);
       pos = 0;
     };
-    const bool ok = streamFile(file, [&](std::string_view block) {
-      if (!pending.empty()) return;  // a file cut inside a placemark: the rest is its
-      buf.append(block);
-      process(false);
-    });
+    const bool ok = streamFile(
+        file,
+        [&](std::string_view block) {
+          if (!pending.empty()) return;  // a file cut inside a placemark: the rest is its
+          buf.append(block);
+          process(false);
+        },
+        true);
     if (pending.empty()) process(true);
     return ok;
   };
@@ -616,6 +622,12 @@ class GdalFeatureFile : public FeatureFile {
       return false;
     }
     ++counts_.at(layer);
+    // The disk kept busy with what is written while the rest is made: the fsyncs at the end
+    // then wait for little.
+    if (++sinceWriteback_ == 8192) {
+      sinceWriteback_ = 0;
+      if (!database_) startWriteback();
+    }
     return true;
   }
 
@@ -895,8 +907,8 @@ class GdalFeatureFile : public FeatureFile {
     return true;
   }
 
-  // The files written sent on to the disk while they are checked (the fsyncs then wait for
-  // less). GDAL's KML goes through a finishing pass that replaces it: not that one.
+  // The files written sent on to the disk (the fsyncs then wait for less). GDAL's KML goes
+  // through a finishing pass that replaces it: not that one.
   void startWriteback() {
     if (driverName() == "KML") return;
     std::error_code ec;
@@ -1032,7 +1044,8 @@ class GdalFeatureFile : public FeatureFile {
   std::vector<OGRLayer*> layers_;                      // valid while the datasets are open
   std::vector<std::unique_ptr<OGRFeature>> features_;  // one to fill per layer, as long
   std::vector<GIntBig> counts_;                        // features written, per layer
-  std::vector<std::vector<int>> fieldIndex_;           // per layer, each field's index in the layer
+  int sinceWriteback_ = 0;                    // features since the disk was last started on
+  std::vector<std::vector<int>> fieldIndex_;  // per layer, each field's index in the layer
   std::string error_;
 };
 
