@@ -1,7 +1,5 @@
 #include "export/exporter.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -331,13 +329,9 @@ int exportMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   for (const std::string& p : paths) {
     std::error_code ec;
     if (format.database || !fs::exists(p, ec)) continue;
-    // The output's own file looked up once, not again for each of thousands of inputs.
-    struct stat output {};
-    if (::stat(p.c_str(), &output) != 0) continue;
     auto same = [&](const std::string& input) {
-      struct stat in {};
-      return ::stat(input.c_str(), &in) == 0 && in.st_dev == output.st_dev &&
-             in.st_ino == output.st_ino;
+      std::error_code e;
+      return fs::equivalent(p, input, e);
     };
     bool input = std::any_of(inputs.files.begin(), inputs.files.end(),
                              [&](const StormFileRef& r) { return same(r.path()); }) ||
