@@ -47,6 +47,29 @@ int number(std::string_view text) {
   return n;
 }
 
+// "1980-08-03T18:00:00Z", as "%04d-%02d-%02dT%02d:%02d:00Z" gives it (a year past 9999 in
+// full): every point has one, and snprintf costs more than the rest of the point.
+std::string isoText(int year, int month, int day, int hour, int minute) {
+  if (year < 0 || year > 9999 || month < 0 || month > 99 || day < 0 || day > 99 || hour < 0 ||
+      hour > 99 || minute < 0 || minute > 99) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:00Z", year, month, day, hour, minute);
+    return buf;
+  }
+  std::string t = "0000-00-00T00:00:00Z";
+  auto two = [&](size_t at, int v) {
+    t[at] = static_cast<char>('0' + v / 10);
+    t[at + 1] = static_cast<char>('0' + v % 10);
+  };
+  two(0, year / 100);
+  two(2, year % 100);
+  two(5, month);
+  two(8, day);
+  two(11, hour);
+  two(14, minute);
+  return t;
+}
+
 // Values go into a feature one by one, the empty ones as nothing (GCC 12 sees uninitialised
 // strings in copies of the variant).
 template <typename T>
@@ -139,10 +162,7 @@ std::optional<std::string> isoTime(const StormPoint& p, int centuryFrom) {
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return std::nullopt;
   const int year = yearWithCentury(date->year, centuryFrom);
   if (!isRealDate(year, date->month, date->day)) return std::nullopt;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:00Z", year, date->month, date->day, hour,
-                minute);
-  return std::string(buf);
+  return isoText(year, date->month, date->day, hour, minute);
 }
 
 std::string categoryCode(int16_t windKnots) {
@@ -174,6 +194,8 @@ StormFeatures featuresOf(const StormLabel& label, const std::vector<ExportPoint>
   int16_t maxWind = 0;
   double minPressure = 0;
   Feature line;
+  f.points.reserve(points.size());
+  line.lonLat.reserve(points.size());
   auto putLabel = [&](std::vector<FieldValue>& v) {
     put(v, label.storm);
     if (label.id.empty())
@@ -190,6 +212,7 @@ StormFeatures featuresOf(const StormLabel& label, const std::vector<ExportPoint>
     Feature point;
     point.lonLat = {{p.lon, p.lat}};
     std::vector<FieldValue>& v = point.values;
+    v.reserve(13);
     putLabel(v);
     put(v, p.time);
     put(v, p.lat);
@@ -272,10 +295,7 @@ StormFeatures bestTrackFeatures(const std::string& fileName, const BestTrackSour
   points.reserve(storm.points.size());
   for (const BestTrackPointSource& p : storm.points) {
     ExportPoint e;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:00Z", p.year, p.month, p.day, p.hour,
-                  p.minute);
-    e.time = std::string(buf);
+    e.time = isoText(p.year, p.month, p.day, p.hour, p.minute);
     e.lat = decimal(p.latitude);
     e.lon = p.longitudeWest == 0 ? 0.0 : -decimal(p.longitudeWest);
     e.wind = p.wind;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "export/exportrun.h"
 #include "import/importer.h"
@@ -146,6 +147,28 @@ TEST(ForecastExport, WithoutAForecastTheExportIsAsBefore) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, file + ": 1 storm, 1 point, 0 tracks (GPKG)\n");
   EXPECT_EQ(ogrLayers(file).size(), 2u);
+}
+
+// The forecasts of a directory's storms are looked up in one listing of it: a forecast named
+// in another case is still the storm's, and storms without one have none.
+TEST(ForecastExport, EachStormOfADirectoryFindsItsForecastInAnyCase) {
+  TempDir dir;
+  dir.write("ONE.'90", "\"09/01/90\",\"00:00\",25,90,100,960\r\n");
+  dir.write("TWO.'90", "\"09/02/90\",\"00:00\",26,91,100,960\r\n");
+  dir.write("HELENE.'24", "\"09/25/24\",\"06:00\",20.3,86,60,950\r\n");
+  std::ostringstream out, err;
+  ASSERT_EQ(importMain({"--aid", "HWRF", KIRVO_SOURCE_DIR "/tests/import/fixtures/aal092024.dat",
+                        dir.str()},
+                       out, err),
+            0)
+      << err.str();
+  const std::string stored = forecastFileName("HELENE.'24");
+  std::filesystem::rename(dir / stored, dir / "helene.f24");
+  const std::string file = (dir / "storms.gpkg").string();
+  ProgramRun run = runExport({dir.str(), "-o", file});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("3 storms, 3 points, 0 tracks, 1 forecast (GPKG)"), std::string::npos)
+      << run.out;
 }
 
 }  // namespace

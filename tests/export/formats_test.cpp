@@ -266,5 +266,40 @@ TEST(Kml, ParsedByXmllint) {
       "-74.5,16.0 -76.3,16.5 -79.1,17.2 -81.8,17.9 -84,18.5");
 }
 
+// A KML of many storms, placemarks across every block the finishing pass reads: each still
+// has its time and its style, and the file is whole.
+TEST(Kml, EveryPlacemarkOfALargeFileFinished) {
+  TempDir dir;
+  const int storms = 400;
+  for (int s = 0; s < storms; ++s) {
+    std::string text;
+    for (int p = 0; p < 5; ++p)
+      text += "\"08/0" + std::to_string(p + 1) + "/80\",\"12:00\"," + std::to_string(15 + p) + "," +
+              std::to_string(60 + p + s % 20) + "," + std::to_string(30 + 25 * p) + ",990\r\n";
+    dir.write("S" + std::to_string(s) + ".'80", text);
+  }
+  const std::string out = (dir / "s.kml").string();
+  ProgramRun run = runExport({dir.str(), "-o", out});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ProgramRun wellFormed = runProgram({"xmllint", "--noout", out});
+  EXPECT_EQ(wellFormed.status, 0) << wellFormed.err;
+  auto xpath = [&](const std::string& path) {
+    ProgramRun r = runProgram({"xmllint", "--xpath", path, out});
+    EXPECT_EQ(r.status, 0) << path << ": " << r.err;
+    return trimmed(r.out);
+  };
+  auto el = [](const std::string& n) { return "*[local-name()='" + n + "']"; };
+  const std::string all = std::to_string(storms * 6);
+  EXPECT_EQ(xpath("count(//" + el("Placemark") + ")"), all);
+  EXPECT_EQ(xpath("count(//" + el("Placemark") + "/" + el("TimeStamp") + ")"),
+            std::to_string(storms * 5));
+  EXPECT_EQ(xpath("count(//" + el("Placemark") + "/" + el("TimeSpan") + ")"),
+            std::to_string(storms));
+  EXPECT_EQ(xpath("count(//" + el("Placemark") + "/" + el("styleUrl") + ")"), all);
+  EXPECT_EQ(xpath("string((//" + el("Folder") + ")[2]/" + el("Placemark") + "[" +
+                  std::to_string(storms) + "]/" + el("TimeSpan") + "/" + el("end") + ")"),
+            "1980-08-05T12:00:00Z");
+}
+
 }  // namespace
 }  // namespace kirvo::test

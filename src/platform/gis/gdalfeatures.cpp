@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -83,11 +84,25 @@ OGRFieldType ogrType(FieldKind kind, bool dateTimes) {
   return OFTString;
 }
 
-// "1980-08-03T18:00:00Z" into the feature's field.
+// "1980-08-03T18:00:00Z" into the feature's field; false for any other text. Read by hand:
+// every point has one, and sscanf costs more than the rest of the feature.
 bool setDateTime(OGRFeature& f, int i, const std::string& iso) {
-  int y, mo, d, h, mi, s;
-  if (std::sscanf(iso.c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ", &y, &mo, &d, &h, &mi, &s) != 6)
+  if (iso.size() != 20 || iso[4] != '-' || iso[7] != '-' || iso[10] != 'T' || iso[13] != ':' ||
+      iso[16] != ':' || iso[19] != 'Z')
     return false;
+  bool digits = true;
+  auto num = [&](size_t at, size_t n) {
+    int v = 0;
+    for (size_t k = at; k < at + n; ++k) {
+      const char c = iso[k];
+      if (c < '0' || c > '9') digits = false;
+      v = v * 10 + (c - '0');
+    }
+    return v;
+  };
+  const int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2),
+            s = num(17, 2);
+  if (!digits) return false;
   f.SetField(i, y, mo, d, h, mi, static_cast<float>(s), 100);
   return true;
 }
@@ -172,9 +187,12 @@ std::string shortWriteReason(const std::string& path) {
 
 // Reads a file a block at a time, for the checks that must not hold it in memory.
 template <typename Each>
-bool streamFile(const std::string& path, Each&& each) {
+// `dropped`: a file only read to be replaced, removed once open so that the disk never gets
+// its bytes.
+bool streamFile(const std::string& path, Each&& each, bool dropped = false) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  if (dropped) ::unlink(path.c_str());
   std::vector<char> buf(1 << 16);
   for (;;) {
     const ssize_t n = ::read(fd, buf.data(), buf.size());
@@ -250,14 +268,27 @@ std::string kmlColour(const std::string& rgb) {
   return lower("ff" + rgb.substr(4, 2) + rgb.substr(2, 2) + rgb.substr(0, 2));
 }
 
-// The value of <SimpleData name="NAME">VALUE</SimpleData> in a placemark's text.
-std::string simpleData(const std::string& placemark, const std::string& name) {
-  const std::string open = "<SimpleData name=\"" + name + "\">";
-  const size_t at = placemark.find(open);
-  if (at == std::string::npos) return "";
+// Where `needle` is in `hay` from `from` on, or npos (memmem: the KML is tens of megabytes).
+size_t findIn(std::string_view hay, std::string_view needle, size_t from = 0) {
+  if (from > hay.size()) return std::string_view::npos;
+  const void* at = ::memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
+  return at ? static_cast<size_t>(static_cast<const char*>(at) - hay.data())
+            : std::string_view::npos;
+}
+
+// The opening of <SimpleData name="NAME">VALUE</SimpleData>, to look up in a placemark.
+std::string simpleDataOpen(const std::string& name) {
+  return name.empty() ? "" : "<SimpleData name=\"" + name + "\">";
+}
+
+// The value of the SimpleData whose opening is `open` in a placemark's text.
+std::string_view simpleData(std::string_view placemark, const std::string& open) {
+  if (open.empty()) return {};
+  const size_t at = findIn(placemark, open);
+  if (at == std::string_view::npos) return {};
   const size_t from = at + open.size();
-  const size_t to = placemark.find("</SimpleData>", from);
-  return to == std::string::npos ? "" : placemark.substr(from, to - from);
+  const size_t to = findIn(placemark, "</SimpleData>", from);
+  return to == std::string_view::npos ? std::string_view() : placemark.substr(from, to - from);
 }
 
 // GDAL's KML with what map programs take from KML itself: a TimeStamp for each point, a
@@ -274,16 +305,16 @@ struct KmlFinish {
 KmlFinish finishKml(const std::string& path, const std::string& more,
                     const std::vector<LayerDef>& layers) {
   KmlFinish r;
-  std::string timeField, beginField, endField;
-  std::vector<std::string> styleFields;
+  std::string timeOpen, beginOpen, endOpen;
+  std::vector<std::string> styleOpens;
   std::vector<FeatureStyle> styles;
-  std::set<std::string> styleKeys;
+  std::set<std::string, std::less<>> styleKeys;
   for (const LayerDef& l : layers) {
     for (const FieldDef& f : l.fields) {
-      if (f.role == FieldRole::Time) timeField = f.name;
-      if (f.role == FieldRole::TimeBegin) beginField = f.name;
-      if (f.role == FieldRole::TimeEnd) endField = f.name;
-      if (f.role == FieldRole::StyleKey) styleFields.push_back(f.name);
+      if (f.role == FieldRole::Time) timeOpen = simpleDataOpen(f.name);
+      if (f.role == FieldRole::TimeBegin) beginOpen = simpleDataOpen(f.name);
+      if (f.role == FieldRole::TimeEnd) endOpen = simpleDataOpen(f.name);
+      if (f.role == FieldRole::StyleKey) styleOpens.push_back(simpleDataOpen(f.name));
     }
     for (const FeatureStyle& s : l.styles)
       if (styleKeys.insert(s.key).second) styles.push_back(s);
@@ -294,16 +325,24 @@ KmlFinish finishKml(const std::string& path, const std::string& more,
     r.error = errnoText(errno);
     return r;
   }
-  std::string pending, written;
-  bool inPlacemark = false, failedWrite = false;
+  std::string written;
+  bool failedWrite = false;
   int writeErrno = 0;
+  off_t put = 0, queued = 0;  // bytes written, and those of them sent on to the disk
   auto flush = [&](bool all) {
     if (written.size() < (all ? 1u : (1u << 16))) return;
     if (!writeAll(fd, written)) {
       failedWrite = true;
       writeErrno = errno;
     }
+    put += static_cast<off_t>(written.size());
     written.clear();
+    // The disk starts on what is written while the rest is made, so that the fsync before
+    // the rename has little left to wait for.
+    if (put - queued >= (4 << 20)) {
+      ::sync_file_range(fd, queued, put - queued, SYNC_FILE_RANGE_WRITE);
+      queued = put;
+    }
   };
   std::string styleBlock;
   for (const FeatureStyle& s : styles) {
@@ -312,62 +351,46 @@ KmlFinish finishKml(const std::string& path, const std::string& more,
                   "</color></IconStyle><LineStyle><color>" + c +
                   "</color><width>2</width></LineStyle></Style>\n";
   }
-  auto placemark = [&](std::string& p) {
+  // One placemark, from the start of its first line to the end of its last, written with its
+  // time and style.
+  auto placemark = [&](std::string_view p) {
     ++r.placemarks;
-    std::string extra;
-    const std::string when = timeField.empty() ? "" : simpleData(p, timeField);
+    // After the name: KML wants the time and the style before the data and the geometry.
+    size_t at = findIn(p, "</name>");
+    at = at == std::string_view::npos ? p.find('>') + 1 : at + 7;
+    written.append(p.substr(0, at));
+    const std::string_view when = simpleData(p, timeOpen);
     if (!when.empty()) {
-      extra += "<TimeStamp><when>" + when + "</when></TimeStamp>";
+      written.append("<TimeStamp><when>").append(when).append("</when></TimeStamp>");
     } else {
-      const std::string begin = beginField.empty() ? "" : simpleData(p, beginField);
-      const std::string end = endField.empty() ? "" : simpleData(p, endField);
+      const std::string_view begin = simpleData(p, beginOpen);
+      const std::string_view end = simpleData(p, endOpen);
       if (!begin.empty() || !end.empty()) {
-        extra += "<TimeSpan>";
-        if (!begin.empty()) extra += "<begin>" + begin + "</begin>";
-        if (!end.empty()) extra += "<end>" + end + "</end>";
-        extra += "</TimeSpan>";
+        written += "<TimeSpan>";
+        if (!begin.empty()) written.append("<begin>").append(begin).append("</begin>");
+        if (!end.empty()) written.append("<end>").append(end).append("</end>");
+        written += "</TimeSpan>";
       }
     }
-    for (const std::string& f : styleFields) {
-      const std::string key = simpleData(p, f);
+    for (const std::string& open : styleOpens) {
+      const std::string_view key = simpleData(p, open);
       if (styleKeys.count(key)) {
-        extra += "<styleUrl>#category_" + key + "</styleUrl>";
+        written.append("<styleUrl>#category_").append(key).append("</styleUrl>");
         break;
       }
     }
-    // After the name: KML wants the time and the style before the data and the geometry.
-    size_t at = p.find("</name>");
-    at = at == std::string::npos ? p.find('>') + 1 : at + 7;
-    p.insert(at, extra);
+    written.append(p.substr(at));
+    flush(false);
   };
   bool stylesPut = false;
   int ends = 0;  // documents whose end was there
-  auto line = [&](std::string_view l) {
-    // One line of GDAL's KML, its end included.
-    if (!inPlacemark && l.find("<Placemark") != std::string_view::npos) inPlacemark = true;
-    if (inPlacemark) {
-      pending += l;
-      if (l.find("</Placemark>") != std::string_view::npos) {
-        placemark(pending);
-        written += pending;
-        pending.clear();
-        inPlacemark = false;
-      }
-    } else {
-      written += l;
-      if (!stylesPut && l.find("<Document") != std::string_view::npos) {
-        written += styleBlock;
-        stylesPut = true;
-      }
-    }
-    flush(false);
-  };
   // The lines of one file; the second's own head (up to its <Document>) and the first's end
-  // are left out, so that the layers of both stand in one document.
-  std::string end;
+  // are left out, so that the layers of both stand in one document. Placemarks are taken
+  // whole from the blocks read; the lines between them one by one.
+  std::string end, pending;
   auto pump = [&](const std::string& file, bool second) {
-    std::string partial;
     bool inBody = !second;
+    // One line between placemarks, its end included.
     auto take = [&](std::string_view l) {
       if (!inBody) {
         inBody = l.find("<Document") != std::string_view::npos;
@@ -375,36 +398,94 @@ KmlFinish finishKml(const std::string& path, const std::string& more,
       }
       const bool docEnd = l.find("</Document>") != std::string_view::npos;
       const bool kmlEnd = l.find("</kml>") != std::string_view::npos;
-      if (!inPlacemark && (docEnd || kmlEnd)) {
+      if (docEnd || kmlEnd) {
         if (kmlEnd) ++ends;
         if (!second) end += l;
         return;
       }
-      line(l);
+      written += l;
+      if (!stylesPut && l.find("<Document") != std::string_view::npos) {
+        written += styleBlock;
+        stylesPut = true;
+      }
+      flush(false);
     };
-    const bool ok = streamFile(file, [&](std::string_view b) {
-      for (size_t i = 0; i < b.size();) {
-        const size_t nl = b.find('\n', i);
-        if (nl == std::string_view::npos) {
-          partial += b.substr(i);
+    std::string buf;
+    size_t pos = 0;  // the start of the first line not yet taken
+    // The lines of buf up to `upto` (a line's start, or buf's end when `last`).
+    auto lines = [&](size_t upto, bool last) {
+      while (pos < upto) {
+        const size_t nl = buf.find('\n', pos);
+        if (nl == std::string::npos || nl >= upto) {
+          if (last) take(std::string_view(buf).substr(pos, upto - pos));
+          pos = upto;
+          return;
+        }
+        take(std::string_view(buf).substr(pos, nl + 1 - pos));
+        pos = nl + 1;
+      }
+    };
+    auto process = [&](bool last) {
+      const std::string_view b(buf);
+      for (;;) {
+        if (!inBody) {
+          const size_t nl = b.find('\n', pos);
+          if (nl == std::string_view::npos) {
+            if (last) lines(b.size(), true);
+            break;
+          }
+          lines(nl + 1, false);
+          continue;
+        }
+        const size_t at = findIn(b, "<Placemark", pos);
+        if (at == std::string_view::npos) {
+          // The last line may be cut short, and a placemark's start with it.
+          const size_t nl = b.rfind('\n');
+          if (last)
+            lines(b.size(), true);
+          else if (nl != std::string_view::npos && nl + 1 > pos)
+            lines(nl + 1, false);
           break;
         }
-        if (partial.empty()) {
-          take(b.substr(i, nl + 1 - i));
-        } else {
-          partial += b.substr(i, nl + 1 - i);
-          take(partial);
-          partial.clear();
+        const size_t nlBefore = b.rfind('\n', at);
+        const size_t lineStart = nlBefore == std::string_view::npos || nlBefore < pos
+                                     ? pos
+                                     : std::max(pos, nlBefore + 1);
+        lines(lineStart, false);
+        const size_t close = findIn(b, "</Placemark>", at);
+        size_t stop = std::string_view::npos;
+        if (close != std::string_view::npos) {
+          const size_t nl = b.find('\n', close);
+          stop = nl != std::string_view::npos ? nl + 1 : (last ? b.size() : stop);
         }
-        i = nl + 1;
+        if (stop == std::string_view::npos) {
+          // A placemark not ended in what was read: more to come, or the file ends in it.
+          if (last) {
+            pending.append(b.substr(pos));
+            pos = b.size();
+          }
+          break;
+        }
+        placemark(b.substr(lineStart, stop - lineStart));
+        pos = stop;
       }
-    });
-    if (!partial.empty()) take(partial);
+      buf.erase(0, pos);
+      pos = 0;
+    };
+    const bool ok = streamFile(
+        file,
+        [&](std::string_view block) {
+          if (!pending.empty()) return;  // a file cut inside a placemark: the rest is its
+          buf.append(block);
+          process(false);
+        },
+        true);
+    if (pending.empty()) process(true);
     return ok;
   };
   bool read = pump(path, false);
-  if (read && !more.empty()) read = pump(more, true);
-  r.whole = ends == (more.empty() ? 1 : 2);
+  if (read && !more.empty() && pending.empty()) read = pump(more, true);
+  r.whole = pending.empty() && ends == (more.empty() ? 1 : 2);
   written += end;
   written += pending;
   flush(true);
@@ -496,7 +577,9 @@ class GdalFeatureFile : public FeatureFile {
     if (!ensureLayers(layer + 1)) return false;
     OGRLayer* l = layers_.at(layer);
     const LayerDef& def = layerDefs_.at(layer);
-    OGRFeature f(l->GetLayerDefn());
+    // One feature per layer, emptied for each: a new one costs more than its fields.
+    OGRFeature& f = *features_.at(layer);
+    f.Reset();
     for (size_t i = 0; i < feature.values.size() && i < def.fields.size(); ++i) {
       const int field = fieldIndex_.at(layer).at(i);
       const FieldValue& v = feature.values[i];
@@ -512,24 +595,23 @@ class GdalFeatureFile : public FeatureFile {
           f.SetField(field, s.c_str());
       }
     }
+    // The geometry handed over, not copied.
     if (def.geometry == GeometryKind::Point) {
-      if (!feature.lonLat.empty()) {
-        OGRPoint p(feature.lonLat[0].first, feature.lonLat[0].second);
-        f.SetGeometry(&p);
-      }
+      if (!feature.lonLat.empty())
+        f.SetGeometryDirectly(new OGRPoint(feature.lonLat[0].first, feature.lonLat[0].second));
     } else if (def.geometry == GeometryKind::Polygon) {
-      OGRLinearRing ring;
-      for (const auto& [lon, lat] : feature.lonLat) ring.addPoint(lon, lat);
-      ring.closeRings();
-      OGRPolygon polygon;
-      polygon.addRing(&ring);
-      f.SetGeometry(&polygon);
+      auto* ring = new OGRLinearRing;
+      for (const auto& [lon, lat] : feature.lonLat) ring->addPoint(lon, lat);
+      ring->closeRings();
+      auto* polygon = new OGRPolygon;
+      polygon->addRingDirectly(ring);
+      f.SetGeometryDirectly(polygon);
     } else {
-      OGRLineString line;
-      line.setNumPoints(static_cast<int>(feature.lonLat.size()), FALSE);
+      auto* line = new OGRLineString;
+      line->setNumPoints(static_cast<int>(feature.lonLat.size()), FALSE);
       for (size_t i = 0; i < feature.lonLat.size(); ++i)
-        line.setPoint(static_cast<int>(i), feature.lonLat[i].first, feature.lonLat[i].second);
-      f.SetGeometry(&line);
+        line->setPoint(static_cast<int>(i), feature.lonLat[i].first, feature.lonLat[i].second);
+      f.SetGeometryDirectly(line);
     }
     CPLErrorReset();
     if (l->CreateFeature(&f) != OGRERR_NONE) {
@@ -540,6 +622,12 @@ class GdalFeatureFile : public FeatureFile {
       return false;
     }
     ++counts_.at(layer);
+    // The disk kept busy with what is written while the rest is made: the fsyncs at the end
+    // then wait for little.
+    if (++sinceWriteback_ == 8192) {
+      sinceWriteback_ = 0;
+      if (!database_) startWriteback();
+    }
     return true;
   }
 
@@ -560,6 +648,7 @@ class GdalFeatureFile : public FeatureFile {
       return false;
     }
     if (database_) return true;
+    startWriteback();
     return check() && syncAll() && moveIntoPlace();
   }
 
@@ -675,6 +764,7 @@ class GdalFeatureFile : public FeatureFile {
       }
     }
     layers_.push_back(l);
+    features_.push_back(std::make_unique<OGRFeature>(l->GetLayerDefn()));
     fieldIndex_.push_back(std::move(where));
     counts_.push_back(0);
     return true;
@@ -817,6 +907,19 @@ class GdalFeatureFile : public FeatureFile {
     return true;
   }
 
+  // The files written sent on to the disk (the fsyncs then wait for less). GDAL's KML goes
+  // through a finishing pass that replaces it: not that one.
+  void startWriteback() {
+    if (driverName() == "KML") return;
+    std::error_code ec;
+    for (fs::directory_iterator it(tempDir_, ec), end; !ec && it != end; it.increment(ec)) {
+      const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+      ::close(fd);
+    }
+  }
+
   // On the disk before the rename, so that a crash leaves the old output or the whole new one.
   bool syncAll() {
     std::error_code ec;
@@ -835,6 +938,7 @@ class GdalFeatureFile : public FeatureFile {
   }
 
   void closeDatasets() {
+    features_.clear();  // before their layers' definitions go
     for (GDALDataset* ds : datasets_) GDALClose(ds);
     datasets_.clear();
   }
@@ -937,8 +1041,10 @@ class GdalFeatureFile : public FeatureFile {
   std::string tempDir_;
   std::vector<GDALDataset*> datasets_;
   std::vector<bool> transactions_;
-  std::vector<OGRLayer*> layers_;             // valid while the datasets are open
-  std::vector<GIntBig> counts_;               // features written, per layer
+  std::vector<OGRLayer*> layers_;                      // valid while the datasets are open
+  std::vector<std::unique_ptr<OGRFeature>> features_;  // one to fill per layer, as long
+  std::vector<GIntBig> counts_;                        // features written, per layer
+  int sinceWriteback_ = 0;                    // features since the disk was last started on
   std::vector<std::vector<int>> fieldIndex_;  // per layer, each field's index in the layer
   std::string error_;
 };
