@@ -1022,9 +1022,12 @@ void TerminalFrontEnd::queue(const std::vector<Key>& keys) {
 
 void TerminalFrontEnd::take(int rc, wint_t ch) {
   if (rc == KEY_CODE_YES) {
-    if (ch == KEY_RESIZE)
+    if (ch == KEY_RESIZE) {
+      // ncurses repaints the resized screen at its next read: an image the terminal is in the
+      // middle of goes first, or the repaint would land inside it and spoil it.
+      out_.drain(true);
       resized_ = true;
-    else
+    } else
       queue(decoder_.feedKeyCode(static_cast<int>(ch)));
   } else if (rc == OK) {
     queue(decoder_.feedChar(static_cast<char32_t>(ch), secondsNow()));
