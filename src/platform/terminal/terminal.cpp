@@ -1027,8 +1027,9 @@ void TerminalFrontEnd::take(int rc, wint_t ch) {
       // middle of goes first, or the repaint would land inside it and spoil it.
       out_.drain(true);
       resized_ = true;
-    } else
+    } else {
       queue(decoder_.feedKeyCode(static_cast<int>(ch)));
+    }
   } else if (rc == OK) {
     queue(decoder_.feedChar(static_cast<char32_t>(ch), secondsNow()));
   }
