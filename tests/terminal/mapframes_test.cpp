@@ -107,9 +107,10 @@ Headless runHeadless(const fs::path& dir) {
 
 // The program on a pseudo-terminal that reads everything it sends (at `bytesPerSecond`, as a
 // slow link would, when not 0), until it has sent nothing for `quiet` seconds after the map
-// began.
+// began. With `resize`, the terminal stops reading once the first image has begun, so the
+// program is left in the middle of it, and is made a column wider meanwhile.
 std::optional<std::string> record(const fs::path& dir, const std::string& graphics, double quiet,
-                                  double bytesPerSecond) {
+                                  double bytesPerSecond, bool resize = false) {
   winsize ws{};
   ws.ws_row = kRows;
   ws.ws_col = kCols;
@@ -142,6 +143,14 @@ std::optional<std::string> record(const fs::path& dir, const std::string& graphi
       ssize_t n = read(master, buf, bytesPerSecond > 0 ? 4096 : sizeof buf);
       if (n <= 0) break;
       got.append(buf, static_cast<size_t>(n));
+      if (resize && got.find(graphics == "kitty" ? "\x1b_G" : "\x1bP") != std::string::npos) {
+        resize = false;
+        ws.ws_col = kCols + 1;
+        ws.ws_xpixel = (kCols + 1) * kCellWidth;
+        ioctl(master, TIOCSWINSZ, &ws);
+        // Time for the program to read the change while the image waits.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+      }
       if (bytesPerSecond > 0)
         std::this_thread::sleep_for(std::chrono::duration<double>(n / bytesPerSecond));
       last = Clock::now();
@@ -354,6 +363,45 @@ TEST_P(MapFrames, AnimatedMapComposesToTheHeadlessPictureWithinTheBudget) {
         }
     EXPECT_EQ(wrong, 0);
     if (wrong) writePng(fs::path(KIRVO_BINARY_DIR) / ("mapframes-" + graphics + ".png"), screen);
+  }
+}
+
+// The window resized while the terminal has not taken all of an image yet: ncurses repaints the
+// screen at the new size, and that must not land inside the image (a terminal ends the image
+// at the escape and shows what follows as text); the whole picture follows at the new size.
+TEST(MapFramesResized, NothingLandsInsideAnImage) {
+  for (const char* graphics : {"kitty", "sixel"}) {
+    SCOPED_TRACE(graphics);
+    const bool kitty = std::string(graphics) == "kitty";
+    test::TerminalRun run(60);
+    ASSERT_FALSE(run.dir().empty());
+    prepare(run.dir(), "0.01");
+    std::optional<std::string> out = record(run.dir(), graphics, 1.5, 0, true);
+    ASSERT_TRUE(out) << "the map did not finish";
+    const std::string begin = kitty ? "\x1b_G" : "\x1bP";
+    int strings = 0;
+    for (size_t at = out->find(begin); at != std::string::npos; at = out->find(begin, at + 1)) {
+      const size_t end = out->find("\x1b\\", at + 2);
+      ASSERT_NE(end, std::string::npos) << "an image never ends";
+      const size_t inside = out->find('\x1b', at + 2);
+      ASSERT_EQ(inside, end) << "an escape inside the image at byte " << inside - at << ": "
+                             << testing::PrintToString(out->substr(inside, 12));
+      ++strings;
+    }
+    EXPECT_GT(strings, 1);
+    // After the last erase of the screen, the whole picture again.
+    const size_t erased = out->rfind("\x1b[2J");
+    ASSERT_NE(erased, std::string::npos);
+    std::vector<Placed> placed = images(out->substr(erased), kitty);
+    bool whole = false;
+    for (const Placed& p : placed) {
+      if (kitty) {
+        whole = whole || (p.width == 640 && p.height == 480);
+      } else if (auto img = test::decodeSixel(p.data)) {
+        whole = whole || (img->width == 640 && img->height == 480);
+      }
+    }
+    EXPECT_TRUE(whole) << "no whole picture after the screen was erased";
   }
 }
 

@@ -318,7 +318,13 @@ TEST_F(XtermPc, AltOneOpensTheHelpAndTheAltKeysAreTheUsersAgain) {
       ASSERT_FALSE(child.empty());
       EXPECT_EQ(std::system(("kill -" + std::string(end.how) + " " + child).c_str()), 0);
     }
-    ASSERT_TRUE(eventually([&] { return fs::exists(dir_ / "run" / "status"); }, 10));
+    // The shell creates the file before it writes the number: a whole line counts.
+    ASSERT_TRUE(eventually(
+        [&] {
+          const std::string status = readFile(dir_ / "run" / "status");
+          return !status.empty() && status.back() == '\n';
+        },
+        10));
     EXPECT_EQ(readFile(dir_ / "run" / "status"), end.status);
     fs::remove(dir_ / "run" / "status");
     // The program has ended: Alt+1 is the 8-bit character again, U+00B1 in UTF-8.

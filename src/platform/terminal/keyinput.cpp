@@ -27,10 +27,12 @@ void KeyInput::queue(const std::vector<Key>& keys) {
 
 void KeyInput::take(int rc, unsigned ch) {
   if (rc == KEY_CODE_YES) {
-    if (ch == KEY_RESIZE)
+    if (ch == KEY_RESIZE) {
+      beforeResize_();
       resized_ = true;
-    else
+    } else {
       queue(decoder_.feedKeyCode(static_cast<int>(ch)));
+    }
   } else if (rc == OK) {
     queue(decoder_.feedChar(static_cast<char32_t>(ch), secondsNow()));
   }

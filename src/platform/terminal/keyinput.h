@@ -15,10 +15,11 @@ namespace kirvo {
 
 class KeyInput {
  public:
-  // A change of size read among the keys sets `resized`; `reply` takes each of the terminal's
-  // replies as it comes.
-  KeyInput(bool& resized, std::function<void(const std::string&)> reply)
-      : resized_(resized), reply_(std::move(reply)) {}
+  // A change of size read among the keys sets `resized`, after `beforeResize` (which must leave
+  // nothing half sent); `reply` takes each of the terminal's replies as it comes.
+  KeyInput(bool& resized, std::function<void(const std::string&)> reply,
+           std::function<void()> beforeResize)
+      : resized_(resized), reply_(std::move(reply)), beforeResize_(std::move(beforeResize)) {}
 
   // Keys of a script, read before the keyboard's as if typed just when they are read, so a
   // discard of the keys typed so far does not drop them.
@@ -46,6 +47,7 @@ class KeyInput {
 
   bool& resized_;
   std::function<void(const std::string&)> reply_;
+  std::function<void()> beforeResize_;
   std::deque<Key> typed_;
   std::deque<Key> scripted_;
   KeyDecoder decoder_;

@@ -90,7 +90,10 @@ class TerminalFrontEnd final : public FrontEnd {
   ImagePresenter image_{out_};
   HalfBlockPresenter halfBlocks_{colors_};
   bool resized_ = true;
-  KeyInput input_{resized_, [this](const std::string& r) { takeReply(r); }};
+  KeyInput input_{resized_, [this](const std::string& r) { takeReply(r); },
+                  // ncurses repaints the resized screen at its next read: an image the terminal
+                  // is in the middle of goes first, or the repaint would land inside it.
+                  [this] { out_.drain(true); }};
   bool tooSmall_ = false;
   // True while the size notice is up, or a change of size has not been laid out yet.
   bool screenHidden() const {
