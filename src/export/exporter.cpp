@@ -111,11 +111,6 @@ std::optional<int> fourDigitYear(const std::string& s) {
   return v;
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // The progress count, rewritten in place on a terminal.
 class Progress {
  public:

@@ -5,15 +5,11 @@
 #include <set>
 
 #include "model/forecast.h"
+#include "platform/text.h"
 
 namespace kirvo {
 
 namespace {
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // The names in one directory, in upper case, listed once for all its storm files: looking
 // each forecast up alone would list the directory again for every storm without one.

@@ -7,6 +7,7 @@
 #include "model/settings.h"
 #include "model/trackmath.h"
 #include "platform/calendar.h"
+#include "platform/numtext.h"
 #include "platform/text.h"
 
 namespace kirvo {
@@ -32,19 +33,6 @@ double decimal(float v) {
   double d = 0;
   std::from_chars(buf, end, d);
   return d;
-}
-
-// Digits of a field with blanks before them allowed (" 7" is 7); -1 when there are none.
-int number(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  if (i == text.size()) return -1;
-  int n = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return -1;
-    n = n * 10 + (text[i] - '0');
-  }
-  return n;
 }
 
 // "1980-08-03T18:00:00Z", as "%04d-%02d-%02dT%02d:%02d:00Z" gives it (a year past 9999 in
@@ -148,7 +136,7 @@ std::optional<int> stormYearOf(const std::string& fileName, int centuryFrom) {
   if (mark == std::string::npos) return std::nullopt;
   const std::string yy(withoutTrailingBlanks(fileName.substr(mark + 2)));
   if (yy.size() != 2) return std::nullopt;
-  const int y = number(yy);
+  const int y = blankLedDigitsValue(yy);
   if (y < 0) return std::nullopt;
   return yearWithCentury(y, centuryFrom);
 }
@@ -158,7 +146,8 @@ std::optional<std::string> isoTime(const StormPoint& p, int centuryFrom) {
   const std::string& t = p.time;
   const auto date = exactDateFields(d);
   if (!date || t.size() != 5 || t[2] != ':') return std::nullopt;
-  const int hour = number(t.substr(0, 2)), minute = number(t.substr(3, 2));
+  const int hour = blankLedDigitsValue(t.substr(0, 2)),
+            minute = blankLedDigitsValue(t.substr(3, 2));
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return std::nullopt;
   const int year = yearWithCentury(date->year, centuryFrom);
   if (!isRealDate(year, date->month, date->day)) return std::nullopt;
@@ -260,8 +249,8 @@ StormFeatures stormFeatures(const std::string& fileName, const std::vector<Storm
   label.name = stormNameOf(label.storm);
   label.year = stormYearOf(label.storm, centuryFrom);
   if (!label.year && !stored.empty()) {
-    const int yy =
-        number(stored.front().date.substr(std::min<size_t>(6, stored.front().date.size())));
+    const int yy = blankLedDigitsValue(
+        stored.front().date.substr(std::min<size_t>(6, stored.front().date.size())));
     if (yy >= 0 && yy < 100) label.year = yearWithCentury(yy, centuryFrom);
   }
   std::vector<std::string> problems;

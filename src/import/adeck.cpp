@@ -11,6 +11,7 @@
 #include "import/stormnames.h"
 #include "platform/calendar.h"
 #include "platform/newfiles.h"
+#include "platform/text.h"
 
 namespace kirvo {
 
@@ -34,14 +35,6 @@ enum Field {
   kRadius1 = 13,
   kName = 27,
 };
-
-constexpr std::string_view kTemporaryMark = ".kirvo-import.";
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
 
 bool isBasin(std::string_view s) {
   return s.size() == 2 && std::isalpha(static_cast<unsigned char>(s[0])) &&
@@ -353,7 +346,8 @@ int importADeck(const ImportOptions& o, std::string_view text, std::ostream& out
           << "; replaced\n";
     }
   }
-  Written w = writeThroughTemporary(target, forecastFileText(d.forecast), exists, kTemporaryMark);
+  Written w =
+      writeThroughTemporary(target, forecastFileText(d.forecast), exists, kImportTemporaryMark);
   if (w != Written::Yes) {
     err << target.string()
         << (w == Written::Taken ? ": made by another program meanwhile, kept"

@@ -60,14 +60,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The temporaries of the importer: ".NAME.kirvo-import.XXXXXX" beside the storm file.
-constexpr std::string_view kTemporaryMark = ".kirvo-import.";
-
 // True for a temporary an importer killed midway left: its own ".NAME.kirvo-import.XXXXXX",
 // or the fixed "NAME.kirvo-import" of earlier versions.
 bool isStaleTemporary(std::string_view name) {
   if (name.size() > 21 && name[0] == '.' &&
-      name.substr(name.size() - 20, kTemporaryMark.size()) == kTemporaryMark) {
+      name.substr(name.size() - 20, kImportTemporaryMark.size()) == kImportTemporaryMark) {
     for (char c : name.substr(name.size() - 6))
       if (!std::isalnum(static_cast<unsigned char>(c))) return false;
     return true;
@@ -223,7 +220,7 @@ void StormImporter::storm(BestTrackStorm&& s) {
   }
   text_.clear();
   for (const BestTrackPoint& p : kept) appendStormFileLine(text_, toStormPoint(p));
-  Written w = writeThroughTemporary(target, text_, exists, kTemporaryMark);
+  Written w = writeThroughTemporary(target, text_, exists, kImportTemporaryMark);
   if (w == Written::Taken) {
     err_ << path << ": made by another program meanwhile, kept; storm " << s.id << " skipped\n";
     ++sum_.existing;

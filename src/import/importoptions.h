@@ -6,9 +6,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kirvo {
+
+// The temporaries of the importer: ".NAME.kirvo-import.XXXXXX" beside the file they become.
+inline constexpr std::string_view kImportTemporaryMark = ".kirvo-import.";
 
 struct ImportOptions {
   std::string input;                         // the best-track file

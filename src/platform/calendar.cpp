@@ -8,19 +8,6 @@ namespace {
 
 using namespace std::chrono;
 
-// Digits with blanks before them; -1 for anything else or nothing.
-int digitsValue(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  if (i == text.size()) return -1;
-  int n = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return -1;
-    n = n * 10 + (text[i] - '0');
-  }
-  return n;
-}
-
 int fieldValue(std::string_view text, size_t start, size_t length) {
   if (start >= text.size()) return 0;
   return roundToInt16(textValue(text.substr(start, length)));
@@ -62,8 +49,8 @@ DateFields dateFields(std::string_view t) {
 
 std::optional<DateFields> exactDateFields(std::string_view t) {
   if (t.size() != 8 || t[2] != '/' || t[5] != '/') return std::nullopt;
-  DateFields f{digitsValue(t.substr(0, 2)), digitsValue(t.substr(3, 2)),
-               digitsValue(t.substr(6, 2))};
+  DateFields f{blankLedDigitsValue(t.substr(0, 2)), blankLedDigitsValue(t.substr(3, 2)),
+               blankLedDigitsValue(t.substr(6, 2))};
   if (f.month < 0 || f.day < 0 || f.year < 0) return std::nullopt;
   return f;
 }
@@ -78,7 +65,7 @@ std::optional<DateFields> looseDateFields(std::string_view t) {
     while (!part.empty() && (part.back() == ' ' || part.back() == '\t' || part.back() == '\r'))
       part.remove_suffix(1);
     if (part.empty() || part.size() > 2) return std::nullopt;
-    parts[n] = digitsValue(part);
+    parts[n] = blankLedDigitsValue(part);
     if (parts[n] < 0) return std::nullopt;
     if (slash != std::string_view::npos) t.remove_prefix(slash + 1);
   }

@@ -161,6 +161,18 @@ std::string_view skipBlanks(std::string_view s) {
 
 }  // namespace
 
+int blankLedDigitsValue(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i == text.size()) return -1;
+  int n = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    n = n * 10 + (text[i] - '0');
+  }
+  return n;
+}
+
 double textValue(std::string_view text) {
   text = skipBlanks(text);
   size_t n = numberPrefix(text);

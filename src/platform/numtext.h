@@ -41,6 +41,10 @@ void appendDataNumberText(std::string& out, long x);
 // starts with none ("12abc" -> 12, "abc" -> 0, "" -> 0, " -1.5E2" -> -150).
 double textValue(std::string_view text);
 
+// The value of digits with blanks before them allowed (" 7" is 7); -1 for anything else or
+// nothing (a date or time field of the data files).
+int blankLedDigitsValue(std::string_view text);
+
 // True when the whole text, less surrounding blanks, is one decimal number.
 bool isNumberText(std::string_view text);
 
