@@ -36,11 +36,6 @@ enum Field {
   kName = 27,
 };
 
-bool isBasin(std::string_view s) {
-  return s.size() == 2 && std::isalpha(static_cast<unsigned char>(s[0])) &&
-         std::isalpha(static_cast<unsigned char>(s[1]));
-}
-
 bool isStormNumber(std::string_view s) {
   return s.size() == 2 && std::isalnum(static_cast<unsigned char>(s[0])) &&
          std::isalnum(static_cast<unsigned char>(s[1]));
@@ -56,17 +51,6 @@ std::optional<ForecastTime> dateHour(std::string_view s) {
       t.hour > 23 || t.minute > 59)
     return std::nullopt;
   return t;
-}
-
-// "205N" or "862W": tenths of a degree and the hemisphere; positive for `plus`.
-std::optional<float> tenths(std::string_view s, char plus, char minus, int limit) {
-  if (s.size() < 2) return std::nullopt;
-  char hemisphere = static_cast<char>(std::toupper(static_cast<unsigned char>(s.back())));
-  if (hemisphere != plus && hemisphere != minus) return std::nullopt;
-  s.remove_suffix(1);
-  std::optional<int> v = allDigits(s) ? integerField(s) : std::nullopt;
-  if (!v || *v > limit) return std::nullopt;
-  return static_cast<float>(hemisphere == plus ? *v / 10.0 : -*v / 10.0);
 }
 
 bool realName(std::string_view name) {
@@ -95,9 +79,9 @@ std::string mergeLine(const KeptLine& k, bool official, ForecastPoint& p, bool f
     return "a " + k.tech + " line needs at least " + std::to_string(need) + " fields, found " +
            std::to_string(f.size());
   }
-  std::optional<float> lat = tenths(field(kLatitude), 'N', 'S', 900);
+  std::optional<float> lat = tenthsField(field(kLatitude), 'N', 'S', 900);
   if (!lat) return "latitude \"" + std::string(field(kLatitude)) + "\" is not like 205N";
-  std::optional<float> lon = tenths(field(kLongitude), 'W', 'E', 1800);
+  std::optional<float> lon = tenthsField(field(kLongitude), 'W', 'E', 1800);
   if (!lon) return "longitude \"" + std::string(field(kLongitude)) + "\" is not like 862W";
   int wind = 0, pressure = 0;
   if (!field(kWind).empty() || official) {

@@ -76,4 +76,20 @@ bool fail(std::string* why, std::string message) {
   return false;
 }
 
+bool isBasin(std::string_view s) {
+  return s.size() == 2 && std::isalpha(static_cast<unsigned char>(s[0])) &&
+         std::isalpha(static_cast<unsigned char>(s[1]));
+}
+
+std::optional<float> tenthsField(std::string_view s, char plus, char minus, int limit) {
+  if (s.size() < 2) return std::nullopt;
+  char hemisphere = static_cast<char>(std::toupper(static_cast<unsigned char>(s.back())));
+  if (hemisphere != plus && hemisphere != minus) return std::nullopt;
+  s.remove_suffix(1);
+  std::optional<int> tenths = allDigits(s) ? integerField(s) : std::nullopt;
+  if (!tenths || *tenths > limit) return std::nullopt;
+  double degrees = *tenths / 10.0;
+  return static_cast<float>(hemisphere == plus || *tenths == 0 ? degrees : -degrees);
+}
+
 }  // namespace kirvo::bestfields

@@ -30,6 +30,13 @@ int digitsValue(std::string_view digits);
 // A whole number of at most six digits, with an optional leading "-".
 std::optional<int> integerField(std::string_view s);
 
+// The two letters of an ATCF basin ("AL").
+bool isBasin(std::string_view s);
+
+// An ATCF position, "205N" or "862W": tenths of a degree and the hemisphere, at most `limit`
+// tenths; positive for `plus` (and for 0).
+std::optional<float> tenthsField(std::string_view s, char plus, char minus, int limit);
+
 // Calls `line` with each line of the text that is not empty after trimming, numbered from 1.
 void forEachLine(std::string_view text,
                  const std::function<void(int number, std::string_view line)>& line);

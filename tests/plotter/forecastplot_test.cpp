@@ -15,6 +15,9 @@
 namespace kirvo {
 namespace {
 
+using test::inked;
+using test::inkNear;
+
 Forecast northward() {
   Forecast f;
   f.advisory = {2024, 9, 25, 6, 0};
@@ -49,18 +52,6 @@ struct Plotted {
     return top + static_cast<int>(std::lround((my + 88) * (bottom - top) / 323.0));
   }
 };
-
-bool inked(const RgbImage& img, int x, int y) {
-  if (x < 0 || y < 0 || x >= img.width || y >= img.height) return false;
-  const uint8_t* px = &img.rgb[static_cast<size_t>((y * img.width + x) * 3)];
-  return px[0] < 200 || px[1] < 200 || px[2] < 200;
-}
-bool inkNear(const RgbImage& img, int x, int y, int reach) {
-  for (int dy = -reach; dy <= reach; ++dy)
-    for (int dx = -reach; dx <= reach; ++dx)
-      if (inked(img, x + dx, y + dy)) return true;
-  return false;
-}
 
 Plotted plotHelene(bool withForecast) {
   test::Scenario sc;

@@ -15,23 +15,12 @@
 namespace kirvo {
 namespace {
 
+using test::inked;
+using test::inkNear;
+
 std::string shippedStorm(const std::string& file) {
   std::ifstream in(std::string(KIRVO_SOURCE_DIR) + "/data/storms/" + file, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-bool inked(const RgbImage& img, int x, int y) {
-  if (x < 0 || y < 0 || x >= img.width || y >= img.height) return false;
-  const uint8_t* px = &img.rgb[static_cast<size_t>((y * img.width + x) * 3)];
-  return px[0] < 200 || px[1] < 200 || px[2] < 200;
-}
-
-// Ink within `reach` pixels of (x, y).
-bool inkNear(const RgbImage& img, int x, int y, int reach) {
-  for (int dy = -reach; dy <= reach; ++dy)
-    for (int dx = -reach; dx <= reach; ++dx)
-      if (inked(img, x + dx, y + dy)) return true;
-  return false;
 }
 
 TEST(Hp2xx, AllenOverTheFullMapHasInkWhereTheMapHasIt) {

@@ -1,13 +1,16 @@
 // What the plotter tests share: storms written as storm files and loaded into the track store
-// the way the map leaves them, a plot recorded line by line, and the comparison of plots.
+// the way the map leaves them, a plot recorded line by line, the comparison of plots, and ink
+// in a plot rendered by hp2xx.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/program.h"
 #include "model/stormfile.h"
+#include "platform/render.h"
 #include "plotter/hpgl.h"
 
 namespace kirvo::test {
@@ -133,5 +136,20 @@ class RecordedPlot : public PlotOutput {
  private:
   std::vector<PlotStorm> storms_;
 };
+
+// A pixel drawn on (not white) in a rendered plot.
+inline bool inked(const RgbImage& img, int x, int y) {
+  if (x < 0 || y < 0 || x >= img.width || y >= img.height) return false;
+  const uint8_t* px = &img.rgb[static_cast<size_t>((y * img.width + x) * 3)];
+  return px[0] < 200 || px[1] < 200 || px[2] < 200;
+}
+
+// Ink within `reach` pixels of (x, y).
+inline bool inkNear(const RgbImage& img, int x, int y, int reach) {
+  for (int dy = -reach; dy <= reach; ++dy)
+    for (int dx = -reach; dx <= reach; ++dx)
+      if (inked(img, x + dx, y + dy)) return true;
+  return false;
+}
 
 }  // namespace kirvo::test
